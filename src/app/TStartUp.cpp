@@ -1,0 +1,40 @@
+#include "app/TStartUp.h"
+
+#include "core/model/QVSettings.h"
+#include "core/model/TSLog.h"
+#include "core/ui/TMainForm.h"
+#include "core/ui/TSplashForm.h"
+
+#include <QApplication>
+#include <QDir>
+
+TStartUp::TStartUp() = default;
+TStartUp::~TStartUp() = default;
+
+int TStartUp::Run() {
+    // Program-wide values; the program works from its own folder.
+    InitProgramValues(m_globals, QCoreApplication::applicationDirPath(), QDir::tempPath());
+    QDir::setCurrent(m_globals.ProgramFolder);
+
+    InitFolders(m_globals, m_messages);
+    LoadSettings(m_globals, m_messages);
+    OpenLog(m_globals);
+
+    QApplication::setApplicationName(m_globals.ProgramTitle);
+    QApplication::setApplicationDisplayName(m_globals.ProgramTitle);
+    QApplication::setOrganizationName(QLatin1String(TQVGlobals::MakerName));
+    QApplication::setApplicationVersion(m_globals.ProgramVersion);
+
+    TSplashScreen splash;
+    splash.ShowSplash(m_globals.ProgramTitle, m_globals.ProgramVersion);
+
+    m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages);
+    m_messages.SetParent(m_mainForm.get());
+
+    splash.HideSplash();
+    m_mainForm->show();
+    const int rc = QApplication::exec();
+    m_mainForm.reset();
+    CloseLog(m_globals);
+    return rc;
+}

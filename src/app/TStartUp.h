@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/model/TQVGlobals.h"
+#include "core/ui/TMessageBoxes.h"
+
+#include <memory>
+
+class TMainForm;
+
+// Everything from the start of the process until the main window takes over, and the end.
+class TStartUp {
+public:
+    TStartUp();
+    ~TStartUp();
+
+    // Runs the program; returns the exit code of the message loop.
+    int Run();
+
+private:
+    TQVGlobals m_globals;
+    TMessageBoxes m_messages;
+    std::unique_ptr<TMainForm> m_mainForm;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// A settings file read whole into memory and written whole.
+// Section and key names compare without regard to case, but keep the spelling they were
+// first written with. Booleans are stored as "1"/"0" and read as integers (non-zero is true).
+class TIniFile {
+public:
+    explicit TIniFile(const QString& fileName = QString());
+
+    const QString& FileName() const { return m_fileName; }
+
+    // Reads the file. A missing file is not an error (all reads give their defaults).
+    // Returns false with ErrorString() set when the file exists but cannot be read;
+    // the contents are then empty.
+    bool Load();
+    // Writes the whole file atomically. Returns false with ErrorString() set on failure.
+    bool UpdateFile();
+    QString ErrorString() const { return m_error; }
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList Sections() const;
+    QStringList ReadSection(const QString& section) const; // the keys, in file order
+
+    QString ReadString(const QString& section, const QString& key, const QString& def = QString()) const;
+    int ReadInteger(const QString& section, const QString& key, int def = 0) const;
+    bool ReadBool(const QString& section, const QString& key, bool def = false) const;
+    double ReadFloat(const QString& section, const QString& key, double def = 0.0) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    void WriteFloat(const QString& section, const QString& key, double value);
+
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+    void Clear();
+
+    // Text form of the whole file, as it would be written.
+    QString ToText() const;
+    void FromText(const QString& text);
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QVector<Entry> entries;
+    };
+
+    const Section* findSection(const QString& name) const;
+    Section* findSection(const QString& name);
+    const Entry* findEntry(const QString& section, const QString& key) const;
+
+    QString m_fileName;
+    QString m_error;
+    QVector<Section> m_sections;
+};

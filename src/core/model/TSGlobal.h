@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+// Small routines shared by every part of the program.
+
+using TVersion = std::array<quint8, 4>; // major, minor, release, build
+
+// Bytes start at 0; the text is cut at its first three dots; a piece that is not a
+// number gives 0; pieces that are missing stay 0.
+TVersion ParseVersion(const QString& text);
+QString FormatVersion(const TVersion& version);
+QString FormatVersion3(const TVersion& version);
+// Compares number by number; negative when a is older than b.
+int CompareVersions(const TVersion& a, const TVersion& b);
+
+// Prefix followed by the local date and time as yymmddhhnnss.
+QString BackupStamp(const QString& productPrefix, const QDateTime& at = QDateTime::currentDateTime());
+
+// The path itself when the file exists; else a file of the same name in the media folder
+// when there is one; else the path unchanged.
+QString FindMediaFile(const QString& path, const QString& mediaFolder);
+
+// True when the account running the program administers the machine: root, or a member of
+// the sudo, admin or wheel group.
+bool IsWindowsAdmin();
+
+// Joins a folder and a file name with exactly one separator.
+QString JoinPath(const QString& folder, const QString& name);
+// The folder with a trailing separator.
+QString WithTrailingSeparator(const QString& folder);
+QString WithoutTrailingSeparator(const QString& folder);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TIniFile;
+
+// List sections of a settings file: "Count" holds the number of entries, keys "0", "1", …
+// hold them in order.
+void ReadList(const TIniFile& ini, const QString& section, QStringList& list);
+void WriteList(TIniFile& ini, const QString& section, const QStringList& list);
+// Fills an empty list from the same section of "defaults.ini" in the program folder.
+void ReadDefaultList(const QString& programFolder, const QString& section, QStringList& list);
+
+// The program-wide entries of the drop-down lists, one member per section of the settings file.
+struct TSelectionLists {
+    QStringList Titles;
+    QStringList MaritalStatus;
+    QStringList HouseholdRelationships;
+    QStringList Cities;
+    QStringList States;
+    QStringList PostalCodes;
+    QStringList Countries;
+    QStringList CellTypes;
+    QStringList CellLocations;
+    QStringList VisitTypes;
+    QStringList VisitLocations;
+    QStringList MeetingDescriptions;
+    QStringList LibraryMedia;
+    QStringList LibraryCategories;
+    QStringList EquippingNames;
+    QStringList EquippingLocations;
+    QStringList SessionTitles;
+    QStringList SessionLocations;
+    QStringList EquipAttendeeRoles;
+    QStringList ActivityRoles;
+
+    struct ListInfo {
+        const char* section;
+        QStringList TSelectionLists::*member;
+        bool hasDefaults; // filled from "defaults.ini" when empty
+    };
+    // Every list, in the order the settings file reads and writes them.
+    static const QVector<ListInfo>& All();
+
+    QStringList* ByName(const QString& section);
+    const QStringList* ByName(const QString& section) const;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/model/TSelectionLists.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Every value of "QV.INI" held in memory while the program runs. Defaults are those a
+// missing key gives (the program folder defaults are filled in by LoadSettings).
+struct TSettings {
+    // General
+    QString INIFilePath; // folder of the older shared file; read, never written
+    bool ShowChangeButton = false;
+    bool ShowTextButtons = false;
+    bool AllowBrowseEdit = false;
+    bool UseMetric = false;
+    QString PrinterDevice;
+    QString PrinterPort;
+    bool ShowStartChoices = true;
+    QString PictureFolder;
+    bool DefaultPresent = true;
+    QString MailingPrefix = QStringLiteral("Mr. & Mrs.");
+    bool ContributeByName = false;
+    bool ShowNavigationBar = true;
+    QString MediaFolderName;
+    bool EnableLogFile = false;
+
+    // Backup
+    QString BackupDest;
+    bool BackupData = true;
+    bool BackupLocal = false;
+    QString RestoreName;
+    bool RestoreData = true;
+    bool RestoreLocal = false;
+
+    // Reports
+    int AbsentDays = 21;
+    int PDFFontEncoding = -1;
+    bool ShowBirthdateYear = true;
+
+    // PhotoDirectory
+    QString PhotoDirectoryStatus;
+
+    // Managers: which manager windows were open at the last close, and the active one.
+    int ManagersActive = 0;
+    QMap<QString, bool> ManagersOpen;
+    static const QStringList& ManagerKeys();
+
+    // EMail
+    QString SMTPServer;
+    int SMTPPort = 25;
+    QString FromAddress;
+    bool CopyEmailToFrom = false;
+    bool UseAuthentication = false;
+    QString SMTPUsername;
+    QString SMTPPassword; // the clear password; sealed on disk
+    bool SSLRequired = false;
+    int SSLPort = 25;
+
+    // MailMerge
+    QString MailMergeFileName;
+    bool MailMergePeopleFilterEnabled = false;
+    QString MailMergePeopleFilter;
+    QString MailMergeHouseholdsFilter;
+
+    // Outlook
+    bool OutlookPeopleFilterEnabled = false;
+
+    // Mail-merge field lists
+    QStringList MMPeopleFields;
+    QStringList MMHouseholdFields;
+
+    // ChurchInfo
+    QString ChurchName;
+    QString ChurchAddress1;
+    QString ChurchAddress2;
+    QString ChurchCity;
+    QString ChurchState;
+    QString ChurchZip;
+    QString ChurchPhone;
+    QString ChurchFax;
+    QString ChurchEmail;
+    QString ChurchWebPage;
+
+    TSelectionLists Lists;
+};
+
+// The settings of one dataset ("QVDATA.INI" in the dataset folder).
+struct TDatasetSettings {
+    QString UserDate[4];
+    QString PeopleUser[4];
+    QString InstructorLabel;
+    QString ProgramVer;
+
+    TDatasetSettings();
+    static QString DefaultUserDate(int i) { return QStringLiteral("User Date %1").arg(i + 1); }
+    static QString DefaultPeopleUser(int i) { return QStringLiteral("User Defined %1").arg(i + 1); }
+};
