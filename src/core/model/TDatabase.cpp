@@ -1,0 +1,555 @@
+#include "core/model/TDatabase.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString metaTable = QStringLiteral("qv_tables");
+
+QString quoted(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QJsonArray fieldsToJson(const QVector<TFieldDef>& fields) {
+    QJsonArray a;
+    for (const TFieldDef& f : fields) {
+        QJsonObject o;
+        o[QStringLiteral("no")] = f.FieldNo;
+        o[QStringLiteral("name")] = f.Name;
+        o[QStringLiteral("type")] = FieldTypeName(f.Type);
+        o[QStringLiteral("size")] = f.Size;
+        if (f.Required)
+            o[QStringLiteral("required")] = true;
+        if (!f.Description.isEmpty())
+            o[QStringLiteral("description")] = f.Description;
+        a.append(o);
+    }
+    return a;
+}
+
+QJsonArray indexesToJson(const QVector<TIndexDef>& indexes) {
+    QJsonArray a;
+    for (const TIndexDef& i : indexes) {
+        QJsonObject o;
+        o[QStringLiteral("name")] = i.Name;
+        o[QStringLiteral("fields")] = i.Fields;
+        o[QStringLiteral("options")] = static_cast<int>(i.Options.toInt());
+        a.append(o);
+    }
+    return a;
+}
+
+} // namespace
+
+TDatabase::TDatabase(const QString& connectionName) : m_connectionName(connectionName) {}
+
+TDatabase::~TDatabase() {
+    Close();
+}
+
+QSqlDatabase TDatabase::Connection() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TDatabase::IsOpen() const {
+    return m_handle != nullptr;
+}
+
+void TDatabase::OpenFile(const QString& fileName) {
+    Close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw EQvError(QStringLiteral("Unable to open the database %1:\n%2").arg(fileName, text));
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3* const*>(h.data());
+    }
+    m_fileName = fileName;
+    try {
+        exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // Other program instances read while one writes; a crash never leaves half a write.
+        ScalarQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        exec(QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, major INTEGER, "
+                 "minor INTEGER, fields TEXT, indexes TEXT)")
+                 .arg(metaTable));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDatabase::Close() {
+    for (TTable* t : QSet<TTable*>(m_tables))
+        t->Close();
+    if (m_handle || QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_handle = nullptr;
+    m_depth = 0;
+    m_fileName.clear();
+}
+
+QString TDatabase::ErrorText(const QString& what, const QString& driverText, int nativeCode) {
+    const int primary = nativeCode & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("%1: the data is in use by another program or user and stayed locked. "
+                              "Nothing was changed; please try again in a moment.")
+            .arg(what);
+    return what + QStringLiteral(": ") + driverText;
+}
+
+void TDatabase::exec(const QString& sql, const QVariantList& params) {
+    ExecQuery(sql, params);
+}
+
+int TDatabase::ExecQuery(const QString& sql, const QVariantList& params) {
+    if (!IsOpen())
+        throw EQvError(QStringLiteral("No dataset is open."));
+    QSqlQuery q(Connection());
+    if (!q.prepare(sql))
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), q.lastError().text(),
+                                 q.lastError().nativeErrorCode().toInt()));
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), q.lastError().text(),
+                                 q.lastError().nativeErrorCode().toInt()));
+    if (!q.isSelect())
+        ++m_sqlChanges;
+    return q.numRowsAffected();
+}
+
+QVariant TDatabase::ScalarQuery(const QString& sql, const QVariantList& params) {
+    auto q = OpenQuery(sql, params);
+    return q->next() ? q->value(0) : QVariant();
+}
+
+void TDatabase::RunSqlScript(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EQvError(QStringLiteral("Unable to read the script %1: %2").arg(path, file.errorString()));
+    const QByteArray script = file.readAll();
+    const bool flush = m_flush;
+    SetFlushAfterWrite(false);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_handle, script.constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    SetFlushAfterWrite(flush);
+    ++m_sqlChanges;
+    if (rc != SQLITE_OK)
+        throw EQvError(
+            ErrorText(QStringLiteral("Error in the script %1").arg(QFileInfo(path).fileName()), message, rc));
+}
+
+std::unique_ptr<QSqlQuery> TDatabase::PrepareQuery(const QString& sql) {
+    if (!IsOpen())
+        throw EQvError(QStringLiteral("No dataset is open."));
+    auto q = std::make_unique<QSqlQuery>(Connection());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), q->lastError().text(),
+                                 q->lastError().nativeErrorCode().toInt()));
+    return q;
+}
+
+std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString& sql, const QVariantList& params) {
+    auto q = PrepareQuery(sql);
+    for (const QVariant& p : params)
+        q->addBindValue(p);
+    if (!q->exec())
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), q->lastError().text(),
+                                 q->lastError().nativeErrorCode().toInt()));
+    if (!q->isSelect())
+        ++m_sqlChanges;
+    return q;
+}
+
+void TDatabase::SetFlushAfterWrite(bool on) {
+    m_flush = on;
+    if (IsOpen())
+        exec(on ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = OFF"));
+}
+
+bool TDatabase::TableExists(const QString& table) const {
+    if (!IsOpen())
+        return false;
+    auto* self = const_cast<TDatabase*>(this);
+    return self->ScalarQuery(
+                   QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ? "
+                                  "COLLATE NOCASE"),
+                   {table})
+                   .toInt() > 0 &&
+           self->ScalarQuery(QStringLiteral("SELECT count(*) FROM %1 WHERE name = ?").arg(metaTable), {table})
+                   .toInt() > 0;
+}
+
+QStringList TDatabase::TableNames() const {
+    QStringList names;
+    auto q = const_cast<TDatabase*>(this)->OpenQuery(
+        QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(metaTable));
+    while (q->next())
+        names << q->value(0).toString();
+    return names;
+}
+
+QString TDatabase::columnDecl(const TFieldDef& f) const {
+    QString type;
+    switch (f.Type) {
+    case TFieldType::AutoInc:
+        return quoted(f.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case TFieldType::Integer:
+    case TFieldType::Boolean:
+    case TFieldType::Currency:
+        type = QStringLiteral("INTEGER");
+        break;
+    case TFieldType::Float:
+        type = QStringLiteral("REAL");
+        break;
+    case TFieldType::Blob:
+        type = QStringLiteral("BLOB");
+        break;
+    default:
+        type = QStringLiteral("TEXT");
+        break;
+    }
+    return quoted(f.Name) + QLatin1Char(' ') + type;
+}
+
+QString TDatabase::IndexSqlName(const QString& table, const TIndexDef& index) {
+    return table + QLatin1Char('$') + (index.IsPrimary() ? QStringLiteral("PrimaryKey") : index.Name);
+}
+
+void TDatabase::createIndexes(const TTableDef& def) {
+    for (const TIndexDef& index : def.Indexes) {
+        const QStringList fields = index.FieldList();
+        // The primary index of a table numbered by the engine is the row number itself.
+        if (index.IsPrimary() && fields.size() == 1) {
+            const TFieldDef* f = def.Find(fields.first());
+            if (f && f->Type == TFieldType::AutoInc)
+                continue;
+        }
+        QStringList cols;
+        for (const QString& name : fields) {
+            if (!def.Find(name))
+                throw EQvError(QStringLiteral("Index %1 of table %2 names the unknown field %3")
+                                   .arg(index.Name, def.TableName, name));
+            QString c = quoted(name);
+            if (index.Options.testFlag(ixCaseInsensitive))
+                c += QStringLiteral(" COLLATE NOCASE");
+            if (index.Options.testFlag(ixDescending))
+                c += QStringLiteral(" DESC");
+            cols << c;
+        }
+        exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                 .arg(index.IsPrimary() ? QStringLiteral("UNIQUE ") : QString(),
+                      quoted(IndexSqlName(def.TableName, index)), quoted(def.TableName),
+                      cols.join(QStringLiteral(", "))));
+    }
+}
+
+void TDatabase::writeMeta(const TTableDef& def) {
+    exec(QStringLiteral(
+             "INSERT OR REPLACE INTO %1 (name, major, minor, fields, indexes) VALUES (?, ?, ?, ?, ?)")
+             .arg(metaTable),
+         {def.TableName, def.Major, def.Minor,
+          QString::fromUtf8(QJsonDocument(fieldsToJson(def.Fields)).toJson(QJsonDocument::Compact)),
+          QString::fromUtf8(QJsonDocument(indexesToJson(def.Indexes)).toJson(QJsonDocument::Compact))});
+}
+
+void TDatabase::CreateTable(const TTableDef& def) {
+    if (def.Fields.isEmpty())
+        throw EQvError(QStringLiteral("Table %1 has no fields").arg(def.TableName));
+    QStringList cols;
+    for (const TFieldDef& f : def.Fields)
+        cols << columnDecl(f);
+    TTransaction tx(*this);
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.TableName), cols.join(QStringLiteral(", "))));
+    createIndexes(def);
+    writeMeta(def);
+    tx.Commit();
+    NoteChange(def.TableName);
+}
+
+bool TDatabase::ReadVersion(const QString& table, int& major, int& minor) const {
+    auto q = const_cast<TDatabase*>(this)->OpenQuery(
+        QStringLiteral("SELECT major, minor FROM %1 WHERE name = ?").arg(metaTable), {table});
+    if (!q->next())
+        return false;
+    major = q->value(0).toInt();
+    minor = q->value(1).toInt();
+    return true;
+}
+
+TTableDef TDatabase::ReadTableDef(const QString& table) const {
+    auto q = const_cast<TDatabase*>(this)->OpenQuery(
+        QStringLiteral("SELECT name, major, minor, fields, indexes FROM %1 WHERE name = ?").arg(metaTable),
+        {table});
+    if (!q->next())
+        throw EQvError(QStringLiteral("Table %1 does not exist").arg(table));
+    TTableDef def;
+    def.TableName = q->value(0).toString();
+    def.Major = q->value(1).toInt();
+    def.Minor = q->value(2).toInt();
+    for (const QJsonValue& v : QJsonDocument::fromJson(q->value(3).toString().toUtf8()).array()) {
+        const QJsonObject o = v.toObject();
+        TFieldDef f;
+        f.FieldNo = o.value(QStringLiteral("no")).toInt();
+        f.Name = o.value(QStringLiteral("name")).toString();
+        FieldTypeFromName(o.value(QStringLiteral("type")).toString(), f.Type);
+        f.Size = o.value(QStringLiteral("size")).toInt();
+        f.Required = o.value(QStringLiteral("required")).toBool();
+        f.Description = o.value(QStringLiteral("description")).toString();
+        def.Fields.append(f);
+    }
+    for (const QJsonValue& v : QJsonDocument::fromJson(q->value(4).toString().toUtf8()).array()) {
+        const QJsonObject o = v.toObject();
+        TIndexDef index;
+        index.Name = o.value(QStringLiteral("name")).toString();
+        index.Fields = o.value(QStringLiteral("fields")).toString();
+        index.Options = TIndexOptions::fromInt(o.value(QStringLiteral("options")).toInt());
+        def.Indexes.append(index);
+    }
+    return def;
+}
+
+void TDatabase::AlterTable(const TTableDef& def) {
+    const TTableDef old = ReadTableDef(def.TableName);
+    const QString table = old.TableName;
+    const QString temp = table + QStringLiteral("$alter");
+
+    // Pairs of (old field, new field) matched by field number.
+    struct Pair {
+        const TFieldDef* from;
+        const TFieldDef* to;
+    };
+    QVector<Pair> kept;
+    bool convert = false;
+    for (const TFieldDef& f : def.Fields)
+        for (const TFieldDef& o : old.Fields)
+            if (o.FieldNo == f.FieldNo) {
+                kept.append(Pair{&o, &f});
+                if (o.Type != f.Type || (f.Type == TFieldType::String && f.Size < o.Size))
+                    convert = true;
+            }
+
+    TTransaction tx(*this);
+    const QVariant oldSeq =
+        ScalarQuery(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+    QStringList cols;
+    for (const TFieldDef& f : def.Fields)
+        cols << columnDecl(f);
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(temp)));
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(temp), cols.join(QStringLiteral(", "))));
+
+    QStringList from, to;
+    for (const Pair& p : kept) {
+        from << quoted(p.from->Name);
+        to << quoted(p.to->Name);
+    }
+    const bool hasAutoInc = std::any_of(def.Fields.begin(), def.Fields.end(),
+                                        [](const TFieldDef& f) { return f.Type == TFieldType::AutoInc; });
+    // Rows keep their row numbers, so that bookmarks and numbering survive.
+    const QString rowCol = hasAutoInc ? QString() : QStringLiteral("rowid");
+    QStringList toCols = to, fromCols = from;
+    if (!rowCol.isEmpty()) {
+        toCols.prepend(rowCol);
+        fromCols.prepend(QStringLiteral("rowid"));
+    }
+    if (!toCols.isEmpty()) {
+        if (!convert) {
+            exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                     .arg(quoted(temp), toCols.join(QStringLiteral(", ")),
+                          fromCols.join(QStringLiteral(", ")), quoted(table)));
+        } else {
+            auto read = OpenQuery(
+                QStringLiteral("SELECT %1 FROM %2").arg(fromCols.join(QStringLiteral(", ")), quoted(table)));
+            QStringList marks;
+            for (int i = 0; i < toCols.size(); ++i)
+                marks << QStringLiteral("?");
+            QSqlQuery write(Connection());
+            if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(quoted(temp), toCols.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", ")))))
+                throw EQvError(ErrorText(QStringLiteral("Unable to alter table ") + table,
+                                         write.lastError().text(),
+                                         write.lastError().nativeErrorCode().toInt()));
+            const int offset = rowCol.isEmpty() ? 0 : 1;
+            while (read->next()) {
+                if (offset)
+                    write.addBindValue(read->value(0));
+                for (int i = 0; i < kept.size(); ++i)
+                    write.addBindValue(ConvertStored(read->value(i + offset), kept[i].from->Type,
+                                                     kept[i].to->Type, kept[i].to->Size));
+                if (!write.exec())
+                    throw EQvError(ErrorText(QStringLiteral("Unable to alter table ") + table,
+                                             write.lastError().text(),
+                                             write.lastError().nativeErrorCode().toInt()));
+            }
+        }
+    }
+    exec(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(def.TableName)));
+    createIndexes(def);
+    if (hasAutoInc && oldSeq.isValid()) {
+        // Numbers handed out before stay used, even those of deleted rows.
+        exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+             {oldSeq, def.TableName});
+        if (ScalarQuery(QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = ?"),
+                        {def.TableName})
+                .toInt() == 0)
+            exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                 {def.TableName, oldSeq});
+    }
+    writeMeta(def);
+    tx.Commit();
+    NoteChange(def.TableName);
+}
+
+void TDatabase::DropTable(const QString& table) {
+    TTransaction tx(*this);
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table)));
+    exec(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(metaTable), {table});
+    tx.Commit();
+    NoteChange(table);
+}
+
+void TDatabase::RepairTable(const QString& table, const TProgress& progress) {
+    if (!TableExists(table))
+        throw EQvError(QStringLiteral("Table %1 does not exist").arg(table));
+    auto check = [&]() {
+        QStringList problems;
+        auto q = OpenQuery(QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(table)));
+        while (q->next()) {
+            const QString line = q->value(0).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+        return problems;
+    };
+    if (progress)
+        progress(0);
+    const QStringList before = check();
+    if (progress)
+        progress(40);
+    exec(QStringLiteral("REINDEX %1").arg(quoted(table)));
+    if (progress)
+        progress(70);
+    if (!before.isEmpty()) {
+        const QStringList after = check();
+        if (!after.isEmpty())
+            throw EQvError(QStringLiteral("Table %1 is damaged and could not be repaired:\n%2")
+                               .arg(table, after.mid(0, 10).join(QLatin1Char('\n'))));
+    }
+    NoteChange(table);
+    if (progress)
+        progress(100);
+}
+
+void TDatabase::OptimizeTable(const QString& table, bool compact, const TProgress& progress) {
+    if (progress)
+        progress(0);
+    exec(QStringLiteral("ANALYZE %1").arg(quoted(table)));
+    if (progress)
+        progress(compact ? 30 : 100);
+    if (compact) {
+        if (InTransaction())
+            throw EQvError(QStringLiteral("The dataset cannot be compacted inside a transaction."));
+        exec(QStringLiteral("VACUUM"));
+        if (progress)
+            progress(100);
+    }
+}
+
+void TDatabase::BeginTransaction() {
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT qv_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void TDatabase::Commit() {
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT qv_%1").arg(m_depth));
+}
+
+void TDatabase::Rollback() {
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("ROLLBACK"));
+    else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE SAVEPOINT qv_%1").arg(m_depth));
+    }
+    // Whatever the table objects read inside the transaction may be gone.
+    ++m_sqlChanges;
+}
+
+quint64 TDatabase::ChangeCount(const QString& table) const {
+    return m_changes.value(table.toLower(), 0);
+}
+
+void TDatabase::NoteChange(const QString& table) {
+    ++m_changes[table.toLower()];
+}
+
+quint64 TDatabase::GlobalChangeCount() {
+    quint64 external = 0;
+    if (m_handle) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            external = static_cast<quint64>(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+    return m_sqlChanges + (external << 40);
+}
+
+void TDatabase::RegisterTable(TTable* table) {
+    m_tables.insert(table);
+}
+
+void TDatabase::UnregisterTable(TTable* table) {
+    m_tables.remove(table);
+}
+
+void TDatabase::SetBusyTimeout(int milliseconds) {
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, milliseconds);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/model/TFieldDef.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+class TTable;
+
+// One SQLite database file and everything the program does with it: the shared SQL
+// routines, the table definitions with their two user version numbers, create / alter /
+// repair / optimise, and the change counters that keep several table objects on one table
+// in step. Values from users or files always travel as bound parameters.
+class TDatabase {
+public:
+    explicit TDatabase(const QString& connectionName);
+    virtual ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    // Opens (creating when missing) the database file. Throws EQvError.
+    void OpenFile(const QString& fileName);
+    void Close();
+    bool IsOpen() const;
+    QString FileName() const { return m_fileName; }
+    QString ConnectionName() const { return m_connectionName; }
+    QSqlDatabase Connection() const;
+    sqlite3* Handle() const { return m_handle; }
+
+    // Shared SQL. Each throws EQvError with the database's message on failure.
+    int ExecQuery(const QString& sql, const QVariantList& params = {});
+    void RunSqlScript(const QString& path);
+    std::unique_ptr<QSqlQuery> PrepareQuery(const QString& sql);
+    std::unique_ptr<QSqlQuery> OpenQuery(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or an invalid value.
+    QVariant ScalarQuery(const QString& sql, const QVariantList& params = {});
+
+    // Whether every write is flushed to disk before it returns (on by default).
+    bool FlushAfterWrite() const { return m_flush; }
+    void SetFlushAfterWrite(bool on);
+
+    // Tables and their definitions.
+    bool TableExists(const QString& table) const;
+    QStringList TableNames() const;
+    void CreateTable(const TTableDef& def);
+    bool ReadVersion(const QString& table, int& major, int& minor) const;
+    // The stored layout, with the field numbers of the stored fields. Throws when missing.
+    TTableDef ReadTableDef(const QString& table) const;
+    // Brings the table to the given layout: fields are matched by number (renamed and
+    // retyped ones keep their data), fields not mentioned are dropped, new ones are empty,
+    // the indexes are replaced. All or nothing.
+    void AlterTable(const TTableDef& def);
+    void DropTable(const QString& table);
+
+    using TProgress = std::function<void(int percent)>;
+    // Checks the table's data and indexes and rebuilds its indexes. Throws with the problems
+    // found when they cannot be mended.
+    void RepairTable(const QString& table, const TProgress& progress = {});
+    // Refreshes the table's statistics; with compact, also rewrites the file without free space.
+    void OptimizeTable(const QString& table, bool compact, const TProgress& progress = {});
+
+    // Transactions nest: the outermost begins and commits, inner ones use save points.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_depth > 0; }
+
+    // Counts writes so that table objects know when to re-read their rows.
+    quint64 ChangeCount(const QString& table) const;
+    void NoteChange(const QString& table);
+    // Changes made through SQL statements or by other connections (other program instances).
+    quint64 GlobalChangeCount();
+
+    void RegisterTable(TTable* table);
+    void UnregisterTable(TTable* table);
+
+    // The message for a database error, with a clear text when the data is locked.
+    static QString ErrorText(const QString& what, const QString& driverText, int nativeCode);
+
+    static QString IndexSqlName(const QString& table, const TIndexDef& index);
+    void SetBusyTimeout(int milliseconds);
+
+protected:
+    void exec(const QString& sql, const QVariantList& params = {});
+    QString columnDecl(const TFieldDef& f) const;
+    void createIndexes(const TTableDef& def);
+    void writeMeta(const TTableDef& def);
+
+private:
+    QString m_connectionName;
+    QString m_fileName;
+    sqlite3* m_handle = nullptr;
+    bool m_flush = true;
+    int m_depth = 0;
+    QHash<QString, quint64> m_changes;
+    quint64 m_sqlChanges = 0;
+    QSet<TTable*> m_tables;
+};
+
+// Begins a transaction and rolls it back unless Commit() is reached.
+class TTransaction {
+public:
+    explicit TTransaction(TDatabase& db) : m_db(db) { m_db.BeginTransaction(); }
+    ~TTransaction() {
+        if (!m_done)
+            try {
+                m_db.Rollback();
+            } catch (...) {
+            }
+    }
+    void Commit() {
+        m_db.Commit();
+        m_done = true;
+    }
+
+private:
+    TDatabase& m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/model/TCurrency.h"
+#include "core/model/TFieldDef.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+class TTable;
+
+// One field of a table object: a stored field, a lookup field (a value found in another
+// table through key fields) or a calculated field (set by the table's calc-fields rules).
+// It reads and writes the table object's current record.
+class TField {
+public:
+    enum TFieldKind { fkData, fkLookup, fkCalculated };
+
+    const QString& FieldName() const { return m_name; }
+    TFieldType DataType() const { return m_type; }
+    int Size() const { return m_size; }
+    TFieldKind FieldKind() const { return m_kind; }
+    int Index() const { return m_index; }
+    TTable* DataSet() const { return m_table; }
+
+    QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    void SetDisplayLabel(const QString& label) { m_label = label; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    bool Required() const { return m_required; }
+    void SetRequired(bool required) { m_required = required; }
+
+    // The value in its natural type: QString, int, bool, double, TCurrency, QDate, QTime,
+    // QDateTime or QByteArray; an invalid QVariant when empty.
+    QVariant Value() const;
+    // Converts to the field's type; a String value is cut to the field's length.
+    // Throws EQvError when the table is not being edited.
+    void SetValue(const QVariant& value);
+    bool IsNull() const;
+    void Clear() { SetValue(QVariant()); }
+
+    QString AsString() const;
+    int AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    TCurrency AsCurrency() const;
+    QDate AsDate() const;
+    QTime AsTime() const;
+    QDateTime AsDateTime() const;
+    QByteArray AsBytes() const;
+    // Text as a grid shows it.
+    QString DisplayText() const;
+    static QString DisplayTextOf(TFieldType type, const QVariant& value);
+
+    // Lookup definition (fkLookup only).
+    QString KeyFields;
+    TTable* LookupDataSet = nullptr;
+    QString LookupKeyFields;
+    QString LookupResultField;
+
+private:
+    friend class TTable;
+    TField(TTable* table, int index, const QString& name, TFieldType type, int size, TFieldKind kind)
+        : m_table(table), m_index(index), m_name(name), m_type(type), m_size(size), m_kind(kind) {}
+
+    TTable* m_table;
+    int m_index;
+    QString m_name;
+    TFieldType m_type;
+    int m_size;
+    TFieldKind m_kind;
+    QString m_label;
+    bool m_visible = true;
+    bool m_required = false;
+    // Lookup results by key, valid while the lookup table has not changed.
+    mutable QHash<QString, QVariant> m_lookupCache;
+    mutable quint64 m_lookupSeen = ~0ull;
+};

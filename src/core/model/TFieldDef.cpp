@@ -1,0 +1,241 @@
+#include "core/model/TFieldDef.h"
+
+#include "core/model/TCurrency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+const struct {
+    TFieldType type;
+    const char* name;
+} typeNames[] = {
+    {TFieldType::String, "String"},   {TFieldType::Integer, "Integer"}, {TFieldType::AutoInc, "AutoInc"},
+    {TFieldType::Boolean, "Boolean"}, {TFieldType::Float, "Float"},     {TFieldType::Currency, "Currency"},
+    {TFieldType::Date, "Date"},       {TFieldType::Time, "Time"},       {TFieldType::DateTime, "DateTime"},
+    {TFieldType::Memo, "Memo"},       {TFieldType::Blob, "Blob"},
+};
+
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+const QString timeFormat = QStringLiteral("hh:mm:ss.zzz");
+const QString dateTimeFormat = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
+
+QDate toDate(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    default: {
+        const QString s = v.toString().trimmed();
+        QDate d = QDate::fromString(s.left(10), dateFormat);
+        return d;
+    }
+    }
+}
+
+QTime toTime(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QTime:
+        return v.toTime();
+    case QMetaType::QDateTime:
+        return v.toDateTime().time();
+    default: {
+        const QString s = v.toString().trimmed();
+        QTime t = QTime::fromString(s, timeFormat);
+        if (!t.isValid())
+            t = QTime::fromString(s, QStringLiteral("hh:mm:ss"));
+        if (!t.isValid())
+            t = QTime::fromString(s, QStringLiteral("hh:mm"));
+        return t;
+    }
+    }
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default: {
+        const QString s = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(s, dateTimeFormat);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(s.left(10), dateFormat);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        return dt;
+    }
+    }
+}
+
+} // namespace
+
+QString FieldTypeName(TFieldType type) {
+    for (const auto& t : typeNames)
+        if (t.type == type)
+            return QLatin1String(t.name);
+    return QString();
+}
+
+bool FieldTypeFromName(const QString& name, TFieldType& type) {
+    for (const auto& t : typeNames)
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
+            type = t.type;
+            return true;
+        }
+    return false;
+}
+
+QStringList TIndexDef::FieldList() const {
+    QStringList list;
+    for (const QString& f : Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        list << f.trimmed();
+    return list;
+}
+
+TTableDef& TTableDef::Add(const QString& name, TFieldType type, int size) {
+    TFieldDef f;
+    f.FieldNo = NextFieldNo();
+    f.Name = name;
+    f.Type = type;
+    f.Size = type == TFieldType::String ? size : 0;
+    Fields.append(f);
+    return *this;
+}
+
+TTableDef& TTableDef::AddIndex(const QString& name, const QString& fields, TIndexOptions options) {
+    TIndexDef index;
+    index.Name = name;
+    index.Fields = fields;
+    index.Options = options;
+    Indexes.append(index);
+    return *this;
+}
+
+const TFieldDef* TTableDef::Find(const QString& name) const {
+    for (const TFieldDef& f : Fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+TFieldDef* TTableDef::Find(const QString& name) {
+    return const_cast<TFieldDef*>(std::as_const(*this).Find(name));
+}
+
+int TTableDef::NextFieldNo() const {
+    int n = 0;
+    for (const TFieldDef& f : Fields)
+        n = qMax(n, f.FieldNo);
+    return n + 1;
+}
+
+QVariant ToStorage(TFieldType type, const QVariant& value, int size) {
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case TFieldType::String: {
+        QString s = value.toString();
+        if (size > 0 && s.size() > size)
+            s.truncate(size);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case TFieldType::Memo: {
+        const QString s = value.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case TFieldType::Integer:
+    case TFieldType::AutoInc: {
+        bool ok = false;
+        const qlonglong n = value.typeId() == QMetaType::Double ? qRound64(value.toDouble())
+                                                                : value.toString().trimmed().toLongLong(&ok);
+        if (value.typeId() != QMetaType::Double && !ok)
+            return value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : QVariant();
+        return QVariant(static_cast<qint64>(static_cast<qint32>(n)));
+    }
+    case TFieldType::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed().toLower();
+            return QVariant(
+                qint64(s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes")));
+        }
+        return QVariant(qint64(value.toBool() ? 1 : 0));
+    case TFieldType::Float: {
+        bool ok = false;
+        const double d = value.canConvert<TCurrency>() && value.userType() == qMetaTypeId<TCurrency>()
+                             ? value.value<TCurrency>().ToDouble()
+                             : value.toDouble(&ok);
+        return QVariant(d);
+    }
+    case TFieldType::Currency: {
+        if (value.userType() == qMetaTypeId<TCurrency>())
+            return QVariant(value.value<TCurrency>().Units());
+        if (value.typeId() == QMetaType::QString) {
+            bool ok = false;
+            const TCurrency c = TCurrency::FromString(value.toString(), &ok);
+            return ok ? QVariant(c.Units()) : QVariant();
+        }
+        return QVariant(TCurrency::FromDouble(value.toDouble()).Units());
+    }
+    case TFieldType::Date: {
+        const QDate d = toDate(value);
+        return d.isValid() ? QVariant(d.toString(dateFormat)) : QVariant();
+    }
+    case TFieldType::Time: {
+        const QTime t = toTime(value);
+        return t.isValid() ? QVariant(t.toString(timeFormat)) : QVariant();
+    }
+    case TFieldType::DateTime: {
+        const QDateTime dt = toDateTime(value);
+        return dt.isValid() ? QVariant(dt.toString(dateTimeFormat)) : QVariant();
+    }
+    case TFieldType::Blob:
+        return value.toByteArray();
+    }
+    return QVariant();
+}
+
+QVariant FromStorage(TFieldType type, const QVariant& stored) {
+    if (!stored.isValid() || stored.isNull())
+        return QVariant();
+    switch (type) {
+    case TFieldType::String:
+    case TFieldType::Memo:
+        return stored.toString();
+    case TFieldType::Integer:
+    case TFieldType::AutoInc:
+        return QVariant(stored.toInt());
+    case TFieldType::Boolean:
+        return QVariant(stored.toLongLong() != 0);
+    case TFieldType::Float:
+        return QVariant(stored.toDouble());
+    case TFieldType::Currency:
+        return QVariant::fromValue(TCurrency::FromUnits(stored.toLongLong()));
+    case TFieldType::Date:
+        return toDate(stored);
+    case TFieldType::Time:
+        return toTime(stored);
+    case TFieldType::DateTime:
+        return toDateTime(stored);
+    case TFieldType::Blob:
+        return stored.toByteArray();
+    }
+    return QVariant();
+}
+
+QVariant ConvertStored(const QVariant& stored, TFieldType from, TFieldType to, int toSize) {
+    if (from == to && to != TFieldType::String)
+        return stored;
+    QVariant value = FromStorage(from, stored);
+    if (from == TFieldType::Currency && to != TFieldType::Currency)
+        value = to == TFieldType::String || to == TFieldType::Memo
+                    ? QVariant(value.value<TCurrency>().ToString(4))
+                    : QVariant(value.value<TCurrency>().ToDouble());
+    return ToStorage(to, value, toSize);
+}

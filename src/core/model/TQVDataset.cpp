@@ -1,0 +1,287 @@
+#include "core/model/TQVDataset.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/QVSettings.h"
+#include "core/model/TIniFile.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TSLog.h"
+#include "core/model/TUserMessages.h"
+#include "core/model/TdmDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TQVDataset::TQVDataset(TQVGlobals& globals, TUserMessages& messages, TdmDatabase& database)
+    : m_g(globals), m_messages(messages), m_db(database) {}
+
+TQVDataset::~TQVDataset() {
+    freeModules();
+}
+
+bool TQVDataset::IsOpen() const {
+    return m_g.DatasetOpen;
+}
+
+TDataModule* TQVDataset::Module(const QString& name) const {
+    for (const auto& m : m_modules)
+        if (m->ModuleName() == name)
+            return m.get();
+    return nullptr;
+}
+
+void TQVDataset::freeModules() {
+    // Subsystem modules in their order, the users module last.
+    if (!m_modules.empty()) {
+        std::unique_ptr<TDataModule> users;
+        if (UsersFactory && m_modules.front() && m_modules.size() >= 1)
+            users = std::move(m_modules.front());
+        for (size_t i = users ? 1 : 0; i < m_modules.size(); ++i)
+            m_modules[i].reset();
+        users.reset();
+        m_modules.clear();
+    }
+}
+
+bool TQVDataset::OpenDataset() {
+    const QString folder = m_g.CurrentDataset;
+    try {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            throw EQvError(QStringLiteral("Folder does not exist"));
+        QDir::setCurrent(folder);
+        m_db.OpenDataset(folder);
+        if (UsersFactory)
+            m_modules.push_back(UsersFactory(m_db, m_g));
+        if (Login && !Login())
+            throw false;
+        if (!CheckDatasetVersion())
+            throw false;
+        CreateDataModules();
+    } catch (const EQvError& e) {
+        freeModules();
+        m_db.Close();
+        m_g.CurrentDataset.clear();
+        m_g.DatasetOpen = false;
+        m_messages.ShowError(e.Message());
+        if (DatasetChanged)
+            DatasetChanged();
+        return false;
+    } catch (bool) {
+        freeModules();
+        m_db.Close();
+        m_g.CurrentDataset.clear();
+        m_g.DatasetOpen = false;
+        if (DatasetChanged)
+            DatasetChanged();
+        return false;
+    }
+    m_g.DatasetOpen = true;
+    if (ReopenManagers)
+        ReopenManagers();
+    if (DatasetChanged)
+        DatasetChanged();
+    return true;
+}
+
+bool TQVDataset::CheckDatasetVersion() {
+    const QString folder = m_g.CurrentDataset;
+    const bool hasData = m_db.TableExists(QLatin1String(TdmDatabase::PeopleTable));
+    const QString recordFile = JoinPath(folder, QLatin1String(TQVGlobals::DatasetSettingsFile));
+    const bool hasRecord = QFileInfo::exists(recordFile);
+    TIniFile record(recordFile);
+    record.Load();
+    const TVersion d = ParseVersion(record.ReadString(QStringLiteral("Data"), QStringLiteral("ProgramVer")));
+    const TVersion p = m_g.ProgramVersionParts;
+    m_g.DatasetVersion = d;
+
+    bool accepted = false;
+    bool older = false;
+    if (d[0] == 0) {
+        accepted = hasRecord || !hasData;
+    } else if (d[0] < p[0]) {
+        accepted = older = true;
+    } else if (d[0] > p[0]) {
+        accepted = false;
+    } else if (d[1] > p[1]) {
+        accepted = false;
+    } else if (d[1] < p[1]) {
+        accepted = older = true;
+    } else {
+        accepted = true;
+        older = d[2] < p[2] || (d[2] == p[2] && d[3] < p[3]);
+    }
+    if (!accepted) {
+        if (hasRecord && d[0] != 0)
+            m_messages.ShowError(
+                QStringLiteral("Unable to open dataset in ") + folder +
+                QStringLiteral("\nIt appears this dataset was opened by a later version of the program"
+                               "\nProgram version: ") +
+                m_g.ProgramVersion + QStringLiteral(" Dataset version: ") + FormatVersion(d));
+        else
+            m_messages.ShowError(
+                QStringLiteral("Unable to open dataset in ") + folder +
+                QStringLiteral("\nThe file QVData.ini is missing or invalid\nProgram version: ") +
+                m_g.ProgramVersion);
+        return false;
+    }
+    if (older && hasData && SilentBackup) {
+        const QString backups = JoinPath(folder, QStringLiteral("Backups"));
+        QDir().mkpath(backups);
+        const QString archive = JoinPath(backups, BackupStamp(m_g.ProductPrefix) + QStringLiteral(".zip"));
+        try {
+            if (!SilentBackup(archive))
+                TLog::Error(QStringLiteral("Silent backup failed"), archive);
+        } catch (const EQvError& e) {
+            TLog::Error(QStringLiteral("Silent backup failed"), e.Message());
+        }
+    }
+    return true;
+}
+
+void TQVDataset::runScript(const QString& name) {
+    const QString path = JoinPath(JoinPath(m_g.ProgramFolder, QStringLiteral("SQL")), name);
+    if (!QFileInfo::exists(path))
+        throw EQvError(QStringLiteral("The upgrade script %1 is missing.").arg(path));
+    m_db.RunSqlScript(path);
+}
+
+void TQVDataset::CreateDataModules() {
+    const TVersion d = m_g.DatasetVersion;
+    if (d[0] == 1 && d[1] < 4)
+        runScript(QStringLiteral("UpgradeTables.sql"));
+    for (const TModuleFactory& factory : ModuleFactories) {
+        m_modules.push_back(factory(m_db, m_g));
+        m_modules.back()->CreateTables();
+    }
+    // Compared as text, as the record has always been compared.
+    if (FormatVersion3(d) < QStringLiteral("1.5.0"))
+        runScript(QStringLiteral("QV150Update.sql"));
+
+    TIniFile settings(m_g.SettingsFileName());
+    if (settings.Load()) {
+        settings.WriteString(QStringLiteral("Data"), QStringLiteral("ProgramVer"), m_g.ProgramVersion);
+        settings.UpdateFile();
+    }
+    TIniFile record(JoinPath(m_g.CurrentDataset, QLatin1String(TQVGlobals::DatasetSettingsFile)));
+    if (!record.Load())
+        throw EQvError(record.ErrorString());
+    record.WriteString(QStringLiteral("Data"), QStringLiteral("ProgramVer"), m_g.ProgramVersion);
+    if (!record.UpdateFile())
+        throw EQvError(record.ErrorString());
+    m_g.DatasetVersion = m_g.ProgramVersionParts;
+    LoadDatasetSettings(m_g, m_messages);
+    m_g.DatasetSettings.ProgramVer = m_g.ProgramVersion;
+}
+
+void TQVDataset::CloseDataset() {
+    if (RememberAndCloseManagers)
+        RememberAndCloseManagers();
+    if (m_db.IsOpen()) {
+        freeModules();
+        m_db.Close();
+    }
+    m_g.LastDataset = m_g.CurrentDataset;
+    SaveSettings(m_g, m_messages);
+    if (!m_g.CurrentDataset.isEmpty())
+        SaveDatasetSettings(m_g, m_messages);
+    m_g.DatasetOpen = false;
+    m_g.CurrentDataset.clear();
+    if (DatasetChanged)
+        DatasetChanged();
+}
+
+QString TQVDataset::TrimFolderText(const QString& text) {
+    QString t = text.trimmed();
+    if (t.size() > 3 && (t.endsWith(QLatin1Char('/')) || t.endsWith(QLatin1Char('\\'))))
+        t.chop(1);
+    return t;
+}
+
+QString TQVDataset::CheckNewDatasetRoot(const QString& root) {
+    const QString r = TrimFolderText(root);
+    if (r.isEmpty() || !QFileInfo(r).isDir())
+        return QStringLiteral("Root folder does not exist");
+    return QString();
+}
+
+bool TQVDataset::NewDataset(const QString& root, const QString& name) {
+    const QString r = TrimFolderText(root);
+    if (!CheckNewDatasetRoot(r).isEmpty()) {
+        m_messages.ShowError(CheckNewDatasetRoot(r));
+        return false;
+    }
+    CloseDataset();
+    QDir::setCurrent(r);
+    const QString cleanName = name.trimmed();
+    if (!cleanName.isEmpty())
+        QDir(r).mkdir(cleanName);
+    m_g.CurrentDataset = cleanName.isEmpty() ? r : JoinPath(r, cleanName);
+    return OpenDataset();
+}
+
+QString TQVDataset::CheckOpenDatasetFolder(const QString& folder) {
+    const QString f = TrimFolderText(folder);
+    if (f.isEmpty() || !QFileInfo(f).isDir())
+        return QStringLiteral("Folder does not exist");
+    return QString();
+}
+
+bool TQVDataset::OpenDatasetFolder(const QString& folder) {
+    const QString f = TrimFolderText(folder);
+    if (!CheckOpenDatasetFolder(f).isEmpty()) {
+        m_messages.ShowError(CheckOpenDatasetFolder(f));
+        return false;
+    }
+    CloseDataset();
+    m_g.CurrentDataset = f;
+    return OpenDataset();
+}
+
+TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
+    const QString target = TrimFolderText(targetText);
+    if (target == m_g.CurrentDataset ||
+        QFileInfo(target).absoluteFilePath() == QFileInfo(m_g.CurrentDataset).absoluteFilePath()) {
+        m_messages.ShowError(
+            QStringLiteral("You cannot save the dataset to the same folder as the current dataset"));
+        return TSaveAsResult::Refused;
+    }
+    if (QFileInfo::exists(TdmDatabase::DatabaseFileName(target)) &&
+        !m_messages.Confirm(QStringLiteral("There appears to be dataset files in the selected folder.\n"
+                                           "Are you sure you want to save here?")))
+        return TSaveAsResult::Refused;
+    if (!QFileInfo(target).isDir())
+        QDir().mkdir(target);
+    const QString source = TdmDatabase::DatabaseFileName(m_g.CurrentDataset);
+    const QString copy = TdmDatabase::DatabaseFileName(target);
+    QString current = source;
+    try {
+        // A consistent copy of the live database, written beside the target and then moved
+        // into place, so that a failed copy leaves the target folder as it was.
+        const QString temp = copy + QStringLiteral(".part");
+        QFile::remove(temp);
+        m_db.ExecQuery(QStringLiteral("VACUUM INTO ?"), {temp});
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-wal"));
+        QFile::remove(copy + QStringLiteral("-shm"));
+        if (!QFile::rename(temp, copy))
+            throw EQvError(QStringLiteral("Unable to create %1").arg(copy));
+        current = JoinPath(m_g.CurrentDataset, QLatin1String(TQVGlobals::DatasetSettingsFile));
+        SaveDatasetSettings(m_g, m_messages);
+        if (QFileInfo::exists(current)) {
+            const QString to = JoinPath(target, QLatin1String(TQVGlobals::DatasetSettingsFile));
+            QFile::remove(to);
+            QFile in(current);
+            if (!in.copy(to))
+                throw EQvError(in.errorString());
+        }
+    } catch (const EQvError& e) {
+        m_messages.ShowError(QStringLiteral("Unable to save dataset to new location\nFilename: ") + current +
+                             QStringLiteral("\nCopying to: ") + target + QStringLiteral("\nException: ") +
+                             e.Message());
+        return TSaveAsResult::Failed;
+    }
+    CloseDataset();
+    m_g.CurrentDataset = target;
+    OpenDataset();
+    return TSaveAsResult::Saved;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/model/TDataModule.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TQVGlobals;
+class TUserMessages;
+class TdmDatabase;
+
+// The life of a dataset: opening (users, login, database, version check, modules), closing,
+// and the File menu's New, Open and Save As as operations the windows call.
+class TQVDataset {
+public:
+    using TModuleFactory = std::function<std::unique_ptr<TDataModule>(TdmDatabase&, TQVGlobals&)>;
+
+    TQVDataset(TQVGlobals& globals, TUserMessages& messages, TdmDatabase& database);
+    ~TQVDataset();
+
+    // The users module, made before the login; then the subsystem modules in their order.
+    TModuleFactory UsersFactory;
+    QVector<TModuleFactory> ModuleFactories;
+
+    // Hooks the windows and later services supply.
+    std::function<bool()> Login;                              // true when the user logged in
+    std::function<bool(const QString& archive)> SilentBackup; // true when the archive was written
+    std::function<void()> RememberAndCloseManagers;
+    std::function<void()> ReopenManagers;
+    std::function<void()> DatasetChanged; // the main window updates itself
+
+    bool OpenDataset();
+    void CloseDataset();
+    bool CheckDatasetVersion();
+    void CreateDataModules();
+    bool IsOpen() const;
+
+    // The modules of the open dataset, users first.
+    const std::vector<std::unique_ptr<TDataModule>>& Modules() const { return m_modules; }
+    TDataModule* Module(const QString& name) const;
+
+    // "New Dataset": an empty message when the root can be used, else the refusal.
+    static QString CheckNewDatasetRoot(const QString& root);
+    // Closes the open dataset and opens (creating its tables) root/name.
+    bool NewDataset(const QString& root, const QString& name);
+    static QString CheckOpenDatasetFolder(const QString& folder);
+    bool OpenDatasetFolder(const QString& folder);
+    // "Save Dataset As": copies the open dataset into the folder and continues there.
+    // confirmOverwrite is asked when the folder already holds a dataset. Returns false when
+    // refused (the message was shown and nothing changed) or when copying failed.
+    enum class TSaveAsResult { Saved, Refused, Failed };
+    TSaveAsResult SaveDatasetAs(const QString& target);
+
+    // Drops a trailing separator from a folder text longer than three characters.
+    static QString TrimFolderText(const QString& text);
+
+private:
+    void freeModules();
+    void runScript(const QString& name);
+
+    TQVGlobals& m_g;
+    TUserMessages& m_messages;
+    TdmDatabase& m_db;
+    std::vector<std::unique_ptr<TDataModule>> m_modules;
+};

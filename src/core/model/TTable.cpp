@@ -1,0 +1,1253 @@
+#include "core/model/TTable.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TDatabase.h"
+
+#include <QLocale>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString quoted(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(st, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, index, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                            SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray s = v.toString().toUtf8();
+        sqlite3_bind_text64(st, index, s.constData(), static_cast<sqlite3_uint64>(s.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                          sqlite3_column_bytes(st, col)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
+                                   sqlite3_column_bytes(st, col)));
+    default:
+        return QVariant();
+    }
+}
+
+// Orders stored values as SQLite does: nothing, numbers, text (by UTF-8 bytes, or with ASCII
+// letters folded), bytes.
+int storageClass(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return 1;
+    case QMetaType::QByteArray:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+int compareStored(const QVariant& a, const QVariant& b, bool noCase) {
+    const int ca = storageClass(a), cb = storageClass(b);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ca) {
+    case 0:
+        return 0;
+    case 1:
+        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double) {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        } else {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    case 2: {
+        QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+        if (noCase) {
+            for (char& c : x)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c + 32);
+            for (char& c : y)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c + 32);
+        }
+        const int r = x.compare(y);
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    default: {
+        const int r = a.toByteArray().compare(b.toByteArray());
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TField
+
+QVariant TField::Value() const {
+    return m_table->fieldValue(this);
+}
+
+void TField::SetValue(const QVariant& value) {
+    m_table->setFieldValue(this, value);
+}
+
+bool TField::IsNull() const {
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+
+QString TField::AsString() const {
+    const QVariant v = Value();
+    if (!v.isValid())
+        return QString();
+    switch (m_type) {
+    case TFieldType::Currency:
+        return v.value<TCurrency>().ToString(2);
+    case TFieldType::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case TFieldType::Time:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case TFieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case TFieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+int TField::AsInteger() const {
+    const QVariant v = Value();
+    if (m_type == TFieldType::Currency)
+        return static_cast<int>(v.value<TCurrency>().Units() / 10000);
+    return v.toInt();
+}
+
+double TField::AsFloat() const {
+    const QVariant v = Value();
+    if (m_type == TFieldType::Currency)
+        return v.value<TCurrency>().ToDouble();
+    return v.toDouble();
+}
+
+bool TField::AsBoolean() const {
+    return Value().toBool();
+}
+
+TCurrency TField::AsCurrency() const {
+    const QVariant v = Value();
+    if (m_type == TFieldType::Currency)
+        return v.value<TCurrency>();
+    return TCurrency::FromDouble(v.toDouble());
+}
+
+QDate TField::AsDate() const {
+    const QVariant v = Value();
+    return m_type == TFieldType::DateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QTime TField::AsTime() const {
+    const QVariant v = Value();
+    return m_type == TFieldType::DateTime ? v.toDateTime().time() : v.toTime();
+}
+
+QDateTime TField::AsDateTime() const {
+    const QVariant v = Value();
+    if (m_type == TFieldType::Date && v.isValid())
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+QByteArray TField::AsBytes() const {
+    return Value().toByteArray();
+}
+
+QString TField::DisplayTextOf(TFieldType type, const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QLocale locale;
+    switch (type) {
+    case TFieldType::Currency:
+        return v.value<TCurrency>().ToString(2);
+    case TFieldType::Date:
+        return locale.toString(v.toDate(), QLocale::ShortFormat);
+    case TFieldType::Time:
+        return locale.toString(v.toTime(), QLocale::ShortFormat);
+    case TFieldType::DateTime:
+        return locale.toString(v.toDateTime(), QLocale::ShortFormat);
+    case TFieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Blob:
+        return QStringLiteral("(Blob)");
+    default:
+        return v.toString();
+    }
+}
+
+QString TField::DisplayText() const {
+    return DisplayTextOf(m_type, Value());
+}
+
+// ---------------------------------------------------------------- TTable
+
+TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObject(parent), m_db(db) {
+    m_def = db.ReadTableDef(tableName);
+    for (const TFieldDef& f : m_def.Fields) {
+        const int index = static_cast<int>(m_fields.size());
+        m_fields.emplace_back(new TField(this, index, f.Name, f.Type, f.Size, TField::fkData));
+        m_fields.back()->SetRequired(f.Required);
+        if (f.Type == TFieldType::AutoInc)
+            m_autoIncField = index;
+    }
+    m_dataCount = static_cast<int>(m_fields.size());
+    m_buffer.resize(m_dataCount);
+    db.RegisterTable(this);
+}
+
+TTable::~TTable() {
+    Close();
+    m_db.UnregisterTable(this);
+}
+
+void TTable::raise(const QString& what) const {
+    sqlite3* h = m_db.Handle();
+    throw EQvError(
+        TDatabase::ErrorText(what, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("no database"),
+                             h ? sqlite3_extended_errcode(h) : 0));
+}
+
+void TTable::checkActive() const {
+    if (m_state == TDataSetState::Inactive)
+        throw EQvError(
+            QStringLiteral("Cannot perform this operation on a closed table (%1).").arg(TableName()));
+}
+
+void TTable::setState(TDataSetState s) {
+    if (m_state == s)
+        return;
+    m_state = s;
+    if (!m_controlsDisabled)
+        Q_EMIT StateChanged();
+}
+
+TField* TTable::FindField(const QString& name) const {
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField* TTable::FieldByName(const QString& name) const {
+    TField* f = FindField(name);
+    if (!f)
+        throw EQvError(QStringLiteral("%1: Field '%2' not found").arg(TableName(), name));
+    return f;
+}
+
+int TTable::dataFieldIndex(const QString& name) const {
+    TField* f = FindField(name);
+    if (!f || f->FieldKind() != TField::fkData)
+        throw EQvError(QStringLiteral("%1: Field '%2' not found").arg(TableName(), name));
+    return f->Index();
+}
+
+TField* TTable::AddLookupField(const QString& name, const QString& keyFields, TTable* lookupDataSet,
+                               const QString& lookupKeyFields, const QString& resultField, TFieldType type,
+                               int size) {
+    if (FindField(name))
+        throw EQvError(QStringLiteral("%1: Duplicate field name '%2'").arg(TableName(), name));
+    for (const QString& k : keyFields.split(QLatin1Char(';')))
+        dataFieldIndex(k.trimmed());
+    const int index = static_cast<int>(m_fields.size());
+    m_fields.emplace_back(new TField(this, index, name, type, size, TField::fkLookup));
+    TField* f = m_fields.back().get();
+    f->KeyFields = keyFields;
+    f->LookupDataSet = lookupDataSet;
+    f->LookupKeyFields = lookupKeyFields;
+    f->LookupResultField = resultField;
+    m_buffer.resize(FieldCount());
+    return f;
+}
+
+TField* TTable::AddCalcField(const QString& name, TFieldType type, int size) {
+    if (FindField(name))
+        throw EQvError(QStringLiteral("%1: Duplicate field name '%2'").arg(TableName(), name));
+    const int index = static_cast<int>(m_fields.size());
+    m_fields.emplace_back(new TField(this, index, name, type, size, TField::fkCalculated));
+    m_buffer.resize(FieldCount());
+    return m_fields.back().get();
+}
+
+QString TTable::quotedField(const QString& name) const {
+    return quoted(m_fields[static_cast<size_t>(dataFieldIndex(name))]->FieldName());
+}
+
+const TIndexDef* TTable::CurrentIndex() const {
+    for (const TIndexDef& i : m_def.Indexes) {
+        if (m_indexName.isEmpty() ||
+            m_indexName.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0) {
+            if (i.IsPrimary())
+                return &i;
+        } else if (!i.IsPrimary() && i.Name.compare(m_indexName, Qt::CaseInsensitive) == 0) {
+            return &i;
+        }
+    }
+    return nullptr;
+}
+
+QStringList TTable::IndexFieldNames() const {
+    const TIndexDef* i = CurrentIndex();
+    return i ? i->FieldList() : QStringList();
+}
+
+void TTable::SetIndexName(const QString& name) {
+    const QString old = m_indexName;
+    m_indexName = name;
+    if (!name.isEmpty() && !CurrentIndex()) {
+        m_indexName = old;
+        throw EQvError(QStringLiteral("%1: Index '%2' not found").arg(TableName(), name));
+    }
+    m_hasRange = false;
+    m_listValid = false;
+    if (Active() && m_state == TDataSetState::Browse) {
+        const qint64 keep = m_bufferId;
+        reloadIds();
+        const int p = positionOf(keep);
+        setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
+        m_bof = m_eof = false;
+        if (m_ids.isEmpty())
+            m_bof = m_eof = true;
+    }
+}
+
+QString TTable::orderBy() const {
+    const TIndexDef* index = CurrentIndex();
+    QStringList parts;
+    if (index) {
+        for (const QString& name : index->FieldList()) {
+            const TField* f = FindField(name);
+            if (!f)
+                continue;
+            QString p = quoted(f->FieldName());
+            if (index->Options.testFlag(ixCaseInsensitive))
+                p += QStringLiteral(" COLLATE NOCASE");
+            if (index->Options.testFlag(ixDescending))
+                p += QStringLiteral(" DESC");
+            parts << p;
+        }
+    }
+    parts << QStringLiteral("rowid");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TTable::whereClause(QVariantList& params) const {
+    QStringList conds;
+    if (m_hasRange) {
+        const TIndexDef* index = CurrentIndex();
+        const QStringList fields = index ? index->FieldList() : QStringList();
+        const bool noCase = index && index->Options.testFlag(ixCaseInsensitive);
+        const int n =
+            static_cast<int>(qMin<qsizetype>(fields.size(), qMax(m_rangeStart.size(), m_rangeEnd.size())));
+        for (int i = 0; i < n; ++i) {
+            const TField* f = FieldByName(fields[i]);
+            QString col = quoted(f->FieldName());
+            if (noCase && (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
+                col += QStringLiteral(" COLLATE NOCASE");
+            const QVariant lo = ToStorage(f->DataType(), m_rangeStart.value(i), f->Size());
+            const QVariant hi = ToStorage(f->DataType(), m_rangeEnd.value(i), f->Size());
+            if (lo.isNull() && hi.isNull()) {
+                if (i < m_rangeStart.size() && i < m_rangeEnd.size())
+                    conds << quoted(f->FieldName()) + QStringLiteral(" IS NULL");
+                continue;
+            }
+            if (!lo.isNull() && !hi.isNull() && compareStored(lo, hi, noCase) == 0) {
+                conds << col + QStringLiteral(" = ?");
+                params << lo;
+                continue;
+            }
+            // The lower and upper ends, whichever order they were given in.
+            QVariant a = lo, b = hi;
+            if (!a.isNull() && !b.isNull() && compareStored(a, b, noCase) > 0)
+                std::swap(a, b);
+            if (!a.isNull()) {
+                conds << col + QStringLiteral(" >= ?");
+                params << a;
+            }
+            if (!b.isNull()) {
+                conds << col + QStringLiteral(" <= ?");
+                params << b;
+            }
+        }
+    }
+    if (!m_filter.IsEmpty()) {
+        const auto resolve = [this](const QString& name, TFieldType& type, QString& column) {
+            const TField* f = FindField(name);
+            if (!f || f->FieldKind() != TField::fkData)
+                return false;
+            type = f->DataType();
+            column = quoted(f->FieldName());
+            return true;
+        };
+        conds << QLatin1Char('(') + m_filter.ToSql(resolve, params) + QLatin1Char(')');
+    }
+    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+}
+
+void TTable::prepare() {
+    QStringList cols;
+    for (int i = 0; i < m_dataCount; ++i)
+        cols << quoted(m_fields[static_cast<size_t>(i)]->FieldName());
+    m_selectList = QStringLiteral("rowid, ") + cols.join(QStringLiteral(", "));
+    QStringList marks;
+    for (int i = 0; i < FetchBlock; ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                               .arg(m_selectList, quoted(TableName()), marks.join(QLatin1Char(',')))
+                               .toUtf8();
+    if (sqlite3_prepare_v3(m_db.Handle(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetch,
+                           nullptr) != SQLITE_OK)
+        raise(QStringLiteral("Unable to open table ") + TableName());
+}
+
+void TTable::finalizeStatements() {
+    if (m_fetch)
+        sqlite3_finalize(m_fetch);
+    m_fetch = nullptr;
+}
+
+void TTable::Open() {
+    if (Active())
+        return;
+    if (!m_db.IsOpen())
+        throw EQvError(QStringLiteral("Unable to open table %1: no dataset is open.").arg(TableName()));
+    prepare();
+    m_state = TDataSetState::Browse;
+    try {
+        reloadIds();
+    } catch (...) {
+        finalizeStatements();
+        m_state = TDataSetState::Inactive;
+        throw;
+    }
+    setPosition(m_ids.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_ids.isEmpty();
+    if (!m_controlsDisabled) {
+        Q_EMIT StateChanged();
+        Q_EMIT RowsChanged();
+    }
+}
+
+void TTable::Close() {
+    if (!Active())
+        return;
+    finalizeStatements();
+    m_ids.clear();
+    m_cache.clear();
+    m_listValid = false;
+    m_pos = -1;
+    m_bufferId = 0;
+    m_buffer.fill(QVariant());
+    m_state = TDataSetState::Inactive;
+    if (!m_controlsDisabled)
+        Q_EMIT StateChanged();
+}
+
+void TTable::reloadIds() {
+    QVariantList params;
+    const QString where = whereClause(params);
+    // Counters first: a change during the read makes the next look re-read again.
+    m_seenTable = m_db.ChangeCount(TableName());
+    m_seenGlobal = m_db.GlobalChangeCount();
+    const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+                               .arg(quoted(TableName()), where, orderBy())
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+    QVector<qint64> ids;
+    ids.reserve(m_ids.size() > 0 ? m_ids.size() : 1024);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        ids.append(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    m_ids = std::move(ids);
+    m_cache.clear();
+    m_listValid = true;
+    if (!m_controlsDisabled)
+        Q_EMIT RowsChanged();
+}
+
+bool TTable::isFresh(bool external) {
+    if (!m_listValid || m_db.ChangeCount(TableName()) != m_seenTable)
+        return false;
+    return !external || m_db.GlobalChangeCount() == m_seenGlobal;
+}
+
+void TTable::ensureFresh(bool external) {
+    checkActive();
+    if (m_state != TDataSetState::Browse)
+        return; // an edit in progress keeps its record
+    if (isFresh(external))
+        return;
+    const qint64 keep = m_bufferId;
+    const int oldPos = m_pos;
+    reloadIds();
+    int p = positionOf(keep);
+    if (p < 0)
+        p = m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    setPosition(p, p >= 0 && m_ids.value(p) != keep);
+    if (m_ids.isEmpty())
+        m_bof = m_eof = true;
+}
+
+bool TTable::fetchRows(const QVector<qint64>& ids) {
+    sqlite3_reset(m_fetch);
+    for (int i = 0; i < FetchBlock; ++i) {
+        if (i < ids.size())
+            sqlite3_bind_int64(m_fetch, i + 1, ids[i]);
+        else
+            sqlite3_bind_null(m_fetch, i + 1);
+    }
+    if (m_cache.size() > 16384)
+        m_cache.clear();
+    int rc;
+    while ((rc = sqlite3_step(m_fetch)) == SQLITE_ROW) {
+        TRow row(m_dataCount);
+        for (int c = 0; c < m_dataCount; ++c)
+            row[c] = columnValue(m_fetch, c + 1);
+        m_cache.insert(sqlite3_column_int64(m_fetch, 0), std::move(row));
+    }
+    sqlite3_reset(m_fetch);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    return true;
+}
+
+const TTable::TRow* TTable::fetch(int position) {
+    if (position < 0 || position >= m_ids.size())
+        return nullptr;
+    const qint64 id = m_ids[position];
+    auto it = m_cache.constFind(id);
+    if (it != m_cache.constEnd())
+        return &it.value();
+    // Read a block around the position: moves and grids go on in one direction.
+    QVector<qint64> block;
+    block.reserve(FetchBlock);
+    const int dir = (position > 0 && position == m_pos - 1) ? -1 : 1;
+    for (int p = position; block.size() < FetchBlock && p >= 0 && p < m_ids.size(); p += dir)
+        if (!m_cache.contains(m_ids[p]))
+            block.append(m_ids[p]);
+    fetchRows(block);
+    it = m_cache.constFind(id);
+    return it != m_cache.constEnd() ? &it.value() : nullptr;
+}
+
+void TTable::runHooks(const QVector<THook>& hooks) {
+    for (const THook& h : hooks)
+        h(*this);
+}
+
+void TTable::runCalc(QVector<QVariant>& buffer) {
+    if (OnCalcFields.isEmpty())
+        return;
+    for (int i = m_dataCount; i < FieldCount(); ++i)
+        if (m_fields[static_cast<size_t>(i)]->FieldKind() == TField::fkCalculated)
+            buffer[i] = QVariant();
+    QVector<QVariant>* prev = m_active;
+    const TDataSetState prevState = m_state;
+    m_active = &buffer;
+    m_state = TDataSetState::CalcFields;
+    try {
+        runHooks(OnCalcFields);
+    } catch (...) {
+        m_active = prev;
+        m_state = prevState;
+        throw;
+    }
+    m_active = prev;
+    m_state = prevState;
+}
+
+void TTable::loadBuffer(qint64 id, const TRow* row) {
+    m_bufferId = id;
+    m_buffer.fill(QVariant());
+    if (row)
+        for (int i = 0; i < m_dataCount; ++i)
+            m_buffer[i] = (*row)[i];
+    runCalc(m_buffer);
+}
+
+void TTable::setPosition(int pos, bool emitScroll) {
+    m_pos = pos;
+    if (pos < 0 || pos >= m_ids.size()) {
+        m_pos = -1;
+        loadBuffer(0, nullptr);
+    } else {
+        const TRow* row = fetch(pos);
+        loadBuffer(m_ids[pos], row);
+    }
+    if (emitScroll) {
+        runHooks(AfterScroll);
+        if (!m_controlsDisabled)
+            Q_EMIT RecordChanged();
+    }
+}
+
+int TTable::positionOf(qint64 id) const {
+    if (id == 0)
+        return -1;
+    if (m_pos >= 0 && m_pos < m_ids.size() && m_ids[m_pos] == id)
+        return m_pos;
+    const qsizetype i = m_ids.indexOf(id);
+    return i < 0 ? -1 : static_cast<int>(i);
+}
+
+void TTable::CheckBrowseMode() {
+    checkActive();
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        Post();
+}
+
+void TTable::First() {
+    CheckBrowseMode();
+    ensureFresh(true);
+    setPosition(m_ids.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_ids.isEmpty();
+}
+
+void TTable::Last() {
+    CheckBrowseMode();
+    ensureFresh(true);
+    setPosition(static_cast<int>(m_ids.size()) - 1);
+    m_eof = true;
+    m_bof = m_ids.isEmpty();
+}
+
+void TTable::Next() {
+    CheckBrowseMode();
+    ensureFresh(false);
+    if (m_pos + 1 < m_ids.size()) {
+        setPosition(m_pos + 1);
+        m_bof = m_eof = false;
+    } else {
+        m_eof = true;
+        if (m_ids.isEmpty())
+            m_bof = true;
+    }
+}
+
+void TTable::Prior() {
+    CheckBrowseMode();
+    ensureFresh(false);
+    if (m_pos > 0) {
+        setPosition(m_pos - 1);
+        m_bof = m_eof = false;
+    } else {
+        m_bof = true;
+        if (m_ids.isEmpty())
+            m_eof = true;
+    }
+}
+
+int TTable::MoveBy(int distance) {
+    CheckBrowseMode();
+    ensureFresh(false);
+    if (m_ids.isEmpty())
+        return 0;
+    const int target = qBound(0, m_pos + distance, static_cast<int>(m_ids.size()) - 1);
+    const int moved = target - m_pos;
+    if (moved != 0)
+        setPosition(target);
+    m_bof = distance < 0 && moved != distance;
+    m_eof = distance > 0 && moved != distance;
+    return moved;
+}
+
+bool TTable::IsEmpty() {
+    return RecordCount() == 0;
+}
+
+int TTable::RecordCount() {
+    checkActive();
+    ensureFresh(false);
+    return static_cast<int>(m_ids.size());
+}
+
+int TTable::RecNo() {
+    checkActive();
+    if (m_state == TDataSetState::Insert)
+        return 0;
+    ensureFresh(false);
+    return m_pos + 1;
+}
+
+void TTable::SetRecNo(int recNo) {
+    CheckBrowseMode();
+    ensureFresh(false);
+    if (recNo < 1 || recNo > m_ids.size())
+        return;
+    setPosition(recNo - 1);
+    m_bof = m_eof = false;
+}
+
+bool TTable::GotoBookmark(TBookmark bookmark) {
+    CheckBrowseMode();
+    ensureFresh(false);
+    const int p = positionOf(bookmark);
+    if (p < 0)
+        return false;
+    setPosition(p);
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool TTable::BookmarkValid(TBookmark bookmark) {
+    checkActive();
+    ensureFresh(false);
+    return positionOf(bookmark) >= 0;
+}
+
+void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
+    CheckBrowseMode();
+    m_hasRange = true;
+    m_rangeStart = startValues;
+    m_rangeEnd = endValues;
+    reloadIds();
+    setPosition(m_ids.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_ids.isEmpty();
+}
+
+void TTable::CancelRange() {
+    if (!m_hasRange)
+        return;
+    m_hasRange = false;
+    if (Active()) {
+        CheckBrowseMode();
+        const qint64 keep = m_bufferId;
+        reloadIds();
+        const int p = positionOf(keep);
+        setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
+        m_bof = m_eof = m_ids.isEmpty();
+    }
+}
+
+void TTable::SetFilter(const TTableFilter& filter) {
+    // Checked before it is applied: a filter naming a missing field changes nothing.
+    QVariantList params;
+    const TTableFilter check = filter;
+    const auto resolve = [this](const QString& name, TFieldType& type, QString& column) {
+        const TField* f = FindField(name);
+        if (!f || f->FieldKind() != TField::fkData)
+            return false;
+        type = f->DataType();
+        column = quoted(f->FieldName());
+        return true;
+    };
+    check.ToSql(resolve, params);
+    m_filter = filter;
+    if (Active()) {
+        CheckBrowseMode();
+        const qint64 keep = m_bufferId;
+        reloadIds();
+        const int p = positionOf(keep);
+        setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
+        m_bof = m_eof = m_ids.isEmpty();
+    }
+}
+
+void TTable::ClearFilter() {
+    SetFilter(TTableFilter());
+}
+
+bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOptions options) {
+    CheckBrowseMode();
+    ensureFresh(true);
+    QVariantList params;
+    QString where = whereClause(params);
+    QStringList conds;
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size(); ++i) {
+        const TField* f = m_fields[static_cast<size_t>(dataFieldIndex(names[i].trimmed()))].get();
+        const QString col = quoted(f->FieldName());
+        const QVariant v = ToStorage(f->DataType(), values.value(i), 0);
+        const bool text = f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo;
+        if (v.isNull()) {
+            conds << col + QStringLiteral(" IS NULL");
+        } else if (text && options.testFlag(loPartialKey)) {
+            if (options.testFlag(loCaseInsensitive)) {
+                conds << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                params << EscapeLike(v.toString()) + QLatin1Char('%');
+            } else {
+                conds << QStringLiteral("substr(%1, 1, ?) = ?").arg(col);
+                params << v.toString().size() << v;
+            }
+        } else if (text && options.testFlag(loCaseInsensitive)) {
+            conds << col + QStringLiteral(" = ? COLLATE NOCASE");
+            params << v;
+        } else {
+            conds << col + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    if (conds.isEmpty())
+        return false;
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+             conds.join(QStringLiteral(" AND "));
+    const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
+                               .arg(quoted(TableName()), where, orderBy())
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("Unable to search table ") + TableName());
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+    qint64 found = 0;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        found = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to search table ") + TableName());
+    const int p = found ? positionOf(found) : -1;
+    if (p < 0)
+        return false;
+    setPosition(p);
+    m_bof = m_eof = false;
+    return true;
+}
+
+int TTable::compareKey(const TRow& row, const QVariantList& key, int count) const {
+    const TIndexDef* index = CurrentIndex();
+    const QStringList fields = IndexFieldNames();
+    const bool noCase = index && index->Options.testFlag(ixCaseInsensitive);
+    const bool desc = index && index->Options.testFlag(ixDescending);
+    for (int i = 0; i < count && i < fields.size(); ++i) {
+        const TField* f = FieldByName(fields[i]);
+        const QVariant k = ToStorage(f->DataType(), key[i], 0);
+        int c = compareStored(row[f->Index()], k,
+                              noCase &&
+                                  (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo));
+        if (desc)
+            c = -c;
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+bool TTable::FindKey(const QVariantList& values) {
+    CheckBrowseMode();
+    ensureFresh(true);
+    const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
+    if (count == 0 || m_ids.isEmpty())
+        return false;
+    int lo = 0, hi = static_cast<int>(m_ids.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const TRow* row = fetch(mid);
+        if (row && compareKey(*row, values, count) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo >= m_ids.size())
+        return false;
+    const TRow* row = fetch(lo);
+    if (!row || compareKey(*row, values, count) != 0)
+        return false;
+    setPosition(lo);
+    m_bof = m_eof = false;
+    return true;
+}
+
+void TTable::FindNearest(const QVariantList& values) {
+    CheckBrowseMode();
+    ensureFresh(true);
+    const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
+    if (m_ids.isEmpty())
+        return;
+    int lo = 0, hi = static_cast<int>(m_ids.size());
+    while (count > 0 && lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const TRow* row = fetch(mid);
+        if (row && compareKey(*row, values, count) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    setPosition(qMin(lo, static_cast<int>(m_ids.size()) - 1));
+    m_bof = m_eof = false;
+}
+
+QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) {
+    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList conds;
+    QVariantList params;
+    for (int i = 0; i < names.size(); ++i) {
+        const TField* f = m_fields[static_cast<size_t>(dataFieldIndex(names[i].trimmed()))].get();
+        const QVariant v = ToStorage(f->DataType(), keyValues.value(i), 0);
+        if (v.isNull())
+            return QVariant();
+        conds << quoted(f->FieldName()) + QStringLiteral(" = ?");
+        params << v;
+    }
+    const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+            .arg(quoted(result->FieldName()), quoted(TableName()), conds.join(QStringLiteral(" AND ")))
+            .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("Unable to search table ") + TableName());
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+    QVariant value;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        value = FromStorage(result->DataType(), columnValue(st, 0));
+    sqlite3_finalize(st);
+    return value;
+}
+
+QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) const {
+    if (!f->LookupDataSet)
+        return QVariant();
+    QVariantList keys;
+    QString sig;
+    for (const QString& k : f->KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const TField* kf = FindField(k.trimmed());
+        const QVariant stored = buffer.value(kf->Index());
+        if (stored.isNull())
+            return QVariant();
+        keys << FromStorage(kf->DataType(), stored);
+        sig += stored.toString() + QChar(0x1F);
+    }
+    const quint64 seen = f->LookupDataSet->Database().ChangeCount(f->LookupDataSet->TableName()) +
+                         (static_cast<quint64>(f->LookupDataSet->Database().GlobalChangeCount()) << 1);
+    if (seen != f->m_lookupSeen) {
+        f->m_lookupCache.clear();
+        f->m_lookupSeen = seen;
+    }
+    auto it = f->m_lookupCache.constFind(sig);
+    if (it != f->m_lookupCache.constEnd())
+        return it.value();
+    const QVariant v = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+    if (f->m_lookupCache.size() > 10000)
+        f->m_lookupCache.clear();
+    f->m_lookupCache.insert(sig, v);
+    return v;
+}
+
+QVariant TTable::fieldValue(const TField* f) const {
+    const QVector<QVariant>& buffer = *m_active;
+    switch (f->FieldKind()) {
+    case TField::fkData:
+        return FromStorage(f->DataType(), buffer.value(f->Index()));
+    case TField::fkCalculated:
+        return buffer.value(f->Index());
+    case TField::fkLookup:
+        return lookupValue(f, buffer);
+    }
+    return QVariant();
+}
+
+void TTable::setFieldValue(TField* f, const QVariant& value) {
+    if (m_state == TDataSetState::CalcFields) {
+        if (f->FieldKind() != TField::fkCalculated)
+            throw EQvError(QStringLiteral("%1: only calculated fields can be set here").arg(f->FieldName()));
+        (*m_active)[f->Index()] =
+            ToStorage(f->DataType(), value, f->Size()).isNull()
+                ? QVariant()
+                : FromStorage(f->DataType(), ToStorage(f->DataType(), value, f->Size()));
+        return;
+    }
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        throw EQvError(QStringLiteral("%1: the record is not being edited").arg(TableName()));
+    if (f->FieldKind() == TField::fkLookup)
+        throw EQvError(QStringLiteral("%1: a lookup field cannot be changed").arg(f->FieldName()));
+    if (f->FieldKind() == TField::fkCalculated) {
+        m_buffer[f->Index()] = value;
+        return;
+    }
+    const QVariant stored = ToStorage(f->DataType(), value, f->Size());
+    if (m_buffer[f->Index()] == stored && m_buffer[f->Index()].isNull() == stored.isNull())
+        return;
+    m_buffer[f->Index()] = stored;
+    m_changed[f->Index()] = true;
+    m_modified = true;
+    runCalc(m_buffer);
+    if (!m_controlsDisabled)
+        Q_EMIT FieldChanged(f);
+}
+
+void TTable::Insert() {
+    CheckBrowseMode();
+    runHooks(BeforeInsert);
+    m_saved = m_buffer;
+    m_buffer.fill(QVariant());
+    m_bufferId = 0;
+    m_changed = QVector<bool>(m_dataCount, false);
+    for (int i = 0; i < m_dataCount; ++i) {
+        const TFieldDef& d = m_def.Fields[i];
+        if (d.Default.isValid()) {
+            m_buffer[i] = ToStorage(d.Type, d.Default, d.Size);
+            m_changed[i] = true;
+        }
+    }
+    m_modified = false;
+    setState(TDataSetState::Insert);
+    runHooks(OnNewRecord);
+    runCalc(m_buffer);
+    m_modified = false;
+    if (!m_controlsDisabled)
+        Q_EMIT RecordChanged();
+}
+
+void TTable::Edit() {
+    checkActive();
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        return;
+    if (m_pos < 0)
+        throw EQvError(QStringLiteral("%1: there is no record to edit").arg(TableName()));
+    runHooks(BeforeEdit);
+    // Edit what is stored now, not what was read earlier.
+    m_cache.remove(m_bufferId);
+    QVector<qint64> one{m_bufferId};
+    fetchRows(one);
+    auto it = m_cache.constFind(m_bufferId);
+    if (it == m_cache.constEnd())
+        throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
+    loadBuffer(m_bufferId, &it.value());
+    m_saved = m_buffer;
+    m_changed = QVector<bool>(m_dataCount, false);
+    m_modified = false;
+    setState(TDataSetState::Edit);
+    if (!m_controlsDisabled)
+        Q_EMIT RecordChanged();
+}
+
+void TTable::Post() {
+    checkActive();
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        return;
+    runHooks(BeforePost);
+    for (int i = 0; i < m_dataCount; ++i) {
+        const TField* f = m_fields[static_cast<size_t>(i)].get();
+        if (f->Required() && m_buffer[i].isNull() && f->DataType() != TFieldType::AutoInc)
+            throw EQvError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
+    }
+    const bool inserting = m_state == TDataSetState::Insert;
+    QStringList cols;
+    QVariantList params;
+    for (int i = 0; i < m_dataCount; ++i) {
+        if (!m_changed.value(i))
+            continue;
+        cols << quoted(m_fields[static_cast<size_t>(i)]->FieldName());
+        params << m_buffer[i];
+    }
+    QByteArray sql;
+    if (inserting) {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = (cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(TableName()))
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(quoted(TableName()), cols.join(QStringLiteral(", ")),
+                                         marks.join(QLatin1Char(','))))
+                  .toUtf8();
+    } else if (!cols.isEmpty()) {
+        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                  .arg(quoted(TableName()), cols.join(QStringLiteral(" = ?, ")))
+                  .toUtf8();
+        params << m_bufferId;
+    }
+    qint64 id = m_bufferId;
+    if (!sql.isEmpty()) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            raise(QStringLiteral("Unable to save the record in ") + TableName());
+        for (int i = 0; i < params.size(); ++i)
+            bindValue(st, i + 1, params[i]);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            raise(QStringLiteral("Unable to save the record in ") + TableName());
+        if (inserting)
+            id = sqlite3_last_insert_rowid(m_db.Handle());
+        else if (sqlite3_changes(m_db.Handle()) == 0)
+            throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
+        m_db.NoteChange(TableName());
+    }
+    // The stored record, with the numbers the database gave it.
+    m_cache.remove(id);
+    fetchRows({id});
+    auto it = m_cache.constFind(id);
+    if (it != m_cache.constEnd())
+        loadBuffer(id, &it.value());
+    else
+        m_bufferId = id;
+    m_modified = false;
+    m_changed.clear();
+    m_listValid = false; // its place in the order may have changed
+    setState(TDataSetState::Browse);
+    m_bof = m_eof = false;
+    runHooks(AfterPost);
+    if (!m_controlsDisabled)
+        Q_EMIT RecordChanged();
+}
+
+void TTable::Cancel() {
+    checkActive();
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        return;
+    m_buffer = m_saved;
+    m_modified = false;
+    m_changed.clear();
+    const bool inserting = m_state == TDataSetState::Insert;
+    setState(TDataSetState::Browse);
+    if (inserting) {
+        const TRow* row = fetch(m_pos);
+        loadBuffer(m_pos >= 0 ? m_ids[m_pos] : 0, row);
+    }
+    runHooks(AfterCancel);
+    if (!m_controlsDisabled)
+        Q_EMIT RecordChanged();
+}
+
+void TTable::Delete() {
+    checkActive();
+    if (m_state == TDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == TDataSetState::Edit)
+        Cancel();
+    ensureFresh(false);
+    if (m_pos < 0)
+        throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
+    runHooks(BeforeDelete);
+    const qint64 id = m_bufferId;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(TableName())).toUtf8();
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("Unable to delete the record from ") + TableName());
+    sqlite3_bind_int64(st, 1, id);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to delete the record from ") + TableName());
+    const bool wasFresh = isFresh(false);
+    m_db.NoteChange(TableName());
+    m_cache.remove(id);
+    m_ids.removeAt(m_pos);
+    if (wasFresh)
+        m_seenTable = m_db.ChangeCount(TableName());
+    const int p = qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
+    setPosition(p);
+    m_bof = m_eof = m_ids.isEmpty();
+    if (!m_controlsDisabled)
+        Q_EMIT RowsChanged();
+    runHooks(AfterDelete);
+}
+
+void TTable::Refresh() {
+    CheckBrowseMode();
+    const qint64 keep = m_bufferId;
+    const int oldPos = m_pos;
+    reloadIds();
+    int p = positionOf(keep);
+    if (p < 0)
+        p = m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    setPosition(p);
+    m_bof = m_eof = m_ids.isEmpty();
+}
+
+QVariant TTable::ValueAt(int position, int fieldIndex) {
+    checkActive();
+    if (m_state == TDataSetState::Browse)
+        ensureFresh(false);
+    if (position == m_pos && m_state != TDataSetState::Inactive)
+        return fieldValue(Field(fieldIndex));
+    const TRow* row = fetch(position);
+    if (!row)
+        return QVariant();
+    const TField* f = Field(fieldIndex);
+    if (f->FieldKind() == TField::fkData)
+        return FromStorage(f->DataType(), (*row)[fieldIndex]);
+    QVector<QVariant> buffer(FieldCount());
+    for (int i = 0; i < m_dataCount; ++i)
+        buffer[i] = (*row)[i];
+    if (f->FieldKind() == TField::fkLookup)
+        return lookupValue(f, buffer);
+    runCalc(buffer);
+    return buffer[fieldIndex];
+}
+
+TTable::TBookmark TTable::BookmarkAt(int position) {
+    checkActive();
+    ensureFresh(false);
+    return position >= 0 && position < m_ids.size() ? m_ids[position] : 0;
+}
+
+void TTable::EnableControls() {
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0) {
+        Q_EMIT RowsChanged();
+        Q_EMIT RecordChanged();
+    }
+}
+
+void SetFieldDisplay(TTable& table, const QString& fieldName, const QString& label, bool visible) {
+    TField* f = table.FindField(fieldName);
+    if (!f)
+        return;
+    if (!label.isEmpty())
+        f->SetDisplayLabel(label);
+    f->SetVisible(visible);
+}
+
+void SelectIndex(TTable& table, const QString& indexName) {
+    table.SetIndexName(indexName.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0 ? QString()
+                                                                                                : indexName);
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "core/model/TField.h"
+#include "core/model/TFieldDef.h"
+#include "core/model/TTableFilter.h"
+
+#include <QObject>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDatabase;
+struct sqlite3_stmt;
+
+enum class TDataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+// A table object: a cursor over one table in the order of a selected index, optionally
+// limited to a range of that index and to a filter, with a current record that can be
+// edited, inserted, posted, cancelled and deleted. Rules (new-record defaults, checks and
+// stamps before posting, calculated fields) are hooks that the module handing out the
+// object attaches. Several objects may be open on one table; each re-reads its rows when
+// another one (or another program) changed them.
+class TTable : public QObject {
+    Q_OBJECT
+public:
+    using TBookmark = qint64;
+    using THook = std::function<void(TTable&)>;
+    enum TLocateOption { loNone = 0, loCaseInsensitive = 1, loPartialKey = 2 };
+    Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
+
+    // Reads the table's stored definition; throws EQvError when the table does not exist.
+    TTable(TDatabase& db, const QString& tableName, QObject* parent = nullptr);
+    ~TTable() override;
+
+    TDatabase& Database() const { return m_db; }
+    const QString& TableName() const { return m_def.TableName; }
+    const TTableDef& Definition() const { return m_def; }
+
+    void Open();
+    void Close();
+    bool Active() const { return m_state != TDataSetState::Inactive; }
+    TDataSetState State() const { return m_state; }
+
+    // Fields
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    TField* Field(int index) const { return m_fields[static_cast<size_t>(index)].get(); }
+    TField* FindField(const QString& name) const;
+    // Throws EQvError for an unknown name.
+    TField* FieldByName(const QString& name) const;
+    TField& operator[](const QString& name) const { return *FieldByName(name); }
+    TField* AddLookupField(const QString& name, const QString& keyFields, TTable* lookupDataSet,
+                           const QString& lookupKeyFields, const QString& resultField, TFieldType type,
+                           int size = 0);
+    TField* AddCalcField(const QString& name, TFieldType type, int size = 0);
+
+    // Index order. "" and "PrimaryKey" are the primary index.
+    void SetIndexName(const QString& name);
+    QString IndexName() const { return m_indexName; }
+    const TIndexDef* CurrentIndex() const;
+    QStringList IndexFieldNames() const;
+
+    // A range on the leading fields of the current index, both ends included.
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    void CancelRange();
+    bool HasRange() const { return m_hasRange; }
+
+    void SetFilter(const TTableFilter& filter);
+    void ClearFilter();
+    bool Filtered() const { return !m_filter.IsEmpty(); }
+    const TTableFilter& Filter() const { return m_filter; }
+
+    // Moving
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    bool IsEmpty();
+    int RecordCount();
+    int RecNo(); // 1-based; 0 when there is no current record
+    void SetRecNo(int recNo);
+
+    TBookmark GetBookmark() const { return m_bufferId; }
+    bool GotoBookmark(TBookmark bookmark);
+    bool BookmarkValid(TBookmark bookmark);
+
+    // Searching. Locate finds the first record in index order whose fields match.
+    bool Locate(const QString& fields, const QVariantList& values, TLocateOptions options = loNone);
+    // Exact match on the leading fields of the current index.
+    bool FindKey(const QVariantList& values);
+    // The first record whose key is not before the values (the last record when all are).
+    void FindNearest(const QVariantList& values);
+    // A value of another record, found by key fields; the cursor does not move.
+    QVariant Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField);
+
+    // Editing
+    void Insert();
+    void Append() { Insert(); }
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void Refresh();
+    bool Modified() const { return m_modified; }
+    void CheckBrowseMode(); // posts a pending edit
+
+    // Rules, run in the order they were added.
+    QVector<THook> OnNewRecord, BeforeInsert, BeforeEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete,
+        OnCalcFields, AfterScroll, AfterCancel;
+
+    // Random access for grids: the value of a field at a position in the current order,
+    // without moving the cursor.
+    QVariant ValueAt(int position, int fieldIndex);
+    TBookmark BookmarkAt(int position);
+
+    // Keeps the signals quiet while a long operation walks the table.
+    void DisableControls() { ++m_controlsDisabled; }
+    void EnableControls();
+
+Q_SIGNALS:
+    void StateChanged();
+    void RecordChanged();       // another record became current, or the current one was re-read
+    void FieldChanged(TField*); // a field of the record being edited changed
+    void RowsChanged();         // the rows or their order changed
+
+private:
+    friend class TField;
+    using TRow = QVector<QVariant>; // stored values of the data fields
+
+    void prepare();
+    void finalizeStatements();
+    QString orderBy() const;
+    QString whereClause(QVariantList& params) const;
+    QString quotedField(const QString& name) const;
+    bool isFresh(bool external);
+    void ensureFresh(bool external);
+    void reloadIds();
+    const TRow* fetch(int position);
+    bool fetchRows(const QVector<qint64>& ids);
+    void setPosition(int pos, bool emitScroll = true);
+    void loadBuffer(qint64 id, const TRow* row);
+    void runCalc(QVector<QVariant>& buffer);
+    void runHooks(const QVector<THook>& hooks);
+    QVariant fieldValue(const TField* f) const;
+    QVariant lookupValue(const TField* f, const QVector<QVariant>& buffer) const;
+    void setFieldValue(TField* f, const QVariant& value);
+    int positionOf(qint64 id) const;
+    int compareKey(const TRow& row, const QVariantList& key, int count) const;
+    void checkActive() const;
+    void setState(TDataSetState s);
+    void raise(const QString& what) const;
+    int dataFieldIndex(const QString& name) const;
+
+    TDatabase& m_db;
+    TTableDef m_def;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    int m_dataCount = 0;
+    int m_autoIncField = -1;
+
+    QString m_indexName;
+    bool m_hasRange = false;
+    QVariantList m_rangeStart, m_rangeEnd;
+    TTableFilter m_filter;
+
+    TDataSetState m_state = TDataSetState::Inactive;
+    QVector<qint64> m_ids;
+    bool m_listValid = false;
+    quint64 m_seenTable = 0, m_seenGlobal = 0;
+    int m_pos = -1;
+    bool m_bof = true, m_eof = true;
+
+    QHash<qint64, TRow> m_cache;
+    QVector<QVariant> m_buffer; // data fields then calculated fields
+    QVector<QVariant>* m_active = &m_buffer;
+    qint64 m_bufferId = 0;
+    QVector<QVariant> m_saved; // the record before editing
+    QVector<bool> m_changed;
+    bool m_modified = false;
+    int m_controlsDisabled = 0;
+
+    sqlite3_stmt* m_fetch = nullptr;
+    QString m_selectList;
+    static constexpr int FetchBlock = 64;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTable::TLocateOptions)
+
+// Finds the field; when found, gives it the label (unless empty) and the visibility.
+// A missing field is ignored.
+void SetFieldDisplay(TTable& table, const QString& fieldName, const QString& label, bool visible);
+// "PrimaryKey" selects the primary index; any other name that index.
+void SelectIndex(TTable& table, const QString& indexName);

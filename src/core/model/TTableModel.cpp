@@ -1,0 +1,84 @@
+#include "core/model/TTableModel.h"
+
+#include "core/model/TTable.h"
+
+TTableModel::TTableModel(TTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
+    connect(table, &TTable::RowsChanged, this, &TTableModel::Reset);
+    connect(table, &TTable::StateChanged, this, [this]() {
+        if (m_table && m_table->State() == TDataSetState::Browse && m_rows != m_table->RecordCount())
+            Reset();
+        else if (m_table && !m_table->Active())
+            Reset();
+    });
+    connect(table, &TTable::RecordChanged, this, [this]() {
+        if (m_table && m_table->Active() && m_table->State() == TDataSetState::Browse) {
+            const int row = m_table->RecNo() - 1;
+            if (row >= 0 && row < m_rows)
+                Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+    });
+    Reset();
+}
+
+void TTableModel::Reset() {
+    beginResetModel();
+    m_columns.clear();
+    m_rows = 0;
+    if (m_table) {
+        for (int i = 0; i < m_table->FieldCount(); ++i)
+            if (m_table->Field(i)->Visible())
+                m_columns << i;
+        if (m_table->Active())
+            m_rows = m_table->RecordCount();
+    }
+    endResetModel();
+}
+
+int TTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant TTableModel::data(const QModelIndex& index, int role) const {
+    if (!m_table || !m_table->Active() || !index.isValid() || index.row() >= m_rows ||
+        index.column() >= m_columns.size())
+        return QVariant();
+    const int fieldIndex = m_columns[index.column()];
+    const TField* f = m_table->Field(fieldIndex);
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (f->DataType() == TFieldType::Boolean)
+            return QVariant();
+        return TField::DisplayTextOf(f->DataType(), m_table->ValueAt(index.row(), fieldIndex));
+    }
+    case Qt::EditRole:
+        return m_table->ValueAt(index.row(), fieldIndex);
+    case Qt::CheckStateRole:
+        if (f->DataType() == TFieldType::Boolean)
+            return m_table->ValueAt(index.row(), fieldIndex).toBool() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        switch (f->DataType()) {
+        case TFieldType::Integer:
+        case TFieldType::AutoInc:
+        case TFieldType::Float:
+        case TFieldType::Currency:
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || !m_table)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section < m_columns.size() ? m_table->Field(m_columns[section])->DisplayLabel() : QVariant();
+    return section + 1;
+}

@@ -1,0 +1,44 @@
+#include "core/model/TdmDatabase.h"
+
+#include "core/model/TSGlobal.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+TdmDatabase::TdmDatabase() : TDatabase(QStringLiteral("QVDatabase")) {}
+
+QString TdmDatabase::DatabaseFileName(const QString& folder) {
+    return JoinPath(folder, QLatin1String(DatabaseFile));
+}
+
+void TdmDatabase::OpenDataset(const QString& folder) {
+    OpenFile(DatabaseFileName(folder));
+    m_folder = folder;
+}
+
+bool TdmDatabase::FolderHoldsData(const QString& folder) {
+    const QString file = DatabaseFileName(folder);
+    if (!QFileInfo(file).isFile())
+        return false;
+    // A look that neither creates nor changes anything.
+    const QString name = QStringLiteral("QVDataProbe");
+    bool holds = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(
+                    QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '%1' "
+                                   "COLLATE NOCASE")
+                        .arg(QLatin1String(PeopleTable))) &&
+                q.next())
+                holds = q.value(0).toInt() > 0;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return holds;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/model/TDatabase.h"
+
+// The database of the open dataset: one SQLite file in the dataset folder. It lives from
+// the start of the program to its end and is opened on whichever folder is the current
+// dataset.
+class TdmDatabase : public TDatabase {
+public:
+    TdmDatabase();
+
+    // Opens (creating when missing) the database file of the folder.
+    void OpenDataset(const QString& folder);
+    QString Folder() const { return m_folder; }
+
+    static QString DatabaseFileName(const QString& folder);
+    // A folder holds data when its database holds the people table.
+    static bool FolderHoldsData(const QString& folder);
+
+    static constexpr const char* DatabaseFile = "QVData.db";
+    static constexpr const char* PeopleTable = "QVPeople";
+
+private:
+    QString m_folder;
+};
