@@ -23,11 +23,13 @@ public:
         m_rows.append({what, value, unit, goalText, met, raw});
     }
     // A figure that must stay below a limit.
-    void AtMost(const QString& what, double value, const QString& unit, double limit, const QString& raw = QString()) {
+    void AtMost(const QString& what, double value, const QString& unit, double limit,
+                const QString& raw = QString()) {
         Add(what, value, unit, QStringLiteral("< %1 %2").arg(limit).arg(unit), value < limit, raw);
     }
     // A figure that must reach a floor.
-    void AtLeast(const QString& what, double value, const QString& unit, double floor, const QString& raw = QString()) {
+    void AtLeast(const QString& what, double value, const QString& unit, double floor,
+                 const QString& raw = QString()) {
         Add(what, value, unit, QStringLiteral("> %1 %2").arg(floor).arg(unit), value > floor, raw);
     }
 
@@ -35,9 +37,10 @@ public:
         int met = 0;
         std::printf("%-52s %14s  %-18s %-6s %s\n", "measure", "value", "goal", "met", "raw library");
         for (const Row& r : m_rows) {
-            std::printf("%-52s %14s  %-18s %-6s %s\n", qPrintable(r.what),
-                        qPrintable(QString::number(r.value, 'f', r.value < 10 ? 3 : 1) + QLatin1Char(' ') + r.unit),
-                        qPrintable(r.goalText), r.met ? "yes" : "NO", qPrintable(r.raw));
+            std::printf(
+                "%-52s %14s  %-18s %-6s %s\n", qPrintable(r.what),
+                qPrintable(QString::number(r.value, 'f', r.value < 10 ? 3 : 1) + QLatin1Char(' ') + r.unit),
+                qPrintable(r.goalText), r.met ? "yes" : "NO", qPrintable(r.raw));
             met += r.met ? 1 : 0;
         }
         std::printf("goals: %d of %lld met\n", met, static_cast<long long>(m_rows.size()));

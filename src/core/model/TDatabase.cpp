@@ -133,6 +133,12 @@ void TDatabase::exec(const QString& sql, const QVariantList& params) {
 int TDatabase::ExecQuery(const QString& sql, const QVariantList& params) {
     if (!IsOpen())
         throw EQvError(QStringLiteral("No dataset is open."));
+    // Statements that change or copy the whole file wait for no reader of ours.
+    if (sql.startsWith(QLatin1String("VACUUM"), Qt::CaseInsensitive) ||
+        sql.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
+        sql.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
+        for (TTable* t : std::as_const(m_tables))
+            t->ResetStream();
     QSqlQuery q(Connection());
     if (!q.prepare(sql))
         throw EQvError(ErrorText(QStringLiteral("SQL error"), q.lastError().text(),
@@ -157,6 +163,8 @@ void TDatabase::RunSqlScript(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw EQvError(QStringLiteral("Unable to read the script %1: %2").arg(path, file.errorString()));
     const QByteArray script = file.readAll();
+    for (TTable* t : std::as_const(m_tables))
+        t->ResetStream();
     const bool flush = m_flush;
     SetFlushAfterWrite(false);
     char* error = nullptr;
@@ -522,11 +530,22 @@ void TDatabase::Rollback() {
 }
 
 quint64 TDatabase::ChangeCount(const QString& table) const {
-    return m_changes.value(table.toLower(), 0);
+    const auto p = m_changes.value(table.toLower());
+    return p ? *p : 0;
+}
+
+const quint64* TDatabase::ChangeCounter(const QString& table) {
+    auto& p = m_changes[table.toLower()];
+    if (!p)
+        p = std::make_shared<quint64>(0);
+    return p.get();
 }
 
 void TDatabase::NoteChange(const QString& table) {
-    ++m_changes[table.toLower()];
+    auto& p = m_changes[table.toLower()];
+    if (!p)
+        p = std::make_shared<quint64>(0);
+    ++*p;
 }
 
 quint64 TDatabase::GlobalChangeCount() {

@@ -74,6 +74,8 @@ public:
 
     // Counts writes so that table objects know when to re-read their rows.
     quint64 ChangeCount(const QString& table) const;
+    // The counter of one table, to be read cheaply as often as wanted.
+    const quint64* ChangeCounter(const QString& table);
     void NoteChange(const QString& table);
     // Changes made through SQL statements or by other connections (other program instances).
     quint64 GlobalChangeCount();
@@ -99,7 +101,7 @@ private:
     sqlite3* m_handle = nullptr;
     bool m_flush = true;
     int m_depth = 0;
-    QHash<QString, quint64> m_changes;
+    QHash<QString, std::shared_ptr<quint64>> m_changes;
     quint64 m_sqlChanges = 0;
     QSet<TTable*> m_tables;
 };

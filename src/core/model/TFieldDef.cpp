@@ -21,6 +21,42 @@ const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 const QString timeFormat = QStringLiteral("hh:mm:ss.zzz");
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
 
+// Stored dates and times are always in one fixed form; reading them by hand is many times
+// faster than a general parser, which matters when reports walk large tables.
+int digits(const QChar* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const int d = p[i].unicode() - '0';
+        if (d < 0 || d > 9)
+            return -1;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+QDate fastDate(const QString& s) {
+    if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return QDate();
+    const QChar* p = s.constData();
+    const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return QDate();
+    return QDate(y, m, d);
+}
+
+QTime fastTime(const QString& s, int from) {
+    if (s.size() < from + 8 || s[from + 2] != QLatin1Char(':') || s[from + 5] != QLatin1Char(':'))
+        return QTime();
+    const QChar* p = s.constData() + from;
+    const int h = digits(p, 2), m = digits(p + 3, 2), sec = digits(p + 6, 2);
+    int ms = 0;
+    if (s.size() >= from + 12 && s[from + 8] == QLatin1Char('.'))
+        ms = digits(p + 9, 3);
+    if (h < 0 || m < 0 || sec < 0 || ms < 0)
+        return QTime();
+    return QTime(h, m, sec, ms);
+}
+
 QDate toDate(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDate:
@@ -28,9 +64,9 @@ QDate toDate(const QVariant& v) {
     case QMetaType::QDateTime:
         return v.toDateTime().date();
     default: {
-        const QString s = v.toString().trimmed();
-        QDate d = QDate::fromString(s.left(10), dateFormat);
-        return d;
+        const QString s = v.toString();
+        const QDate d = fastDate(s);
+        return d.isValid() ? d : QDate::fromString(s.trimmed().left(10), dateFormat);
     }
     }
 }
@@ -43,7 +79,10 @@ QTime toTime(const QVariant& v) {
         return v.toDateTime().time();
     default: {
         const QString s = v.toString().trimmed();
-        QTime t = QTime::fromString(s, timeFormat);
+        QTime t = fastTime(s, 0);
+        if (t.isValid() && s.size() <= 12)
+            return t;
+        t = QTime::fromString(s, timeFormat);
         if (!t.isValid())
             t = QTime::fromString(s, QStringLiteral("hh:mm:ss"));
         if (!t.isValid())
@@ -61,6 +100,12 @@ QDateTime toDateTime(const QVariant& v) {
         return QDateTime(v.toDate(), QTime(0, 0));
     default: {
         const QString s = v.toString().trimmed();
+        if (s.size() >= 19 && s[10] == QLatin1Char('T')) {
+            const QDate d = fastDate(s);
+            const QTime t = fastTime(s, 11);
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t);
+        }
         QDateTime dt = QDateTime::fromString(s, dateTimeFormat);
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODate);

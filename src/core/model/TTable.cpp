@@ -237,6 +237,7 @@ TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObje
     }
     m_dataCount = static_cast<int>(m_fields.size());
     m_buffer.resize(m_dataCount);
+    m_counter = db.ChangeCounter(m_def.TableName);
     db.RegisterTable(this);
 }
 
@@ -443,12 +444,47 @@ void TTable::prepare() {
     if (sqlite3_prepare_v3(m_db.Handle(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetch,
                            nullptr) != SQLITE_OK)
         raise(QStringLiteral("Unable to open table ") + TableName());
+    const QByteArray one =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_selectList, quoted(TableName())).toUtf8();
+    if (sqlite3_prepare_v3(m_db.Handle(), one.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetchOne,
+                           nullptr) != SQLITE_OK)
+        raise(QStringLiteral("Unable to open table ") + TableName());
 }
 
 void TTable::finalizeStatements() {
+    ResetStream();
     if (m_fetch)
         sqlite3_finalize(m_fetch);
-    m_fetch = nullptr;
+    if (m_fetchOne)
+        sqlite3_finalize(m_fetchOne);
+    m_fetch = m_fetchOne = nullptr;
+}
+
+void TTable::ResetStream() {
+    if (m_stream)
+        sqlite3_finalize(m_stream);
+    m_stream = nullptr;
+    m_streamPos = -1;
+}
+
+const TTable::TRow* TTable::fetchOne(int position) {
+    const qint64 id = m_ids[position];
+    sqlite3_reset(m_fetchOne);
+    sqlite3_bind_int64(m_fetchOne, 1, id);
+    const int rc = sqlite3_step(m_fetchOne);
+    if (rc == SQLITE_ROW) {
+        TRow row(m_dataCount);
+        for (int c = 0; c < m_dataCount; ++c)
+            row[c] = columnValue(m_fetchOne, c + 1);
+        if (m_cache.size() > 16384)
+            m_cache.clear();
+        m_cache.insert(id, std::move(row));
+    }
+    sqlite3_reset(m_fetchOne);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    auto it = m_cache.constFind(id);
+    return it != m_cache.constEnd() ? &it.value() : nullptr;
 }
 
 void TTable::Open() {
@@ -493,8 +529,13 @@ void TTable::reloadIds() {
     QVariantList params;
     const QString where = whereClause(params);
     // Counters first: a change during the read makes the next look re-read again.
-    m_seenTable = m_db.ChangeCount(TableName());
+    m_seenTable = *m_counter;
     m_seenGlobal = m_db.GlobalChangeCount();
+    ResetStream();
+    m_streamSql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                      .arg(m_selectList, quoted(TableName()), where, orderBy())
+                      .toUtf8();
+    m_streamParams = params;
     const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
                                .arg(quoted(TableName()), where, orderBy())
                                .toUtf8();
@@ -519,7 +560,7 @@ void TTable::reloadIds() {
 }
 
 bool TTable::isFresh(bool external) {
-    if (!m_listValid || m_db.ChangeCount(TableName()) != m_seenTable)
+    if (!m_listValid || *m_counter != m_seenTable)
         return false;
     return !external || m_db.GlobalChangeCount() == m_seenGlobal;
 }
@@ -571,6 +612,34 @@ const TTable::TRow* TTable::fetch(int position) {
     auto it = m_cache.constFind(id);
     if (it != m_cache.constEnd())
         return &it.value();
+    if (position == m_streamPos + 1 && (m_stream || position == 0)) {
+        if (!m_stream) {
+            if (sqlite3_prepare_v2(m_db.Handle(), m_streamSql.constData(), -1, &m_stream, nullptr) !=
+                SQLITE_OK)
+                raise(QStringLiteral("Unable to read table ") + TableName());
+            for (int i = 0; i < m_streamParams.size(); ++i)
+                bindValue(m_stream, i + 1, m_streamParams[i]);
+            if (!m_streamResetQueued) {
+                m_streamResetQueued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this]() {
+                        m_streamResetQueued = false;
+                        ResetStream();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        if (sqlite3_step(m_stream) == SQLITE_ROW && sqlite3_column_int64(m_stream, 0) == id) {
+            // Rows read in order are used once; they bypass the cache.
+            m_streamRow.resize(m_dataCount);
+            for (int c = 0; c < m_dataCount; ++c)
+                m_streamRow[c] = columnValue(m_stream, c + 1);
+            m_streamPos = position;
+            return &m_streamRow;
+        }
+        ResetStream();
+    }
     // Read a block around the position: moves and grids go on in one direction.
     QVector<qint64> block;
     block.reserve(FetchBlock);
@@ -611,10 +680,14 @@ void TTable::runCalc(QVector<QVariant>& buffer) {
 
 void TTable::loadBuffer(qint64 id, const TRow* row) {
     m_bufferId = id;
-    m_buffer.fill(QVariant());
-    if (row)
+    if (row) {
         for (int i = 0; i < m_dataCount; ++i)
             m_buffer[i] = (*row)[i];
+        for (int i = m_dataCount; i < m_buffer.size(); ++i)
+            m_buffer[i] = QVariant();
+    } else {
+        m_buffer.fill(QVariant());
+    }
     runCalc(m_buffer);
 }
 
@@ -887,7 +960,7 @@ bool TTable::FindKey(const QVariantList& values) {
     int lo = 0, hi = static_cast<int>(m_ids.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const TRow* row = fetch(mid);
+        const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
         if (row && compareKey(*row, values, count) < 0)
             lo = mid + 1;
         else
@@ -912,7 +985,7 @@ void TTable::FindNearest(const QVariantList& values) {
     int lo = 0, hi = static_cast<int>(m_ids.size());
     while (count > 0 && lo < hi) {
         const int mid = (lo + hi) / 2;
-        const TRow* row = fetch(mid);
+        const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
         if (row && compareKey(*row, values, count) < 0)
             lo = mid + 1;
         else
@@ -1104,6 +1177,7 @@ void TTable::Post() {
         params << m_bufferId;
     }
     qint64 id = m_bufferId;
+    ResetStream();
     if (!sql.isEmpty()) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
@@ -1168,6 +1242,7 @@ void TTable::Delete() {
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
     runHooks(BeforeDelete);
+    ResetStream();
     const qint64 id = m_bufferId;
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(TableName())).toUtf8();
@@ -1183,7 +1258,7 @@ void TTable::Delete() {
     m_cache.remove(id);
     m_ids.removeAt(m_pos);
     if (wasFresh)
-        m_seenTable = m_db.ChangeCount(TableName());
+        m_seenTable = *m_counter;
     const int p = qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
     setPosition(p);
     m_bof = m_eof = m_ids.isEmpty();

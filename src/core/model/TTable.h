@@ -118,6 +118,8 @@ public:
 
     // Keeps the signals quiet while a long operation walks the table.
     void DisableControls() { ++m_controlsDisabled; }
+    // Lets go of the statement of a walk in progress (before the structure of tables changes).
+    void ResetStream();
     void EnableControls();
 
 Q_SIGNALS:
@@ -169,6 +171,7 @@ private:
     QVector<qint64> m_ids;
     bool m_listValid = false;
     quint64 m_seenTable = 0, m_seenGlobal = 0;
+    const quint64* m_counter = nullptr; // the database's change counter of this table
     int m_pos = -1;
     bool m_bof = true, m_eof = true;
 
@@ -182,6 +185,17 @@ private:
     int m_controlsDisabled = 0;
 
     sqlite3_stmt* m_fetch = nullptr;
+    sqlite3_stmt* m_fetchOne = nullptr;
+    // A walk in index order reads the ordered rows as they come instead of looking each up;
+    // the statement is let go as soon as the program returns to its event loop, so that it
+    // never holds on to an old view of the data.
+    sqlite3_stmt* m_stream = nullptr;
+    int m_streamPos = -1;
+    QByteArray m_streamSql;
+    QVariantList m_streamParams;
+    bool m_streamResetQueued = false;
+    TRow m_streamRow;
+    const TRow* fetchOne(int position);
     QString m_selectList;
     static constexpr int FetchBlock = 64;
 };
