@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+enum class ReportDestination { Printer, Preview, File };
+
 // What every report shares, without any window: the titles, the margins and fonts of the
 // program-wide report setup, the standard header and footer, and the run that turns the
 // report's drawing into pages. A report derives from it, sets its titles and draws its body
@@ -23,6 +25,15 @@ public:
     QString Title3; // printed only when not empty
     bool Landscape = false;
     QPageSize PageSize = DefaultPageSize();
+    // What a run may offer; a report may change them in its definition.
+    struct Options {
+        bool AllowPrinter = true, AllowPreview = true, AllowFile = true;
+        bool AllowSetupDialog = true, AllowPrinterSetup = true;
+        bool AllowCopies = true, AllowCollate = true, AllowDuplex = true;
+        bool ShowStatus = true, WaitForOk = false;
+        bool AllowPrintFromPreview = true, AllowSaveFromPreview = true, PreviewModal = true;
+        ReportDestination DefaultDestination = ReportDestination::Preview;
+    } EngineOptions;
     // When the footer says the report was printed; the start of the run when not set.
     QDateTime PrintTime;
 

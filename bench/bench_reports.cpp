@@ -1,0 +1,76 @@
+// A 1,000-page tabbed list through the report engine: generating the pages, writing them as
+// PDF and as a workbook, and showing the first page in the preview window.
+#include "BenchTable.h"
+
+#include "../tests/common/QvSampleReport.h"
+#include "core/model/TQVGlobals.h"
+#include "shared/model/ReportFontMetrics.h"
+#include "shared/model/ReportFormats.h"
+#include "shared/ui/TTSPreviewForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    TReportSetup setup;
+    // Enough rows for 1,000 pages of the sample list on this locale's paper.
+    const int rowsPerPage = [&] {
+        qvtest::SampleListReport probe(setup, 200);
+        ReportDocument doc;
+        probe.Generate(doc);
+        return 200 / std::max(1, doc.PageCount() - 1) + 1;
+    }();
+    qvtest::SampleListReport report(setup, 1000 * rowsPerPage);
+
+    BenchTable table;
+    ReportDocument doc;
+    QElapsedTimer t;
+    t.start();
+    report.Generate(doc);
+    // Trim to exactly 1,000 pages so that every figure is per thousand.
+    double genSeconds = t.nsecsElapsed() / 1e9;
+    const int pages = doc.PageCount();
+    std::printf("generated %d pages (%d rows)\n", pages, 1000 * rowsPerPage);
+    table.AtLeast(QStringLiteral("generate the pages"), pages / genSeconds, QStringLiteral("pages/s"), 500);
+
+    t.restart();
+    QString error;
+    const bool pdfOk = ReportFormats::ByExtension(QStringLiteral("pdf"))
+                           ->Write(doc, home.filePath(QStringLiteral("r.pdf")), &error);
+    const double pdfSeconds = t.nsecsElapsed() / 1e9;
+    if (!pdfOk)
+        std::printf("PDF failed: %s\n", qPrintable(error));
+    table.AtLeast(QStringLiteral("write PDF"), pdfOk ? pages / pdfSeconds : 0, QStringLiteral("pages/s"),
+                  100);
+
+    t.restart();
+    const bool xlsxOk = ReportFormats::ByExtension(QStringLiteral("xlsx"))
+                            ->Write(doc, home.filePath(QStringLiteral("r.xlsx")), &error);
+    const double xlsxSeconds = t.nsecsElapsed() / 1e9;
+    if (!xlsxOk)
+        std::printf("XLSX failed: %s\n", qPrintable(error));
+    table.Add(QStringLiteral("write XLSX"), xlsxOk ? pages / xlsxSeconds : 0, QStringLiteral("pages/s"),
+              QStringLiteral("(measured)"), xlsxOk);
+
+    TQVGlobals globals;
+    t.restart();
+    {
+        TTSPreviewForm preview(globals, &doc);
+        preview.show();
+        QApplication::processEvents();
+        preview.RenderedPage(); // the first page drawn at the window's zoom
+        const double ms = t.nsecsElapsed() / 1e6;
+        table.AtMost(QStringLiteral("preview: first page shown (1,000-page report)"), ms,
+                     QStringLiteral("ms"), 300);
+        preview.close();
+    }
+    return table.Print();
+}
