@@ -150,6 +150,17 @@ private Q_SLOTS:
         again.close();
     }
 
+    void executeReturnsWhenClosed() {
+        ReportDocument doc = sample(5);
+        TTSPreviewForm preview(m_globals, &doc);
+        QTimer::singleShot(0, [&] {
+            QVERIFY(preview.isVisible());
+            QTest::keyClick(preview.ScrollBox1, Qt::Key_Escape);
+        });
+        preview.Execute();
+        QVERIFY(!preview.isVisible());
+    }
+
     void previewSavesEveryFormat() {
         ReportDocument doc = sample(70);
         TRecordedMessages messages;

@@ -172,12 +172,13 @@ TUserMessages& TTSPreviewForm::messages() {
 void TTSPreviewForm::Execute() {
     if (m_options.PreviewModal)
         setWindowModality(Qt::ApplicationModal);
-    show();
     // Wait for the window to close, handling messages; a non-modal preview lets the rest of
     // the program work meanwhile.
     QEventLoop loop;
-    while (isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 250);
+    connect(this, &TTSPreviewForm::Closed, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        loop.exec();
 }
 
 int TTSPreviewForm::CurrentPage() const {
@@ -243,6 +244,8 @@ void TTSPreviewForm::closeEvent(QCloseEvent* event) {
     reg.WriteInteger(QStringLiteral("ZoomFactor"), qRound(Zoom()));
     reg.Sync();
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT Closed();
 }
 
 // ---- page and zoom boxes ----------------------------------------------------------------------

@@ -70,6 +70,9 @@ public:
 public Q_SLOTS:
     void UpdateCommands();
 
+Q_SIGNALS:
+    void Closed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
