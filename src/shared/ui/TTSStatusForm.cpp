@@ -1,0 +1,39 @@
+#include "shared/ui/TTSStatusForm.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TTSStatusForm::TTSStatusForm(const QString& caption, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Report Status") : caption);
+    auto* layout = new QVBoxLayout(this);
+    lblStatus = new QLabel(this);
+    lblStatus->setAlignment(Qt::AlignCenter);
+    lblStatus->setMinimumWidth(260);
+    bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    layout->addWidget(lblStatus);
+    layout->addWidget(bbCancel, 0, Qt::AlignHCenter);
+    connect(bbCancel, &QPushButton::clicked, this, [this] {
+        if (m_waiting) {
+            m_waiting = false;
+            accept();
+        } else if (!m_cancelled) {
+            m_cancelled = true;
+            if (OnCancel)
+                OnCancel();
+        }
+    });
+}
+
+void TTSStatusForm::SetStatusText(const QString& text) {
+    lblStatus->setText(text);
+}
+
+void TTSStatusForm::WaitForOk() {
+    bbCancel->setText(QStringLiteral("Ok"));
+    m_waiting = true;
+    while (m_waiting && isVisible())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
