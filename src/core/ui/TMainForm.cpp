@@ -4,6 +4,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
+#include "core/ui/TPageSetupForm.h"
 #include "core/ui/TSplashForm.h"
 
 #include <QApplication>
@@ -34,6 +35,14 @@ void TMainForm::createMenus() {
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("acExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
+    QAction* pageSetup = setup->addAction(QStringLiteral("&Page Setup..."));
+    pageSetup->setObjectName(QStringLiteral("acPageSetup"));
+    connect(pageSetup, &QAction::triggered, this, [this]() {
+        TPageSetupForm dialog(m_globals, m_messages, this);
+        dialog.exec();
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About..."));
