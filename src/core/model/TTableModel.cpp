@@ -1,5 +1,6 @@
 #include "core/model/TTableModel.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 
 TTableModel::TTableModel(TTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
@@ -81,4 +82,36 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal)
         return section < m_columns.size() ? m_table->Field(m_columns[section])->DisplayLabel() : QVariant();
     return section + 1;
+}
+
+Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!m_editable || !m_table || !index.isValid())
+        return f;
+    const TField* field = m_table->Field(m_columns.value(index.column()));
+    if (field->FieldKind() != TField::fkData || field->DataType() == TFieldType::AutoInc)
+        return f;
+    return field->DataType() == TFieldType::Boolean ? f | Qt::ItemIsUserCheckable : f | Qt::ItemIsEditable;
+}
+
+bool TTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!m_editable || !m_table || !index.isValid() || (role != Qt::EditRole && role != Qt::CheckStateRole))
+        return false;
+    TField* field = m_table->Field(m_columns.value(index.column()));
+    m_lastError.clear();
+    try {
+        m_table->CheckBrowseMode();
+        if (!m_table->GotoBookmark(m_table->BookmarkAt(index.row())))
+            return false;
+        m_table->Edit();
+        field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+        m_table->Post();
+    } catch (const EQvError& e) {
+        m_lastError = e.Message();
+        if (m_table->State() == TDataSetState::Edit)
+            m_table->Cancel();
+        return false;
+    }
+    Q_EMIT dataChanged(index, index);
+    return true;
 }

@@ -1,0 +1,313 @@
+#include "shared/ui/TBrowseForm.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TCurrency.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TRegistry.h"
+#include "core/model/TTable.h"
+#include "core/model/TTableModel.h"
+#include "core/ui/TIQPlacement.h"
+#include "core/ui/TMessageBoxes.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
+    : QWidget(manager, Qt::Window), m_globals(globals) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("TBrowseForm"));
+    AdjustFormFont(this);
+    setWindowTitle(manager ? manager->windowTitle() : QString());
+    resize(720, 420);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_loadAll = bar->addAction(QStringLiteral("&Load All Records"));
+    m_loadAll->setObjectName(QStringLiteral("btnLoadAllRecords"));
+    m_loadAll->setCheckable(true);
+    m_loadAll->setChecked(true);
+    QAction* customize = bar->addAction(QStringLiteral("&Customize"));
+    customize->setObjectName(QStringLiteral("btnCustomize"));
+    QAction* reset = bar->addAction(QStringLiteral("&Reset all Columns"));
+    reset->setObjectName(QStringLiteral("btnReset"));
+    QAction* print = bar->addAction(QStringLiteral("&Print"));
+    print->setObjectName(QStringLiteral("btnPrint"));
+    QAction* xls = bar->addAction(QStringLiteral("Save to &XLS"));
+    xls->setObjectName(QStringLiteral("bbExportXLS"));
+    QAction* close = bar->addAction(QStringLiteral("&Close"));
+    close->setObjectName(QStringLiteral("btnClose"));
+    layout->addWidget(bar);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    layout->addWidget(m_grid);
+
+    connect(m_loadAll, &QAction::toggled, this, [this](bool on) { SetLoadAllRecords(on); });
+    connect(customize, &QAction::triggered, this, &TBrowseForm::chooseColumns);
+    connect(reset, &QAction::triggered, this, &TBrowseForm::ResetColumns);
+    connect(print, &QAction::triggered, this, [this]() {
+        TMessageBoxes(this).ShowInformation(QStringLiteral("Printing the grid is not available yet."));
+    });
+    connect(xls, &QAction::triggered, this, &TBrowseForm::exportClicked);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(m_grid, &QTableView::doubleClicked, this, [this]() {
+        if (m_globals.Settings.AllowBrowseEdit)
+            return;
+        syncToTable();
+        QWidget::close();
+    });
+}
+
+TBrowseForm::~TBrowseForm() = default;
+
+void TBrowseForm::SetReportTitles(const QString& title1, const QString& title2) {
+    m_title1 = title1;
+    m_title2 = title2;
+}
+
+QString TBrowseForm::LayoutKey() const {
+    return m_globals.RegistryRoot + m_class + QStringLiteral("Browse");
+}
+
+void TBrowseForm::SetDataSet(TTable* table, const QString& managerClass) {
+    m_table = table;
+    m_class = managerClass;
+    m_placement = new TIQPlacement(this, m_globals.RegistryRoot, LayoutKey());
+    rebuildModel();
+    RestoreLayout();
+    connect(table, &TTable::RecordChanged, this, [this]() {
+        if (m_syncing || !m_table || !m_table->Active())
+            return;
+        const int row = m_table->RecNo() - 1;
+        if (row < 0)
+            return;
+        m_syncing = true;
+        QModelIndex index = m_model->index(row, 0);
+        if (m_proxy)
+            index = m_proxy->mapFromSource(index);
+        m_grid->setCurrentIndex(index);
+        m_grid->scrollTo(index);
+        m_syncing = false;
+    });
+}
+
+void TBrowseForm::rebuildModel() {
+    const QByteArray state = m_grid->model() ? m_grid->horizontalHeader()->saveState() : QByteArray();
+    delete m_proxy;
+    m_proxy = nullptr;
+    if (!m_model) {
+        m_model = new TTableModel(m_table, this);
+        m_model->SetEditable(m_globals.Settings.AllowBrowseEdit);
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { Q_EMIT RowChanged(); });
+    }
+    if (m_loadAll->isChecked()) {
+        m_proxy = new QSortFilterProxyModel(this);
+        m_proxy->setSourceModel(m_model);
+        m_proxy->setSortRole(Qt::EditRole);
+        m_grid->setModel(m_proxy);
+        m_grid->setSortingEnabled(true);
+    } else {
+        m_grid->setSortingEnabled(false);
+        m_grid->setModel(m_model);
+    }
+    if (m_globals.Settings.AllowBrowseEdit) {
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    }
+    if (!state.isEmpty())
+        m_grid->horizontalHeader()->restoreState(state);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this]() { gridRowChanged(); });
+}
+
+bool TBrowseForm::LoadAllRecords() const {
+    return m_loadAll->isChecked();
+}
+
+void TBrowseForm::SetLoadAllRecords(bool on) {
+    if (m_loadAll->isChecked() != on) {
+        m_loadAll->setChecked(on); // comes back here through the signal
+        return;
+    }
+    rebuildModel();
+    Q_EMIT RowChanged();
+}
+
+int TBrowseForm::currentSourceRow() const {
+    QModelIndex index = m_grid->currentIndex();
+    if (!index.isValid())
+        return -1;
+    if (m_proxy)
+        index = m_proxy->mapToSource(index);
+    return index.row();
+}
+
+void TBrowseForm::gridRowChanged() {
+    if (!m_syncing)
+        syncToTable();
+    Q_EMIT RowChanged();
+}
+
+void TBrowseForm::syncToTable() {
+    const int row = currentSourceRow();
+    if (!m_table || row < 0)
+        return;
+    m_syncing = true;
+    try {
+        m_table->GotoBookmark(m_table->BookmarkAt(row));
+    } catch (const EQvError& e) {
+        TMessageBoxes(this).ShowError(e.Message());
+    }
+    m_syncing = false;
+}
+
+bool TBrowseForm::AtFirstRow() const {
+    const QModelIndex i = m_grid->currentIndex();
+    return !i.isValid() || i.row() <= 0;
+}
+
+bool TBrowseForm::AtLastRow() const {
+    const QModelIndex i = m_grid->currentIndex();
+    return !i.isValid() || i.row() >= m_grid->model()->rowCount() - 1;
+}
+
+void TBrowseForm::MoveToRow(int row) {
+    const int rows = m_grid->model()->rowCount();
+    if (rows == 0)
+        return;
+    if (row < 0 || row >= rows)
+        row = rows - 1;
+    const QModelIndex current = m_grid->currentIndex();
+    m_grid->setCurrentIndex(m_grid->model()->index(row, current.isValid() ? current.column() : 0));
+}
+
+void TBrowseForm::MoveBy(int rows) {
+    const QModelIndex current = m_grid->currentIndex();
+    MoveToRow(qBound(0, (current.isValid() ? current.row() : 0) + rows, m_grid->model()->rowCount() - 1));
+}
+
+void TBrowseForm::ResetColumns() {
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        header->showSection(i);
+        header->moveSection(header->visualIndex(i), i);
+    }
+    m_grid->resizeColumnsToContents();
+    m_grid->sortByColumn(-1, Qt::AscendingOrder);
+}
+
+void TBrowseForm::chooseColumns() {
+    QMenu menu(this);
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        QAction* a = menu.addAction(m_grid->model()->headerData(i, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(!header->isSectionHidden(i));
+        connect(a, &QAction::toggled, this, [header, i](bool on) { header->setSectionHidden(i, !on); });
+    }
+    menu.exec(QCursor::pos());
+}
+
+void TBrowseForm::SaveLayout() const {
+    if (m_class.isEmpty())
+        return;
+    TRegistry reg(m_globals.RegistryRoot, LayoutKey());
+    reg.WriteString(m_class + QStringLiteral("View"),
+                    QString::fromLatin1(m_grid->horizontalHeader()->saveState().toBase64()));
+    reg.Sync();
+}
+
+bool TBrowseForm::RestoreLayout() {
+    TRegistry reg(m_globals.RegistryRoot, LayoutKey());
+    const QByteArray state =
+        QByteArray::fromBase64(reg.ReadString(m_class + QStringLiteral("View")).toLatin1());
+    if (state.isEmpty() || !m_grid->horizontalHeader()->restoreState(state)) {
+        m_grid->resizeColumnsToContents();
+        return false;
+    }
+    return true;
+}
+
+bool TBrowseForm::SaveToSpreadsheet(const QString& fileName, QString* error) const {
+    lxw_workbook* book = workbook_new(fileName.toUtf8().constData());
+    if (!book) {
+        if (error)
+            *error = QStringLiteral("Unable to create %1").arg(fileName);
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    QAbstractItemModel* model = m_grid->model();
+    QHeaderView* header = m_grid->horizontalHeader();
+    int col = 0;
+    QVector<int> columns;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (header->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col++),
+                               model->headerData(logical, Qt::Horizontal).toString().toUtf8().constData(),
+                               bold);
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QModelIndex index = model->index(r, columns[c]);
+            const QVariant v = model->data(index, Qt::EditRole);
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            const auto column = static_cast<lxw_col_t>(c);
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (v.userType() == qMetaTypeId<TCurrency>())
+                worksheet_write_number(sheet, row, column, v.value<TCurrency>().ToDouble(), nullptr);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
+                worksheet_write_number(sheet, row, column, v.toDouble(), nullptr);
+            else if (v.typeId() == QMetaType::Bool)
+                worksheet_write_boolean(sheet, row, column, v.toBool(), nullptr);
+            else
+                worksheet_write_string(sheet, row, column, model->data(index).toString().toUtf8().constData(),
+                                       nullptr);
+        }
+    }
+    const lxw_error rc = workbook_close(book);
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error =
+                QStringLiteral("Unable to write %1: %2").arg(fileName, QString::fromUtf8(lxw_strerror(rc)));
+        return false;
+    }
+    return true;
+}
+
+void TBrowseForm::exportClicked() {
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save to Excel Spreadsheet"),
+                                                    QString(), QStringLiteral("Excel Workbook (*.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        fileName += QStringLiteral(".xlsx");
+    QString error;
+    if (!SaveToSpreadsheet(fileName, &error))
+        TMessageBoxes(this).ShowError(error);
+}
+
+void TBrowseForm::closeEvent(QCloseEvent* event) {
+    SaveLayout();
+    QWidget::closeEvent(event);
+}

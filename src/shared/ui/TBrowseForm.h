@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QSortFilterProxyModel;
+class QTableView;
+class TIQPlacement;
+class TQVGlobals;
+class TTable;
+class TTableModel;
+
+// The browse window of a manager: its whole table as a grid that moves the manager with it,
+// with a kept column layout, a column chooser, and saving to a spreadsheet. With "Load All
+// Records" down the grid holds every record and sorts by its column headers; the manager's
+// navigation then follows the grid's order.
+class TBrowseForm : public QWidget {
+    Q_OBJECT
+public:
+    TBrowseForm(TQVGlobals& globals, QWidget* manager);
+    ~TBrowseForm() override;
+
+    void SetKeyField(const QString& field) { m_keyField = field; }
+    void SetReportTitles(const QString& title1, const QString& title2);
+    // managerClass names the layout and placement keys.
+    void SetDataSet(TTable* table, const QString& managerClass);
+
+    QTableView* Grid() const { return m_grid; }
+    TTableModel* Model() const { return m_model; }
+    bool LoadAllRecords() const;
+    void SetLoadAllRecords(bool on);
+    bool AtFirstRow() const;
+    bool AtLastRow() const;
+    // -1 moves to the last row.
+    void MoveToRow(int row);
+    void MoveBy(int rows);
+
+    void ResetColumns();
+    void SaveLayout() const;
+    bool RestoreLayout();
+    // Writes the grid (visible columns, in the grid's order) to a workbook.
+    bool SaveToSpreadsheet(const QString& fileName, QString* error = nullptr) const;
+    QString LayoutKey() const;
+
+Q_SIGNALS:
+    void RowChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void rebuildModel();
+    void syncToTable();
+    void gridRowChanged();
+    int currentSourceRow() const;
+    void chooseColumns();
+    void exportClicked();
+
+    TQVGlobals& m_globals;
+    QPointer<TTable> m_table;
+    QString m_class;
+    QString m_keyField, m_title1, m_title2;
+    QTableView* m_grid;
+    TTableModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QAction* m_loadAll;
+    TIQPlacement* m_placement = nullptr;
+    bool m_syncing = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLineEdit>
+
+class TDataSource;
+class TFieldLink;
+
+// A text box bound to a field. Optional: capitalising the first letter of every typed word,
+// and a password mode that never shows the stored value and takes a new one.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget* parent = nullptr);
+    TDBEdit(TDataSource* source, const QString& fieldName, QWidget* parent = nullptr);
+
+    void SetDataSource(TDataSource* source);
+    void SetFieldName(const QString& name);
+    TFieldLink* Link() const { return m_link; }
+    void SetCapitalize(bool on) { m_capitalize = on; }
+    void SetPasswordMode(bool on);
+
+    // "mary anne o'neil" → "Mary Anne O'neil": the first letter of every word upper case.
+    static QString CapitalizeWords(const QString& text);
+
+private:
+    TFieldLink* m_link;
+    bool m_capitalize = false;
+    bool m_password = false;
+};

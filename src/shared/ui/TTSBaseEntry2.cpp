@@ -1,0 +1,607 @@
+#include "shared/ui/TTSBaseEntry2.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/TIQPlacement.h"
+#include "core/ui/TMessageBoxes.h"
+#include "shared/ui/TBrowseForm.h"
+#include "shared/ui/TFindForm.h"
+#include "shared/ui/TSearchForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+struct ButtonInfo {
+    TTSBaseEntry2::TButton button;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* icon;
+    QStyle::StandardPixmap fallback;
+};
+const ButtonInfo buttons[] = {
+    {TTSBaseEntry2::bbFirst, "bbFirst", "First", "Display first record", "go-first",
+     QStyle::SP_MediaSkipBackward},
+    {TTSBaseEntry2::bbPrior, "bbPrior", "Prior", "Display previous record", "go-previous",
+     QStyle::SP_ArrowBack},
+    {TTSBaseEntry2::bbNext, "bbNext", "Next", "Display next record", "go-next", QStyle::SP_ArrowForward},
+    {TTSBaseEntry2::bbLast, "bbLast", "Last", "Display last record", "go-last", QStyle::SP_MediaSkipForward},
+    {TTSBaseEntry2::bbInsert, "bbInsert", "Insert", "Add a new record", "list-add", QStyle::SP_FileIcon},
+    {TTSBaseEntry2::bbCopy, "bbCopy", "Copy",
+     "Add a new record by starting with a copy of the current record", "edit-copy", QStyle::SP_FileLinkIcon},
+    {TTSBaseEntry2::bbChange, "bbChange", "Change", "Change current record", "document-edit",
+     QStyle::SP_FileDialogDetailedView},
+    {TTSBaseEntry2::bbDelete, "bbDelete", "Delete", "Delete current record", "edit-delete",
+     QStyle::SP_TrashIcon},
+    {TTSBaseEntry2::bbPost, "bbPost", "Post", "Save changes to current record", "document-save",
+     QStyle::SP_DialogSaveButton},
+    {TTSBaseEntry2::bbCancel, "bbCancel", "Cancel", "Cancel changes to current record", "edit-undo",
+     QStyle::SP_DialogCancelButton},
+    {TTSBaseEntry2::bbFind, "bbFind", "Find", "Find a record based on current sort order", "edit-find",
+     QStyle::SP_FileDialogContentsView},
+    {TTSBaseEntry2::bbSearch, "bbSearch", "Search", "Search for record", "system-search",
+     QStyle::SP_FileDialogInfoView},
+    {TTSBaseEntry2::bbFilter, "bbFilter", "Filter", "Filter records", "view-filter",
+     QStyle::SP_FileDialogListView},
+    {TTSBaseEntry2::bbBrowse, "bbBrowse", "Browse", "Browse all records", "view-list-details",
+     QStyle::SP_FileDialogDetailedView},
+    {TTSBaseEntry2::bbPrint, "bbPrint", "Print", "Print", "document-print", QStyle::SP_ComputerIcon},
+    {TTSBaseEntry2::bbHelp, "bbHelp", "Contents", "Help", "help-contents", QStyle::SP_DialogHelpButton},
+    {TTSBaseEntry2::bbEmail, "bbEmail", "E-mail", "E-mail", "mail-send", QStyle::SP_DialogYesButton},
+};
+} // namespace
+
+TTSBaseEntry2::TTSBaseEntry2(TQVGlobals& globals, TUserMessages& messages, QWidget* parent)
+    : QWidget(parent), m_globals(globals), m_messages(messages) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    AdjustFormFont(this);
+    setMinimumSize(520, 350);
+    DataSource1 = new TDataSource(this);
+    connect(DataSource1, &TDataSource::StateChanged, this, [this]() { StateChange(); });
+    connect(DataSource1, &TDataSource::DataChanged, this, [this](TField* f) {
+        DataChange(f);
+        if (!f)
+            UpdateButtons();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolbar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar->setToolButtonStyle(globals.Settings.ShowTextButtons ? Qt::ToolButtonTextOnly
+                                                                   : Qt::ToolButtonIconOnly);
+    layout->addWidget(m_toolbar);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("Client"));
+    layout->addWidget(m_client, 1);
+    createActions();
+    qApp->installEventFilter(this);
+}
+
+TTSBaseEntry2::~TTSBaseEntry2() {
+    qApp->removeEventFilter(this);
+    if (m_browse)
+        delete m_browse;
+    if (TSearchForm* s = TSearchForm::Instance(); s && s->Owner() == this)
+        s->close();
+    DataSource1->SetDataSet(nullptr);
+}
+
+void TTSBaseEntry2::createActions() {
+    for (const ButtonInfo& b : buttons) {
+        QAction* a = new QAction(QIcon::fromTheme(QLatin1String(b.icon), style()->standardIcon(b.fallback)),
+                                 QLatin1String(b.caption), this);
+        a->setObjectName(QLatin1String(b.name));
+        a->setToolTip(QLatin1String(b.hint));
+        a->setStatusTip(QLatin1String(b.hint));
+        m_actions.insert(b.button, a);
+    }
+    auto on = [this](TButton b, auto slot) { connect(m_actions[b], &QAction::triggered, this, slot); };
+    on(bbFirst, [this]() { First(); });
+    on(bbPrior, [this]() { Prior(); });
+    on(bbNext, [this]() { Next(); });
+    on(bbLast, [this]() { Last(); });
+    on(bbInsert, [this]() { Insert(); });
+    on(bbCopy, [this]() { guarded([this]() { CopyClick(); }); });
+    on(bbChange, [this]() { Change(); });
+    on(bbDelete, [this]() { bbDeleteClick(); });
+    on(bbPost, [this]() { bbPostClick(); });
+    on(bbCancel, [this]() { Cancel(); });
+    on(bbFind, [this]() { Find(); });
+    on(bbSearch, [this]() { Search(); });
+    on(bbFilter, [this]() { Filter(); });
+    on(bbBrowse, [this]() { Browse(); });
+    on(bbPrint, [this]() { guarded([this]() { PrintClick(); }); });
+    on(bbHelp, [this]() { Contents(); });
+    on(bbEmail, [this]() { guarded([this]() { EmailClick(); }); });
+    m_sortBox = new QComboBox(this);
+    m_sortBox->setObjectName(QStringLiteral("bcIndexSelect"));
+    m_sortBox->setToolTip(QStringLiteral("Sort"));
+    m_sortBox->setMinimumWidth(100);
+    connect(m_sortBox, &QComboBox::activated, this, [this](int i) {
+        if (!m_table || i < 0 || i >= m_sortIndexes.size())
+            return;
+        guarded([&]() {
+            PostPending();
+            SelectIndex(*m_table, m_sortIndexes[i]);
+            m_table->Refresh();
+        });
+        UpdateButtons();
+    });
+}
+
+void TTSBaseEntry2::SetToolbarButtons(const QVector<TButton>& list) {
+    m_toolbar->clear();
+    for (TButton b : list) {
+        if (b == Separator) {
+            m_toolbar->addSeparator();
+        } else if (b == bcIndexSelect) {
+            auto* label = new QLabel(QStringLiteral(" Sort "), m_toolbar);
+            m_toolbar->addWidget(label);
+            m_toolbar->addWidget(m_sortBox);
+        } else {
+            m_toolbar->addAction(m_actions[b]);
+        }
+    }
+}
+
+void TTSBaseEntry2::SetMainDataSet(std::unique_ptr<TTable> table) {
+    m_table = std::move(table);
+    if (m_table)
+        m_table->setParent(nullptr);
+}
+
+template <typename F> void TTSBaseEntry2::guarded(F f) {
+    try {
+        f();
+    } catch (const EQvError& e) {
+        showError(e.Message());
+    }
+}
+
+void TTSBaseEntry2::showError(const QString& text) {
+    TMessageBoxes(this).ShowError(text);
+}
+
+bool TTSBaseEntry2::Start() {
+    m_started = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = OpenData();
+    } catch (const EQvError& e) {
+        QApplication::restoreOverrideCursor();
+        showError(e.Message());
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+QString TTSBaseEntry2::PlacementKey() const {
+    return m_globals.RegistryRoot + QLatin1String(metaObject()->className());
+}
+
+bool TTSBaseEntry2::OpenData() {
+    if (!m_table)
+        throw EQvError(QStringLiteral("The window has no data."));
+    m_indexFields.clear();
+    for (const TIndexDef& i : m_table->Definition().Indexes)
+        m_indexFields << (i.IsPrimary() ? QStringLiteral("PrimaryKey") : i.Name);
+    if (!DefaultIndex.isEmpty())
+        SelectIndex(*m_table, DefaultIndex);
+    DataSource1->SetAutoEdit(!m_globals.Settings.ShowChangeButton);
+    // The window's own hooks run before the rules the table already carries.
+    m_table->BeforePost.prepend([this](TTable&) { BeforePostRecord(); });
+    m_table->AfterPost.prepend([this](TTable&) { AfterPostRecord(); });
+    m_table->Open();
+    DataSource1->SetDataSet(m_table.get());
+    fillSortBox();
+    updateFilterLook();
+    UpdateButtons();
+    return m_table->Active();
+}
+
+void TTSBaseEntry2::fillSortBox() {
+    m_sortBox->clear();
+    m_sortIndexes.clear();
+    const QString current =
+        m_table->IndexName().isEmpty() ? QStringLiteral("PrimaryKey") : m_table->IndexName();
+    int selected = -1;
+    for (const QString& index : std::as_const(m_indexFields)) {
+        const QString caption = GetIndexCaption(index);
+        if (caption.isEmpty())
+            continue;
+        if (index.compare(current, Qt::CaseInsensitive) == 0)
+            selected = static_cast<int>(m_sortIndexes.size());
+        m_sortIndexes << index;
+        m_sortBox->addItem(caption);
+    }
+    m_sortBox->setCurrentIndex(selected);
+    m_sortBox->setEnabled(m_sortIndexes.size() > 1);
+}
+
+void TTSBaseEntry2::UpdateButtons() {
+    if (!m_table || !m_table->Active()) {
+        for (QAction* a : std::as_const(m_actions))
+            if (a != m_actions[bbHelp])
+                a->setEnabled(false);
+        return;
+    }
+    const TDataSetState s = m_table->State();
+    const bool editing = s == TDataSetState::Edit || s == TDataSetState::Insert;
+    bool atStart = m_table->Bof() || m_table->RecNo() <= 1;
+    bool atEnd = m_table->Eof() || m_table->RecNo() >= m_table->RecordCount();
+    if (m_browse && m_browse->LoadAllRecords()) {
+        atStart = m_browse->AtFirstRow();
+        atEnd = m_browse->AtLastRow();
+    }
+    m_actions[bbFirst]->setEnabled(!atStart && !editing);
+    m_actions[bbPrior]->setEnabled(!atStart && !editing);
+    m_actions[bbNext]->setEnabled(!atEnd && !editing);
+    m_actions[bbLast]->setEnabled(!atEnd && !editing);
+    m_actions[bbPost]->setEnabled(editing);
+    m_actions[bbCancel]->setEnabled(editing);
+    m_actions[bbInsert]->setEnabled(!editing);
+    m_actions[bbChange]->setEnabled(m_globals.Settings.ShowChangeButton && !editing && !m_table->IsEmpty());
+    m_actions[bbDelete]->setEnabled(!m_table->IsEmpty() || editing);
+    m_actions[bbFind]->setEnabled(true);
+    m_actions[bbSearch]->setEnabled(true);
+    m_actions[bbBrowse]->setEnabled(true);
+    m_actions[bbFilter]->setEnabled(!FilterName.isEmpty());
+    m_actions[bbCopy]->setEnabled(!editing && !m_table->IsEmpty());
+    m_actions[bbPrint]->setEnabled(HasPrint());
+    m_actions[bbEmail]->setEnabled(true);
+}
+
+void TTSBaseEntry2::updateFilterLook() {
+    QAction* a = m_actions[bbFilter];
+    const bool filtered = m_table && m_table->Filtered();
+    a->setIcon(QIcon::fromTheme(
+        filtered ? QStringLiteral("view-filter-active") : QStringLiteral("view-filter"),
+        style()->standardIcon(filtered ? QStyle::SP_DialogApplyButton : QStyle::SP_FileDialogListView)));
+    a->setText(filtered ? QStringLiteral("Filter (on)") : QStringLiteral("Filter"));
+}
+
+bool TTSBaseEntry2::PostPending() {
+    if (!m_table || !m_table->Active())
+        return true;
+    const TDataSetState s = m_table->State();
+    if (s != TDataSetState::Edit && s != TDataSetState::Insert)
+        return true;
+    try {
+        m_table->Post();
+    } catch (const EQvError& e) {
+        showError(e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TTSBaseEntry2::First() {
+    if (m_browse && m_browse->LoadAllRecords())
+        m_browse->MoveToRow(0);
+    else
+        guarded([this]() { m_table->First(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Prior() {
+    if (m_browse && m_browse->LoadAllRecords())
+        m_browse->MoveBy(-1);
+    else
+        guarded([this]() { m_table->Prior(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Next() {
+    if (m_browse && m_browse->LoadAllRecords())
+        m_browse->MoveBy(1);
+    else
+        guarded([this]() { m_table->Next(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Last() {
+    if (m_browse && m_browse->LoadAllRecords())
+        m_browse->MoveToRow(-1);
+    else
+        guarded([this]() { m_table->Last(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Insert() {
+    guarded([this]() {
+        if (PostPending())
+            m_table->Insert();
+    });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Change() {
+    if (!m_actions[bbChange]->isEnabled())
+        return;
+    guarded([this]() { m_table->Edit(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Cancel() {
+    guarded([this]() { m_table->Cancel(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::bbPostClick() {
+    PostPending();
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::bbDeleteClick() {
+    if (!m_table || !m_table->Active() || (m_table->IsEmpty() && m_table->State() != TDataSetState::Insert))
+        return;
+    if (Confirm(DeleteConfirmation, this)) {
+        guarded([this]() {
+            BeforeDeleteRecord();
+            m_table->Delete();
+            AfterDeleteRecord();
+        });
+    }
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::StateChange() {
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::DataChange(TField*) {}
+
+void TTSBaseEntry2::Find() {
+    if (!m_table || !PostPending())
+        return;
+    TFindForm find(*m_table, this);
+    if (find.exec() == QDialog::Accepted)
+        guarded([&]() { find.Apply(); });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Search() {
+    if (!PostPending())
+        return;
+    TSearchForm::ShowFor(this);
+}
+
+void TTSBaseEntry2::SearchFindFirst(const QString& text) {
+    guarded([&]() {
+        m_table->First();
+        SearchFor(text);
+    });
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::SearchFindNext(const QString& text) {
+    guarded([&]() {
+        m_table->Next();
+        if (m_table->Eof())
+            m_table->First();
+        SearchFor(text);
+    });
+    UpdateButtons();
+}
+
+bool TTSBaseEntry2::SearchFor(const QString& text) {
+    const QString wanted = text.toUpper();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_table->DisableControls();
+    bool found = false, wrapped = false;
+    try {
+        m_table->Refresh();
+        const TTable::TBookmark start = m_table->GetBookmark();
+        QVector<TField*> textFields;
+        for (int i = 0; i < m_table->FieldCount(); ++i) {
+            TField* f = m_table->Field(i);
+            if (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo)
+                textFields << f;
+        }
+        while (!m_table->IsEmpty()) {
+            for (TField* f : std::as_const(textFields))
+                if (f->DisplayText().toUpper().contains(wanted)) {
+                    found = true;
+                    break;
+                }
+            if (found)
+                break;
+            m_table->Next();
+            if (m_table->Eof()) {
+                wrapped = true;
+                m_table->First();
+            }
+            if (m_table->GetBookmark() == start)
+                break;
+        }
+    } catch (...) {
+        m_table->EnableControls();
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+        throw;
+    }
+    m_table->EnableControls();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (!found) {
+        QApplication::beep();
+        TSearchForm* s = TSearchForm::Instance();
+        if (s)
+            s->SetOnTop(false);
+        showError(QStringLiteral("No record found"));
+        if (s)
+            s->SetOnTop(true);
+    } else if (wrapped) {
+        QApplication::beep();
+    }
+    return found;
+}
+
+void TTSBaseEntry2::Browse() {
+    if (!m_table)
+        return;
+    if (m_browse) {
+        m_browse->show();
+        m_browse->raise();
+        m_browse->activateWindow();
+        return;
+    }
+    m_browse = new TBrowseForm(m_globals, this);
+    m_browse->SetKeyField(KeyField);
+    m_browse->SetReportTitles(ReportTitle1, ReportTitle2);
+    m_browse->SetDataSet(m_table.get(), QLatin1String(metaObject()->className()));
+    SetupBrowseGrid(m_browse->Grid());
+    connect(m_browse, &QObject::destroyed, this, [this]() { UpdateButtons(); });
+    connect(m_browse, &TBrowseForm::RowChanged, this, [this]() { UpdateButtons(); });
+    m_browse->show();
+}
+
+void TTSBaseEntry2::Filter() {
+    if (FilterName.isEmpty())
+        return;
+    m_messages.ShowInformation(QStringLiteral("Saved filters are not available yet."));
+    updateFilterLook();
+    UpdateButtons();
+}
+
+void TTSBaseEntry2::Contents() {
+    m_messages.ShowInformation(QStringLiteral("Help topic %1 is not available yet.").arg(HelpTopic));
+}
+
+void TTSBaseEntry2::closeEvent(QCloseEvent* event) {
+    if (!PostPending()) {
+        event->ignore();
+        return;
+    }
+    if (m_browse)
+        m_browse->close();
+    event->accept();
+    Q_EMIT Closed();
+}
+
+bool TTSBaseEntry2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w)) && isEnabled()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::ShortcutOverride) {
+                // Keys of the window win over the focused control's own use of them.
+                QKeyEvent probe(QEvent::KeyPress, key->key(), key->modifiers());
+                if (handleKey(&probe)) {
+                    event->accept();
+                    return true;
+                }
+                return false;
+            }
+            if (handleKey(key))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TTSBaseEntry2::handleKey(QKeyEvent* key) {
+    if (!m_table || !m_table->Active())
+        return false;
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool editing = m_table->State() == TDataSetState::Edit || m_table->State() == TDataSetState::Insert;
+    const int k = key->key();
+    if (key->type() != QEvent::KeyPress)
+        return false;
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier && EnterAsTab) {
+        if (editing)
+            focusNextChild();
+        return true;
+    }
+    if (mods == Qt::NoModifier) {
+        if (k == Qt::Key_Escape && editing) {
+            Cancel();
+            return true;
+        }
+        if (k == Qt::Key_F10) {
+            bbPostClick();
+            return true;
+        }
+        return false;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_C) {
+        Change();
+        return true;
+    }
+    if (mods == Qt::ControlModifier) {
+        switch (k) {
+        case Qt::Key_PageUp:
+        case Qt::Key_P:
+            Prior();
+            return true;
+        case Qt::Key_PageDown:
+        case Qt::Key_N:
+            Next();
+            return true;
+        case Qt::Key_A:
+            Insert();
+            return true;
+        case Qt::Key_B:
+            Browse();
+            return true;
+        case Qt::Key_D:
+            bbDeleteClick();
+            return true;
+        case Qt::Key_F:
+            Find();
+            return true;
+        case Qt::Key_H:
+            Contents();
+            return true;
+        case Qt::Key_R:
+            if (HasPrint())
+                guarded([this]() { PrintClick(); });
+            return true;
+        case Qt::Key_S:
+            Search();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (mods == Qt::AltModifier) {
+        switch (k) {
+        case Qt::Key_Home:
+            First();
+            return true;
+        case Qt::Key_End:
+            Last();
+            return true;
+        case Qt::Key_Left:
+            Prior();
+            return true;
+        case Qt::Key_Right:
+            Next();
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "shared/ui/TDataSource.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QTableView;
+class QToolBar;
+class QVBoxLayout;
+#include "shared/ui/TBrowseForm.h"
+class TField;
+class TIQPlacement;
+class TQVGlobals;
+class TTable;
+class TUserMessages;
+
+// The common base of every manager window: one main table edited one record at a time, the
+// same toolbar (navigation, insert, change, delete, post, cancel, sort, find, search, filter,
+// browse, print, help), the same keys, the confirmed delete and the saving of a pending
+// edit on close. A manager gives its table and settings, places its bound controls in
+// Client(), lists the buttons its bar shows, and overrides the hooks it needs.
+class TTSBaseEntry2 : public QWidget {
+    Q_OBJECT
+public:
+    enum TButton {
+        bbFirst,
+        bbPrior,
+        bbNext,
+        bbLast,
+        bbInsert,
+        bbCopy,
+        bbChange,
+        bbDelete,
+        bbPost,
+        bbCancel,
+        bcIndexSelect,
+        bbFind,
+        bbSearch,
+        bbFilter,
+        bbBrowse,
+        bbPrint,
+        bbHelp,
+        bbEmail,
+        Separator
+    };
+
+    TTSBaseEntry2(TQVGlobals& globals, TUserMessages& messages, QWidget* parent = nullptr);
+    ~TTSBaseEntry2() override;
+
+    // Settings a manager gives when it is made.
+    QString DefaultIndex;
+    QString KeyField;
+    int HelpTopic = 0;
+    QString FilterName;
+    QString ReportTitle1;
+    QString ReportTitle2;
+    QString DeleteConfirmation = QStringLiteral("Delete this record?");
+    bool EnterAsTab = false;
+
+    TDataSource* DataSource1 = nullptr;
+    TTable* MainDataSet() const { return m_table.get(); }
+    // The window owns the table from now on.
+    void SetMainDataSet(std::unique_ptr<TTable> table);
+    QStringList IndexFields() const { return m_indexFields; }
+
+    // The buttons the bar shows, in order, with Separator between groups.
+    void SetToolbarButtons(const QVector<TButton>& buttons);
+    QAction* Action(TButton button) const { return m_actions.value(button); }
+    QComboBox* SortBox() const { return m_sortBox; }
+    QToolBar* ToolBar() const { return m_toolbar; }
+    // Where the manager places its controls.
+    QWidget* Client() const { return m_client; }
+
+    // Opens the data; false when it could not be opened (the window then closes).
+    bool Start();
+    void UpdateButtons();
+    TQVGlobals& Globals() const { return m_globals; }
+    TUserMessages& Messages() const { return m_messages; }
+    // The key under which the window's placement is kept: its class name.
+    QString PlacementKey() const;
+
+    // Commands
+    void First();
+    void Prior();
+    void Next();
+    void Last();
+    void Insert();
+    void Change();
+    void Cancel();
+    void Find();
+    void Search();
+    void Browse();
+    void Filter();
+    void Contents();
+    // Requests of the Search window.
+    void SearchFindFirst(const QString& text);
+    void SearchFindNext(const QString& text);
+    bool SearchFor(const QString& text);
+    TBrowseForm* BrowseWindow() const { return m_browse; }
+    // Posts a pending edit; false (with the message shown) when a rule refused it.
+    bool PostPending();
+
+    // Hooks
+    virtual void bbPostClick();
+    virtual void bbDeleteClick();
+    virtual void StateChange();
+    virtual void DataChange(TField* field);
+    virtual bool OpenData();
+    virtual void AfterDeleteRecord() {}
+    virtual void BeforeDeleteRecord() {}
+    virtual void AfterPostRecord() {}
+    virtual void BeforePostRecord() {}
+    virtual void SetupBrowseGrid(QTableView* grid) {}
+    virtual QString GetIndexCaption(const QString& indexName) { return indexName; }
+    // Buttons a manager supplies.
+    virtual void PrintClick() {}
+    virtual void CopyClick() {}
+    virtual void EmailClick() {}
+    virtual bool HasPrint() const { return false; }
+
+Q_SIGNALS:
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showError(const QString& text);
+    // Runs a command, showing a refusal of the data as an error box.
+    template <typename F> void guarded(F f);
+
+private:
+    void createActions();
+    void fillSortBox();
+    bool handleKey(QKeyEvent* key);
+    void updateFilterLook();
+
+    TQVGlobals& m_globals;
+    TUserMessages& m_messages;
+    std::unique_ptr<TTable> m_table;
+    QStringList m_indexFields;
+    QHash<int, QAction*> m_actions;
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_sortBox = nullptr;
+    QVector<QString> m_sortIndexes;
+    QWidget* m_client = nullptr;
+    QPointer<TBrowseForm> m_browse;
+    bool m_started = false;
+};
