@@ -1,7 +1,11 @@
 #include "app/TStartUp.h"
 
+#include "app/QVDataModules.h"
+#include "app/QVManagers.h"
 #include "core/model/QVSettings.h"
+#include "core/model/TQVDataset.h"
 #include "core/model/TSLog.h"
+#include "core/model/TdmDatabase.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TSplashForm.h"
 
@@ -28,13 +32,19 @@ int TStartUp::Run() {
     TSplashScreen splash;
     splash.ShowSplash(m_globals.ProgramTitle, m_globals.ProgramVersion);
 
-    m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages);
+    m_database = std::make_unique<TdmDatabase>();
+    m_dataset = std::make_unique<TQVDataset>(m_globals, m_messages, *m_database);
+    InstallDataModules(*m_dataset);
+    m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
+    m_mainForm->SetManagerKinds(ManagerKinds());
     m_messages.SetParent(m_mainForm.get());
 
     splash.HideSplash();
     m_mainForm->show();
     const int rc = QApplication::exec();
     m_mainForm.reset();
+    m_dataset.reset();
+    m_database.reset();
     CloseLog(m_globals);
     return rc;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 
 class TMainForm;
+class TQVDataset;
+class TdmDatabase;
 
 // Everything from the start of the process until the main window takes over, and the end.
 class TStartUp {
@@ -19,5 +21,7 @@ public:
 private:
     TQVGlobals m_globals;
     TMessageBoxes m_messages;
+    std::unique_ptr<TdmDatabase> m_database;
+    std::unique_ptr<TQVDataset> m_dataset;
     std::unique_ptr<TMainForm> m_mainForm;
 };

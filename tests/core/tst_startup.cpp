@@ -1,9 +1,11 @@
 #include "QvTest.h"
 
 #include "core/model/QVSettings.h"
+#include "core/model/TQVDataset.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TSLog.h"
 #include "core/model/TUserMessages.h"
+#include "core/model/TdmDatabase.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TSplashForm.h"
 
@@ -18,7 +20,12 @@ private:
     QTemporaryDir m_dir;
 
     void initGlobals(TQVGlobals& g, TUserMessages& messages, const QString& name) {
-        InitProgramValues(g, m_dir.path() + QStringLiteral("/") + name, QDir::tempPath());
+        const QString program = m_dir.path() + QStringLiteral("/") + name;
+        QDir().mkpath(program + QStringLiteral("/SQL"));
+        for (const char* script : {"UpgradeTables.sql", "QV150Update.sql"})
+            QFile::copy(QStringLiteral(QV_SOURCE_DIR "/resources/SQL/") + QLatin1String(script),
+                        program + QStringLiteral("/SQL/") + QLatin1String(script));
+        InitProgramValues(g, program, QDir::tempPath());
         InitFolders(g, messages, m_dir.path() + QStringLiteral("/") + name + QStringLiteral("/data"),
                     m_dir.path() + QStringLiteral("/") + name + QStringLiteral("/docs"));
     }
@@ -74,12 +81,17 @@ private Q_SLOTS:
         initGlobals(g, messages, QStringLiteral("main"));
         LoadSettings(g, messages);
         g.Settings.ChurchName = QStringLiteral("Grace Chapel");
+        g.Settings.ShowStartChoices = false;
         {
-            TMainForm form(g, messages);
+            TdmDatabase db;
+            TQVDataset dataset(g, messages, db);
+            TMainForm form(g, messages, dataset, db);
             QCOMPARE(form.windowTitle(), QStringLiteral("Quorvel"));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTRY_VERIFY(g.DatasetOpen); // the start-up goes on by itself and opens the dataset
             QVERIFY(form.close());
+            QVERIFY(!g.DatasetOpen);
         }
         QVERIFY(messages.Errors.isEmpty());
         TQVGlobals back;

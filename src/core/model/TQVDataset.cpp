@@ -173,9 +173,9 @@ void TQVDataset::CreateDataModules() {
     m_g.DatasetSettings.ProgramVer = m_g.ProgramVersion;
 }
 
-void TQVDataset::CloseDataset() {
-    if (RememberAndCloseManagers)
-        RememberAndCloseManagers();
+bool TQVDataset::CloseDataset() {
+    if (RememberAndCloseManagers && !RememberAndCloseManagers())
+        return false;
     if (m_db.IsOpen()) {
         freeModules();
         m_db.Close();
@@ -188,6 +188,7 @@ void TQVDataset::CloseDataset() {
     m_g.CurrentDataset.clear();
     if (DatasetChanged)
         DatasetChanged();
+    return true;
 }
 
 QString TQVDataset::TrimFolderText(const QString& text) {
@@ -210,7 +211,8 @@ bool TQVDataset::NewDataset(const QString& root, const QString& name) {
         m_messages.ShowError(CheckNewDatasetRoot(r));
         return false;
     }
-    CloseDataset();
+    if (!CloseDataset())
+        return false;
     QDir::setCurrent(r);
     const QString cleanName = name.trimmed();
     if (!cleanName.isEmpty())
@@ -232,7 +234,8 @@ bool TQVDataset::OpenDatasetFolder(const QString& folder) {
         m_messages.ShowError(CheckOpenDatasetFolder(f));
         return false;
     }
-    CloseDataset();
+    if (!CloseDataset())
+        return false;
     m_g.CurrentDataset = f;
     return OpenDataset();
 }
@@ -280,7 +283,8 @@ TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
                              e.Message());
         return TSaveAsResult::Failed;
     }
-    CloseDataset();
+    if (!CloseDataset())
+        return TSaveAsResult::Failed;
     m_g.CurrentDataset = target;
     OpenDataset();
     return TSaveAsResult::Saved;

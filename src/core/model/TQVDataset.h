@@ -27,12 +27,13 @@ public:
     // Hooks the windows and later services supply.
     std::function<bool()> Login;                              // true when the user logged in
     std::function<bool(const QString& archive)> SilentBackup; // true when the archive was written
-    std::function<void()> RememberAndCloseManagers;
+    std::function<bool()> RememberAndCloseManagers; // false: a window kept a record it could not save
     std::function<void()> ReopenManagers;
     std::function<void()> DatasetChanged; // the main window updates itself
 
     bool OpenDataset();
-    void CloseDataset();
+    // False when a manager window could not be closed; the dataset then stays open.
+    bool CloseDataset();
     bool CheckDatasetVersion();
     void CreateDataModules();
     bool IsOpen() const;

@@ -39,6 +39,10 @@ public:
     TReportSetup ReportSetup;
     bool DatasetOpen = false;
 
+    // Addresses of the maker's pages (configuration values).
+    QString WebSiteUrl = QStringLiteral("https://www.halvenor.example/quorvel");
+    QString SupportUrl = QStringLiteral("https://www.halvenor.example/quorvel/support");
+
     QString SettingsFileName() const;      // "QV.INI" in AppDataFolder
     QString OlderSettingsFileName() const; // "QV.INI" in ProgramFolder
     QString DatasetSettingsFileName() const;

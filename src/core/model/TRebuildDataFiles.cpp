@@ -33,11 +33,14 @@ void TRebuildDataFiles::Run(const TProgress& progress) {
     const QVector<Entry>& entries = Entries();
     for (int i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        TDatabase& db = e.Table == QLatin1String("QVFilters") ? m_filters : m_dataset;
+        const bool filters = e.Table == QLatin1String("QVFilters");
+        if (filters && !m_filters)
+            continue;
+        TDatabase& db = filters ? *m_filters : m_dataset;
         // The file is compacted once, after the last of its tables.
         bool lastOfFile = true;
         for (int j = i + 1; j < entries.size(); ++j)
-            if ((entries[j].Table == QLatin1String("QVFilters") ? &m_filters : &m_dataset) == &db)
+            if ((entries[j].Table == QLatin1String("QVFilters") ? m_filters : &m_dataset) == &db)
                 lastOfFile = false;
         const QString rebuilding = QStringLiteral("Rebuilding ") + e.Label + QStringLiteral("...");
         if (progress)

@@ -19,7 +19,9 @@ public:
     static const QVector<Entry>& Entries();
 
     // The saved-filters table lives in its own database file.
-    TRebuildDataFiles(TDatabase& dataset, TDatabase& filters) : m_dataset(dataset), m_filters(filters) {}
+    TRebuildDataFiles(TDatabase& dataset, TDatabase& filters) : m_dataset(dataset), m_filters(&filters) {}
+    // Without the saved-filters database its entry is left out.
+    explicit TRebuildDataFiles(TDatabase& dataset) : m_dataset(dataset), m_filters(nullptr) {}
 
     // text: "Rebuilding Users..." and the like; percent 0..100 of the current step.
     using TProgress = std::function<void(const QString& text, int percent)>;
@@ -27,5 +29,5 @@ public:
 
 private:
     TDatabase& m_dataset;
-    TDatabase& m_filters;
+    TDatabase* m_filters;
 };

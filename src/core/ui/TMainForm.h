@@ -1,31 +1,114 @@
 #pragma once
 
+#include "core/ui/TManagerKind.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QVector>
+#include <functional>
 
+class QAction;
+class QLabel;
 class QMdiArea;
-class TQVGlobals;
-class TUserMessages;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QDockWidget;
+class TDatabase;
 class TIQPlacement;
+class TQVDataset;
+class TQVGlobals;
+class TTSBaseEntry2;
+class TUserMessages;
+class TdmDatabase;
 
-// The program's main window: the frame in which the manager windows open.
+// The program's main window: the frame in which the manager windows open, with the menu,
+// toolbar, navigation bar and status bar. It continues the start-up once it is shown, opens
+// and closes datasets, remembers which managers were open, and enables the commands by the
+// dataset and the logged-in user.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    TMainForm(TQVGlobals& globals, TUserMessages& messages, QWidget* parent = nullptr);
+    TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& dataset, TdmDatabase& database,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     QMdiArea* MdiArea() const { return m_mdi; }
+    TQVGlobals& Globals() const { return m_globals; }
+    TUserMessages& Messages() const { return m_messages; }
+    TQVDataset& Dataset() const { return m_dataset; }
+    TdmDatabase& Database() const { return m_database; }
+
+    // Manager windows
+    void SetManagerKinds(const QVector<TManagerKind>& kinds);
+    const TManagerKind* Kind(int code) const;
+    // Opens the manager or brings it to the front; null when it cannot be opened.
+    TTSBaseEntry2* OpenManager(int code);
+    TTSBaseEntry2* Manager(int code) const;
+    QVector<TTSBaseEntry2*> OpenManagers() const;
+    // Records the open managers and closes them; false when one kept a record it could not save.
+    bool RememberManagers();
+    void ReopenManagers();
+    void UpdateMainMenus();
+
+    // The start-up after the window was first shown; runs by itself.
+    void ContinueStartUp();
+    bool ShiftHeld = false;
+    std::function<void()> VersionCheck;          // the automatic check after the dataset opened
+    std::function<TDatabase*()> FiltersDatabase; // the saved-filters database, when there is one
+    std::function<bool()> DatasetLogin;          // the login dialog
+
+    QAction* Action(const QString& name) const { return m_actions.value(name); }
+    QLabel* StatusText() const { return m_statusText; }
+    QDockWidget* NavigationBar() const { return m_navDock; }
+    QToolButton* NavigationItem(const QString& name) const { return m_navItems.value(name); }
 
 public Q_SLOTS:
     void ShowAbout();
+    void NewDatasetClick();
+    void OpenDatasetClick();
+    void SaveDatasetAsClick();
+    void CloseDatasetClick();
+    void RebuildClick();
+    void DatasetFolderClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
+                       const QKeySequence& shortcut = QKeySequence());
+    void notAvailable(QAction* action);
     void createMenus();
+    void createToolBar();
+    void createNavigationBar();
+    void createStatusBar();
+    void managerClosed(int code);
+    void updatePaste();
+    void fillWindowMenu();
+    void openUrl(const QString& url);
 
     TQVGlobals& m_globals;
     TUserMessages& m_messages;
+    TQVDataset& m_dataset;
+    TdmDatabase& m_database;
     QMdiArea* m_mdi = nullptr;
     TIQPlacement* m_placement = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QToolButton*> m_navItems;
+    QVector<TManagerKind> m_kinds;
+    QHash<int, QPointer<TTSBaseEntry2>> m_managers;
+    QHash<int, QPointer<QMdiSubWindow>> m_frames;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_reportsMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_exportMenu = nullptr;
+    QLabel* m_statusText = nullptr;
+    QDockWidget* m_navDock = nullptr;
+    QTimer* m_pasteTimer = nullptr;
+    bool m_shown = false;
 };

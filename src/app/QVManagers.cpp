@@ -1,0 +1,18 @@
+#include "app/QVManagers.h"
+
+QVector<TManagerKind> ManagerKinds() {
+    return {
+        {1, QStringLiteral("Users"), QStringLiteral("Program Users Setup"), true, {}},
+        {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false, {}},
+        {3, QStringLiteral("ContributionFunds"), QStringLiteral("Contribution Funds Setup"), false, {}},
+        {4, QStringLiteral("People"), QStringLiteral("People Manager"), false, {}},
+        {5, QStringLiteral("Equipping"), QStringLiteral("Equipping Manager"), false, {}},
+        {6, QStringLiteral("SmallGroups"), QStringLiteral("Small Group Manager"), false, {}},
+        {7, QStringLiteral("PastoralCare"), QStringLiteral("Pastoral Care Manager"), true, {}},
+        {8, QStringLiteral("Activities"), QStringLiteral("Activities Manager"), false, {}},
+        {9, QStringLiteral("Meetings"), QStringLiteral("Meeting Manager"), false, {}},
+        {10, QStringLiteral("Contributions"), QStringLiteral("Contribution Manager"), true, {}},
+        {11, QStringLiteral("Library"), QStringLiteral("Library Manager"), false, {}},
+        {12, QStringLiteral("PostedContributions"), QStringLiteral("Posted Contribution Manager"), true, {}},
+    };
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class TFolderEdit;
+
+// "New Dataset": a root folder and the name of the new folder in it.
+class TNewDataSetForm : public QDialog {
+    Q_OBJECT
+public:
+    TNewDataSetForm(const QString& currentDataset, QWidget* parent = nullptr);
+    QString RootFolder() const;
+    QString NewFolderName() const;
+    TFolderEdit* RootEdit() const { return m_root; }
+    QLineEdit* NameEdit() const { return m_name; }
+
+    void accept() override;
+
+private:
+    TFolderEdit* m_root;
+    QLineEdit* m_name;
+};

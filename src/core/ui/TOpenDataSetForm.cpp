@@ -1,0 +1,49 @@
+#include "core/ui/TOpenDataSetForm.h"
+
+#include "core/model/TQVDataset.h"
+#include "core/ui/TFolderEdit.h"
+#include "core/ui/TMessageBoxes.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TOpenDataSetForm::TOpenDataSetForm(const QString& folder, const QString& defaultDataFolder, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("TOpenDataSetForm"));
+    setWindowTitle(QStringLiteral("Open Dataset"));
+    AdjustFormFont(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Folder Name"), this));
+    m_folder = new TFolderEdit(this);
+    m_folder->SetText(folder);
+    m_folder->SetStartFolder(defaultDataFolder);
+    layout->addWidget(m_folder);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    QPushButton* reset =
+        buttons->addButton(QStringLiteral("Set to Program Default"), QDialogButtonBox::ResetRole);
+    reset->setObjectName(QStringLiteral("btnDefault"));
+    connect(reset, &QPushButton::clicked, this,
+            [this, defaultDataFolder]() { m_folder->SetText(defaultDataFolder); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this]() {
+        TMessageBoxes(this).ShowInformation(QStringLiteral("Help topic 105 is not available yet."));
+    });
+    layout->addWidget(buttons);
+}
+
+QString TOpenDataSetForm::Folder() const {
+    return TQVDataset::TrimFolderText(m_folder->Text());
+}
+
+void TOpenDataSetForm::accept() {
+    const QString refusal = TQVDataset::CheckOpenDatasetFolder(m_folder->Text());
+    if (!refusal.isEmpty()) {
+        TMessageBoxes(this).ShowError(refusal);
+        return;
+    }
+    QDialog::accept();
+}
