@@ -505,81 +505,89 @@ bool TTSBaseEntry2::eventFilter(QObject* watched, QEvent* event) {
         if (w && (w == this || isAncestorOf(w)) && isEnabled()) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (event->type() == QEvent::ShortcutOverride) {
-                // Keys of the window win over the focused control's own use of them.
-                QKeyEvent probe(QEvent::KeyPress, key->key(), key->modifiers());
-                if (handleKey(&probe)) {
+                // Keys of the window win over shortcuts; the key press that follows is handled below.
+                if (handleKey(key, false)) {
                     event->accept();
                     return true;
                 }
                 return false;
             }
-            if (handleKey(key))
+            if (handleKey(key, true))
                 return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool TTSBaseEntry2::handleKey(QKeyEvent* key) {
+bool TTSBaseEntry2::handleKey(QKeyEvent* key, bool execute) {
     if (!m_table || !m_table->Active())
         return false;
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool editing = m_table->State() == TDataSetState::Edit || m_table->State() == TDataSetState::Insert;
     const int k = key->key();
-    if (key->type() != QEvent::KeyPress)
-        return false;
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier && EnterAsTab) {
-        if (editing)
+        if (execute && editing)
             focusNextChild();
         return true;
     }
     if (mods == Qt::NoModifier) {
         if (k == Qt::Key_Escape && editing) {
-            Cancel();
+            if (execute)
+                Cancel();
             return true;
         }
         if (k == Qt::Key_F10) {
-            bbPostClick();
+            if (execute)
+                bbPostClick();
             return true;
         }
         return false;
     }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_C) {
-        Change();
+        if (execute)
+            Change();
         return true;
     }
     if (mods == Qt::ControlModifier) {
         switch (k) {
         case Qt::Key_PageUp:
         case Qt::Key_P:
-            Prior();
+            if (execute)
+                Prior();
             return true;
         case Qt::Key_PageDown:
         case Qt::Key_N:
-            Next();
+            if (execute)
+                Next();
             return true;
         case Qt::Key_A:
-            Insert();
+            if (execute)
+                Insert();
             return true;
         case Qt::Key_B:
-            Browse();
+            if (execute)
+                Browse();
             return true;
         case Qt::Key_D:
-            bbDeleteClick();
+            if (execute)
+                bbDeleteClick();
             return true;
         case Qt::Key_F:
-            Find();
+            if (execute)
+                Find();
             return true;
         case Qt::Key_H:
-            Contents();
+            if (execute)
+                Contents();
             return true;
         case Qt::Key_R:
-            if (HasPrint())
+            if (execute && HasPrint())
                 guarded([this]() { PrintClick(); });
             return true;
         case Qt::Key_S:
-            Search();
+            if (execute)
+                Search();
             return true;
         default:
             return false;
@@ -588,16 +596,20 @@ bool TTSBaseEntry2::handleKey(QKeyEvent* key) {
     if (mods == Qt::AltModifier) {
         switch (k) {
         case Qt::Key_Home:
-            First();
+            if (execute)
+                First();
             return true;
         case Qt::Key_End:
-            Last();
+            if (execute)
+                Last();
             return true;
         case Qt::Key_Left:
-            Prior();
+            if (execute)
+                Prior();
             return true;
         case Qt::Key_Right:
-            Next();
+            if (execute)
+                Next();
             return true;
         default:
             return false;

@@ -137,7 +137,7 @@ protected:
 private:
     void createActions();
     void fillSortBox();
-    bool handleKey(QKeyEvent* key);
+    bool handleKey(QKeyEvent* key, bool execute);
     void updateFilterLook();
 
     TQVGlobals& m_globals;

@@ -1,0 +1,333 @@
+#include "QvTest.h"
+#include "QvWindowTest.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TTable.h"
+#include "core/ui/TFolderEdit.h"
+#include "core/ui/TMainForm.h"
+#include "core/ui/TNewDataSetForm.h"
+#include "core/ui/TOpenDataSetForm.h"
+#include "core/ui/TSaveDatasetForm.h"
+#include "shared/ui/TBrowseForm.h"
+#include "shared/ui/TDBDateEdit.h"
+#include "shared/ui/TDBEdit.h"
+#include "shared/ui/TFindForm.h"
+#include "shared/ui/TSearchForm.h"
+#include "shared/ui/TTSBaseEntry2.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+class TdmThings : public TDataModule {
+public:
+    using TDataModule::TDataModule;
+    QString ModuleName() const override { return QStringLiteral("TdmThings"); }
+    QVector<TTableSpec> TableSpecs() const override {
+        TTableDef d;
+        d.TableName = QStringLiteral("QVThings");
+        d.Add(QStringLiteral("THINGID"), TFieldType::AutoInc)
+            .Add(QStringLiteral("NAME"), TFieldType::String, 20)
+            .Add(QStringLiteral("BORN"), TFieldType::Date)
+            .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+        d.AddIndex(QString(), QStringLiteral("THINGID"), ixPrimary)
+            .AddIndex(QStringLiteral("NAME"), QStringLiteral("NAME"), ixCaseInsensitive)
+            .AddIndex(QStringLiteral("BORN"), QStringLiteral("BORN"));
+        return {TTableSpec{d, {}}};
+    }
+};
+
+// A small manager: a name, a date and a rule that a name is needed.
+class TThingsManager : public TTSBaseEntry2 {
+public:
+    TThingsManager(TQVGlobals& g, TUserMessages& m, TDatabase& db) : TTSBaseEntry2(g, m) {
+        setWindowTitle(QStringLiteral("Things Manager"));
+        auto table = std::make_unique<TTable>(db, QStringLiteral("QVThings"));
+        table->BeforePost << [](TTable& t) {
+            if (t[QStringLiteral("NAME")].IsNull())
+                throw EQvError(QStringLiteral("A name is needed"));
+        };
+        SetMainDataSet(std::move(table));
+        DefaultIndex = QStringLiteral("NAME");
+        KeyField = QStringLiteral("THINGID");
+        auto* layout = new QVBoxLayout(Client());
+        Name = new TDBEdit(DataSource1, QStringLiteral("NAME"), Client());
+        Born = new TDBDateEdit(DataSource1, QStringLiteral("BORN"), Client());
+        layout->addWidget(Name);
+        layout->addWidget(Born);
+        SetToolbarButtons({bbFirst, bbPrior, bbNext, bbLast, Separator, bbInsert, bbChange, bbDelete,
+                           Separator, bbPost, bbCancel, Separator, bcIndexSelect, bbFind, bbSearch, bbBrowse,
+                           bbHelp});
+    }
+    QString GetIndexCaption(const QString& index) override {
+        if (index == QLatin1String("NAME"))
+            return QStringLiteral("Name");
+        if (index == QLatin1String("BORN"))
+            return QStringLiteral("Birth Date");
+        return QString();
+    }
+    void BeforePostRecord() override { Log << QStringLiteral("window before-post"); }
+    TDBEdit* Name;
+    TDBDateEdit* Born;
+    QStringList Log;
+};
+
+class TOtherManager : public TThingsManager {
+    Q_OBJECT
+public:
+    using TThingsManager::TThingsManager;
+};
+
+} // namespace
+
+// The base entry window, its find, search and browse windows, and the main window's
+// managing of them, driven as a user would.
+class TestBaseEntry : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qvtest::TTestProgram> m_p;
+
+    std::unique_ptr<TThingsManager> openManager() {
+        auto m = std::make_unique<TThingsManager>(m_p->Globals, m_p->Messages, *m_p->Database);
+        if (!m->Start())
+            return nullptr;
+        m->show();
+        return m;
+    }
+    void addThing(TTable& t, const QString& name, const QDate& born = QDate()) {
+        t.Insert();
+        t[QStringLiteral("NAME")].SetValue(name);
+        if (born.isValid())
+            t[QStringLiteral("BORN")].SetValue(born);
+        t.Post();
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_p = std::make_unique<qvtest::TTestProgram>(QStringLiteral(QV_SOURCE_DIR));
+        m_p->Dataset->ModuleFactories = {
+            [](TdmDatabase& db, TQVGlobals&) { return std::make_unique<TdmThings>(db); }};
+        QVERIFY(m_p->Open());
+    }
+    void cleanup() { m_p.reset(); }
+
+    void keysDriveTheRecordStates() {
+        auto m = openManager();
+        QVERIFY(m);
+        TTable& t = *m->MainDataSet();
+        QTest::keyClick(m->Name, Qt::Key_A, Qt::ControlModifier); // Insert
+        QCOMPARE(t.State(), TDataSetState::Insert);
+        QVERIFY(m->Action(TTSBaseEntry2::bbPost)->isEnabled());
+        QVERIFY(!m->Action(TTSBaseEntry2::bbInsert)->isEnabled());
+        m->Name->setFocus();
+        QTest::keyClicks(m->Name, QStringLiteral("Alpha"));
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Alpha"));
+        QTest::keyClick(m->Name, Qt::Key_F10);
+        QCOMPARE(t.State(), TDataSetState::Browse);
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(m->Log, QStringList{QStringLiteral("window before-post")});
+        // Typing starts editing by itself; Esc throws the change away.
+        QTest::keyClicks(m->Name, QStringLiteral("X"));
+        QCOMPARE(t.State(), TDataSetState::Edit);
+        QTest::keyClick(m->Name, Qt::Key_Escape);
+        QCOMPARE(t.State(), TDataSetState::Browse);
+        QCOMPARE(m->Name->text(), QStringLiteral("Alpha"));
+        QVERIFY(!m->Action(TTSBaseEntry2::bbPost)->isEnabled());
+    }
+
+    void changeButtonGuardsEditing() {
+        m_p->Globals.Settings.ShowChangeButton = true;
+        auto m = openManager();
+        TTable& t = *m->MainDataSet();
+        addThing(t, QStringLiteral("Beta"));
+        QVERIFY(m->Name->isReadOnly());
+        QTest::keyClicks(m->Name, QStringLiteral("X"));
+        QCOMPARE(t.State(), TDataSetState::Browse);
+        QVERIFY(m->Action(TTSBaseEntry2::bbChange)->isEnabled());
+        QTest::keyClick(m->Name, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(t.State(), TDataSetState::Edit);
+        QVERIFY(!m->Action(TTSBaseEntry2::bbChange)->isEnabled());
+        QVERIFY(!m->Name->isReadOnly());
+    }
+
+    void closingPostsAndARefusedRecordKeepsTheWindow() {
+        qvtest::TModalWatcher watcher;
+        auto m = openManager();
+        TTable& t = *m->MainDataSet();
+        m->Insert();
+        QVERIFY(!m->close()); // no name: the rule refuses, the window stays
+        QCOMPARE(watcher.Texts, QStringList{QStringLiteral("A name is needed")});
+        QCOMPARE(t.State(), TDataSetState::Insert);
+        m->Name->setFocus();
+        QTest::keyClicks(m->Name, QStringLiteral("Gamma"));
+        m->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(m->close());
+        QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT NAME FROM QVThings")).toString(),
+                 QStringLiteral("Gamma"));
+    }
+
+    void deleteAsksFirst() {
+        qvtest::TModalWatcher watcher(QMessageBox::No);
+        auto m = openManager();
+        addThing(*m->MainDataSet(), QStringLiteral("Delta"));
+        QTest::keyClick(m->Name, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(watcher.Texts, QStringList{QStringLiteral("Delete this record?")});
+        QCOMPARE(m->MainDataSet()->RecordCount(), 1);
+        watcher.SetAnswer(QMessageBox::Yes);
+        m->bbDeleteClick();
+        QCOMPARE(m->MainDataSet()->RecordCount(), 0);
+    }
+
+    void sortBoxShowsCaptionsOnly() {
+        auto m = openManager();
+        QComboBox* sort = m->SortBox();
+        QCOMPARE(sort->count(), 2);
+        QCOMPARE(sort->itemText(0), QStringLiteral("Name"));
+        QCOMPARE(sort->itemText(1), QStringLiteral("Birth Date"));
+        QCOMPARE(sort->currentIndex(), 0); // the default index
+        QVERIFY(sort->isEnabled());
+        sort->activated(1);
+        QCOMPARE(m->MainDataSet()->IndexName(), QStringLiteral("BORN"));
+    }
+
+    void findOnADateGoesToTheNearestRecord() {
+        auto m = openManager();
+        TTable& t = *m->MainDataSet();
+        addThing(t, QStringLiteral("Early"), QDate(1990, 1, 1));
+        addThing(t, QStringLiteral("Late"), QDate(2010, 1, 1));
+        SelectIndex(t, QStringLiteral("BORN"));
+        t.First();
+        TFindForm find(t, m.get());
+        QVERIFY(find.IsDateKind());
+        QCOMPARE(find.DateBox()->date(), QDate(1990, 1, 1));
+        find.DateBox()->setDate(QDate(2000, 6, 1));
+        find.Apply();
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Late"));
+
+        SelectIndex(t, QStringLiteral("NAME"));
+        TFindForm byName(t, m.get());
+        QVERIFY(!byName.IsDateKind());
+        byName.TextBox()->setEditText(QStringLiteral("Ea"));
+        byName.Apply();
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Early"));
+    }
+
+    void searchWrapsFromTheLastRecord() {
+        qvtest::TModalWatcher watcher;
+        auto m = openManager();
+        TTable& t = *m->MainDataSet();
+        addThing(t, QStringLiteral("Apple"));
+        addThing(t, QStringLiteral("Banana"));
+        addThing(t, QStringLiteral("Cherry"));
+        t.Last();
+        TSearchForm* search = TSearchForm::ShowFor(m.get());
+        QCOMPARE(TSearchForm::ShowFor(m.get()), search); // one Search window only
+        search->TextEdit()->setText(QStringLiteral("ppl"));
+        search->FindNext();
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Apple"));
+        search->TextEdit()->setText(QStringLiteral("kiwi"));
+        search->FindFirst();
+        QCOMPARE(watcher.Texts, QStringList{QStringLiteral("No record found")});
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Apple"));
+        search->close();
+    }
+
+    void browseKeepsItsLayoutPerManager() {
+        auto m = openManager();
+        addThing(*m->MainDataSet(), QStringLiteral("Echo"));
+        m->Browse();
+        TBrowseForm* browse = m->BrowseWindow();
+        QVERIFY(browse);
+        QCOMPARE(browse->Grid()->model()->columnCount(), 4);
+        browse->Grid()->horizontalHeader()->resizeSection(1, 211);
+        browse->Grid()->horizontalHeader()->setSectionHidden(3, true);
+        browse->close();
+        QTRY_VERIFY(!m->BrowseWindow());
+        m->Browse();
+        QCOMPARE(m->BrowseWindow()->Grid()->horizontalHeader()->sectionSize(1), 211);
+        QVERIFY(m->BrowseWindow()->Grid()->horizontalHeader()->isSectionHidden(3));
+        m->BrowseWindow()->ResetColumns();
+        QVERIFY(!m->BrowseWindow()->Grid()->horizontalHeader()->isSectionHidden(3));
+
+        TOtherManager other(m_p->Globals, m_p->Messages, *m_p->Database);
+        QVERIFY(other.Start());
+        other.Browse();
+        QVERIFY(other.BrowseWindow()->Grid()->horizontalHeader()->sectionSize(1) != 211);
+
+        // Spreadsheet export is a real workbook.
+        const QString file = m_p->Dir.filePath(QStringLiteral("grid.xlsx"));
+        QString error;
+        QVERIFY2(m->BrowseWindow()->SaveToSpreadsheet(file, &error), qPrintable(error));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(2) == "PK");
+    }
+
+    void mainWindowRemembersAndReopensManagers() {
+        TMainForm main(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
+        auto make = [this](TMainForm&) -> TTSBaseEntry2* {
+            return new TThingsManager(m_p->Globals, m_p->Messages, *m_p->Database);
+        };
+        main.SetManagerKinds(
+            {{11, QStringLiteral("Library"), QStringLiteral("Library Manager"), false, make},
+             {10, QStringLiteral("Contributions"), QStringLiteral("Contribution Manager"), true, make}});
+        m_p->Globals.CurrentUserIsAdmin = true;
+        main.UpdateMainMenus();
+        QVERIFY(main.Action(QStringLiteral("acLibrary"))->isEnabled());
+        TTSBaseEntry2* library = main.OpenManager(11);
+        QVERIFY(library);
+        QCOMPARE(main.OpenManager(11), library); // one window per kind
+        QVERIFY(main.OpenManager(10));
+        QCOMPARE(main.MdiArea()->subWindowList().size(), 2);
+        QVERIFY(main.RememberManagers());
+        QVERIFY(main.OpenManagers().isEmpty());
+        QVERIFY(m_p->Globals.Settings.ManagersOpen.value(QStringLiteral("Library")));
+        QVERIFY(m_p->Globals.Settings.ManagersOpen.value(QStringLiteral("Contributions")));
+
+        // A user who is not an administrator gets the library back, not the contributions.
+        m_p->Globals.CurrentUserIsAdmin = false;
+        main.ReopenManagers();
+        QVERIFY(main.Manager(11));
+        QVERIFY(!main.Manager(10));
+        main.UpdateMainMenus();
+        QVERIFY(!main.Action(QStringLiteral("acContributions"))->isEnabled());
+        QVERIFY(main.RememberManagers());
+
+        // Shift held at start: nothing is reopened.
+        main.ShiftHeld = true;
+        main.ReopenManagers();
+        QVERIFY(main.OpenManagers().isEmpty());
+    }
+
+    void datasetDialogsRefuseMissingFolders() {
+        qvtest::TModalWatcher watcher;
+        TNewDataSetForm create(m_p->Globals.CurrentDataset);
+        create.RootEdit()->SetText(m_p->Dir.filePath(QStringLiteral("nowhere")));
+        create.accept();
+        QCOMPARE(create.result(), int(QDialog::Rejected));
+        QCOMPARE(watcher.Texts.value(0), QStringLiteral("Root folder does not exist"));
+
+        TOpenDataSetForm open(QString(), m_p->Globals.DefaultDataFolder);
+        open.FolderEdit()->SetText(m_p->Dir.filePath(QStringLiteral("nowhere")));
+        open.accept();
+        QCOMPARE(watcher.Texts.value(1), QStringLiteral("Folder does not exist"));
+
+        TSaveDatasetForm save(*m_p->Dataset, m_p->Globals.CurrentDataset);
+        save.accept();
+        QCOMPARE(save.result(), int(QDialog::Rejected));
+        QCOMPARE(m_p->Messages.Errors.value(0),
+                 QStringLiteral("You cannot save the dataset to the same folder as the current dataset"));
+    }
+};
+
+QV_TEST_MAIN(TestBaseEntry)
+#include "tst_baseentry.moc"
