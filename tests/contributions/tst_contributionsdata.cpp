@@ -135,8 +135,16 @@ private Q_SLOTS:
         QCOMPARE((*u)[QStringLiteral("MEMBERNAME")].AsString(), QStringLiteral("Adams, Ann"));
         QCOMPARE((*u)[QStringLiteral("MEMBERNAME")].DisplayLabel(), QStringLiteral("Member"));
         QCOMPARE((*u)[QStringLiteral("FUNDNAME")].AsString(), QStringLiteral("Building"));
+        // Posting finds the first person with the number; envelope 0 belongs to nobody.
+        for (int envelope : {42, 0}) {
+            p->Append();
+            (*p)[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("Baker"));
+            (*p)[QStringLiteral("ENVELOPE")].SetValue(envelope);
+            p->Post();
+        }
         QCOMPARE(m_con->MemberIdForEnvelope(42), member);
         QCOMPARE(m_con->MemberIdForEnvelope(43), 0);
+        QCOMPARE(m_con->MemberIdForEnvelope(0), 0);
     }
 
     void contributionUpgrade_data() {

@@ -204,6 +204,9 @@ void TdmContributions::SetContributionLookupSources(TTable& contributions, TTabl
 }
 
 int TdmContributions::MemberIdForEnvelope(int envelope) const {
+    // Envelope 0 is the mark of a gift entered by name, never a person's number.
+    if (envelope == 0)
+        return 0;
     const QVariant id = m_db.ScalarQuery(
         QStringLiteral("SELECT MEMBERID FROM QVPeople WHERE ENVELOPE = ? ORDER BY MEMBERID LIMIT 1"),
         {envelope});

@@ -32,7 +32,7 @@ public:
     static void SetContributionLookupSources(TTable& contributions, TTable* funds, TTable* people);
 
     // The person a gift given with the envelope number belongs to: the lowest MEMBERID
-    // carrying it, or 0 when nobody does.
+    // carrying it, or 0 when nobody does (and always for envelope 0).
     int MemberIdForEnvelope(int envelope) const;
 
     // The rules. They use the program-wide values, not the module, so a table object may

@@ -51,9 +51,9 @@ QVector<TTableSpec> TdmUsers::TableSpecs() const {
     names.NewMinor = 2;
     // Older tables kept the clear password in eight characters; the protected form needs room.
     TUpgradeStep width;
-    width.Applies = [](int, int, const TTableDef& stored) {
+    width.Applies = [](int major, int minor, const TTableDef& stored) {
         const TFieldDef* f = stored.Find(USERPASS);
-        return f && f->Size < PasswordSize;
+        return major == 1 && minor <= 2 && f && f->Size < PasswordSize;
     };
     width.Changes = {TFieldChange::RetypeField(USERPASS, TFieldType::String, PasswordSize)};
     width.NewMajor = 1;

@@ -1,5 +1,6 @@
 #include "people/model/TdmPeople.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
@@ -190,6 +191,9 @@ void TdmPeople::SetUserFieldLabels(TTable& people) const {
 }
 
 void TdmPeople::AddHouseholdLookups(TTable& people) {
+    if (people.Active())
+        throw EQvError(QStringLiteral("%1: household fields can only be added while the table is closed")
+                           .arg(people.TableName()));
     for (const TLookupInfo& l : householdLookups) {
         TField* f = people.AddLookupField(QLatin1String(l.Name), QStringLiteral("FAMILYID"), nullptr,
                                           QStringLiteral("FAMILYID"), QLatin1String(l.Result),
