@@ -110,6 +110,11 @@ private Q_SLOTS:
         (*t)[QStringLiteral("USERPASS")].SetValue(QStringLiteral("desk"));
         t->Post();
         QVERIFY(users.Login(QStringLiteral("CLERK"), QStringLiteral("DESK")));
+        // A typed password that only looks like a protected value is protected all the same.
+        t->Edit();
+        (*t)[QStringLiteral("USERPASS")].SetValue(QStringLiteral("$argon2id$not-a-hash"));
+        t->Post();
+        QVERIFY(users.Login(QStringLiteral("CLERK"), QStringLiteral("$ARGON2ID$NOT-A-HASH")));
         QVERIFY(!m_g.CurrentUserIsAdmin);
         QCOMPARE(m_g.CurrentUserId, 2);
     }

@@ -139,7 +139,14 @@ QString TdmUsers::ProtectPassword(const QString& password) {
 }
 
 bool TdmUsers::IsProtected(const QString& stored) {
-    return stored.startsWith(QLatin1String("$argon2"));
+    // Only a well-formed hash counts, so that a typed password that merely looks like one is
+    // still protected.
+    if (!stored.startsWith(QLatin1String("$argon2")))
+        return false;
+    requireSodium();
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
 }
 
 bool TdmUsers::PasswordMatches(const QString& stored, const QString& typed) {

@@ -104,5 +104,8 @@ void TdmFilters::LoadFilterStream(const QString& name, QIODevice& stream) {
 }
 
 void TdmFilters::SaveFilterStream(const QString& name, QIODevice& stream) {
+    // The whole stream is the criteria, wherever its position was left.
+    if (!stream.isSequential())
+        stream.seek(0);
     SaveFilter(name, stream.readAll());
 }

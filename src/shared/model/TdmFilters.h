@@ -28,7 +28,7 @@ public:
     // Writes the criteria saved under the name into the stream; nothing when there are none.
     // Errors are swallowed: a filter that cannot be read is simply not there.
     void LoadFilterStream(const QString& name, QIODevice& stream);
-    // Stores the stream's bytes (from its current position) under the name, replacing what
+    // Stores the stream's bytes (all of them) under the name, replacing what
     // was saved before. Throws EQvError.
     void SaveFilterStream(const QString& name, QIODevice& stream);
     // The same on byte arrays.
