@@ -107,6 +107,8 @@ void readMainFile(const TIniFile& ini, TQVGlobals& g, TUserMessages& messages) {
     s.ShowNavigationBar = ini.ReadBool(General, QStringLiteral("ShowNavigationBar"), true);
     s.MediaFolderName = ini.ReadString(General, QStringLiteral("MediaFolderName"));
     s.EnableLogFile = ini.ReadBool(General, QStringLiteral("EnableLogFile"), false);
+    s.InitialPassword = ini.ReadString(QStringLiteral("Security"), QStringLiteral("InitialPassword"),
+                                       TSettings::DefaultInitialPassword());
 
     s.BackupDest = ini.ReadString(Backup, QStringLiteral("BackupDest"));
     s.BackupData = ini.ReadBool(Backup, QStringLiteral("BackupData"), true);

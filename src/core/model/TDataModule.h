@@ -58,7 +58,9 @@ public:
     virtual QString ModuleName() const = 0;
     // The module's tables, in the order they are handled.
     virtual QVector<TTableSpec> TableSpecs() const = 0;
-    void CreateTables();
+    // Creates and upgrades the tables; a module that seeds a new table or looks for older
+    // locations first extends it.
+    virtual void CreateTables();
     TDatabase& Database() const { return m_db; }
 
 protected:

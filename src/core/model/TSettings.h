@@ -25,6 +25,10 @@ struct TSettings {
     bool ShowNavigationBar = true;
     QString MediaFolderName;
     bool EnableLogFile = false;
+    // The password the first program user "ADMIN" of a new dataset gets. Read from the
+    // settings file when present, never written back.
+    QString InitialPassword = DefaultInitialPassword();
+    static QString DefaultInitialPassword() { return QStringLiteral("tovik"); }
 
     // Backup
     QString BackupDest;

@@ -1060,8 +1060,13 @@ QVariant TTable::fieldValue(const TField* f) const {
         return FromStorage(f->DataType(), buffer.value(f->Index()));
     case TField::fkCalculated:
         return buffer.value(f->Index());
-    case TField::fkLookup:
-        return lookupValue(f, buffer);
+    case TField::fkLookup: {
+        // The lookup field's own length holds, also when the source column is wider.
+        const QVariant v = lookupValue(f, buffer);
+        if (f->DataType() == TFieldType::String && f->Size() > 0 && v.typeId() == QMetaType::QString)
+            return v.toString().left(f->Size());
+        return v;
+    }
     }
     return QVariant();
 }
@@ -1122,6 +1127,8 @@ void TTable::Edit() {
     checkActive();
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
         return;
+    // A record just inserted into an empty table has no place in the order until it is read.
+    ensureFresh(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to edit").arg(TableName()));
     runHooks(BeforeEdit);

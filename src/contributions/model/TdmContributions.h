@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/model/TDataModule.h"
+
+#include <memory>
+
+class TQVGlobals;
+class TTable;
+class TdmDatabase;
+
+// Gifts and funds: the unposted batch, the posted giving record and the funds, with the
+// entry rules and the lookups of fund and member names. Amounts are exact money.
+class TdmContributions : public TDataModule {
+public:
+    TdmContributions(TdmDatabase& db, TQVGlobals& globals);
+
+    QString ModuleName() const override { return QStringLiteral("TdmContributions"); }
+    QVector<TTableSpec> TableSpecs() const override;
+
+    // New, closed table objects with labels (and rules where the table has them); the caller
+    // owns them.
+    std::unique_ptr<TTable> NewUnpostedTable() const;
+    std::unique_ptr<TTable> NewPostedTable() const;
+    std::unique_ptr<TTable> NewFundsTable() const;
+
+    static void SetContributionLabels(TTable& table);
+    static void SetFundLabels(TTable& table);
+    // Adds FUNDNAME and MEMBERNAME to a closed contributions table. MEMBERNAME is found by
+    // ENVELOPE, or by MEMBERID when contributions are entered by name.
+    static void AddContributionLookups(TTable& contributions, bool byName);
+    void AddContributionLookups(TTable& contributions) const;
+    static void SetContributionLookupSources(TTable& contributions, TTable* funds, TTable* people);
+
+    // The person a gift given with the envelope number belongs to: the lowest MEMBERID
+    // carrying it, or 0 when nobody does (and always for envelope 0).
+    int MemberIdForEnvelope(int envelope) const;
+
+    // The rules. They use the program-wide values, not the module, so a table object may
+    // outlive the module that made it.
+    static void StampRecord(TTable& table, const QString& keyField, const TQVGlobals& globals);
+    static void NewContributionRecord(TTable& table);
+    static void NewFundRecord(TTable& table);
+
+    static TTableDef ContributionTableDef(const QString& tableName);
+    static TTableDef FundsTableDef();
+    static constexpr const char* UnpostedTableName = "QVCON";
+    static constexpr const char* PostedTableName = "QVCOP";
+    static constexpr const char* FundsTableName = "QVCOF";
+
+private:
+    TQVGlobals& m_g;
+};

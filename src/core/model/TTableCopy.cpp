@@ -1,0 +1,47 @@
+#include "core/model/TTableCopy.h"
+
+#include "core/model/TDatabase.h"
+#include "core/model/TSGlobal.h"
+
+#include <QDir>
+#include <QSqlRecord>
+
+namespace {
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+} // namespace
+
+void CopyTable(TDatabase& from, TDatabase& to, const QString& table) {
+    const TTableDef def = from.ReadTableDef(table);
+    QStringList cols, marks;
+    for (const TFieldDef& f : def.Fields) {
+        cols << quoted(f.Name);
+        marks << QStringLiteral("?");
+    }
+    TTransaction tx(to);
+    if (to.TableExists(table))
+        to.DropTable(table);
+    to.CreateTable(def);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    {
+        auto rows = from.OpenQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                       .arg(cols.join(QLatin1Char(',')), quoted(table)));
+        while (rows->next()) {
+            QVariantList values;
+            for (int i = 0; i < cols.size(); ++i)
+                values << rows->value(i);
+            to.ExecQuery(insert, values);
+        }
+    }
+    tx.Commit();
+    to.NoteChange(table);
+}
+
+bool SameFolder(const QString& a, const QString& b) {
+    const QString x = QDir::cleanPath(QDir::fromNativeSeparators(WithoutTrailingSeparator(a)));
+    const QString y = QDir::cleanPath(QDir::fromNativeSeparators(WithoutTrailingSeparator(b)));
+    return x.compare(y, Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,96 @@
+#include "people/model/TdmCodes.h"
+
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TdmDatabase.h"
+
+#include <QDateTime>
+
+namespace {
+const QString CODEID = QStringLiteral("CODEID");
+const QString DESCR = QStringLiteral("DESCR");
+const QString VISITOR = QStringLiteral("VISITOR");
+const QString ADDED = QStringLiteral("ADDED");
+const QString ADDEDBY = QStringLiteral("ADDEDBY");
+const QString CHANGED = QStringLiteral("CHANGED");
+const QString CHANGEDBY = QStringLiteral("CHANGEDBY");
+} // namespace
+
+TdmCodes::TdmCodes(TdmDatabase& db, TQVGlobals& globals) : TDataModule(db), m_g(globals) {}
+
+TTableDef TdmCodes::CodesTableDef() {
+    TTableDef def;
+    def.TableName = QLatin1String(TableName);
+    def.Add(CODEID, TFieldType::AutoInc)
+        .Add(DESCR, TFieldType::String, 30)
+        .Add(VISITOR, TFieldType::Boolean)
+        .Add(ADDED, TFieldType::DateTime)
+        .Add(ADDEDBY, TFieldType::Integer)
+        .Add(CHANGED, TFieldType::DateTime)
+        .Add(CHANGEDBY, TFieldType::Integer);
+    def.AddIndex(QString(), CODEID, ixPrimary).AddIndex(DESCR, DESCR, ixCaseInsensitive);
+    def.Major = 1;
+    def.Minor = 3;
+    return def;
+}
+
+QVector<TTableSpec> TdmCodes::TableSpecs() const {
+    // 1.2 tables had no stamps and called the description "DESC".
+    TUpgradeStep stamps;
+    stamps.Applies = TUpgradeStep::AtVersion(1, 2);
+    stamps.Changes = {TFieldChange::AddField(ADDED, TFieldType::DateTime),
+                      TFieldChange::AddField(ADDEDBY, TFieldType::Integer),
+                      TFieldChange::AddField(CHANGED, TFieldType::DateTime),
+                      TFieldChange::AddField(CHANGEDBY, TFieldType::Integer),
+                      TFieldChange::RenameField(QStringLiteral("DESC"), DESCR)};
+    stamps.NewMajor = 1;
+    stamps.NewMinor = 3;
+    return {TTableSpec{CodesTableDef(), {stamps}}};
+}
+
+void TdmCodes::CreateTables() {
+    const bool isNew = !m_db.TableExists(QLatin1String(TableName));
+    TDataModule::CreateTables();
+    if (!isNew)
+        return;
+    // The seed rows carry no stamps; only "Visitor" is a visitor code.
+    TTransaction tx(m_db);
+    m_db.ExecQuery(QStringLiteral("INSERT INTO QVCodes (DESCR) VALUES (?)"), {QStringLiteral("Member")});
+    m_db.ExecQuery(QStringLiteral("INSERT INTO QVCodes (DESCR) VALUES (?)"), {QStringLiteral("Attender")});
+    m_db.ExecQuery(QStringLiteral("INSERT INTO QVCodes (DESCR, VISITOR) VALUES (?, 1)"),
+                   {QStringLiteral("Visitor")});
+    tx.Commit();
+    m_db.NoteChange(QLatin1String(TableName));
+}
+
+void TdmCodes::SetCodeLabels(TTable& table) {
+    SetFieldDisplay(table, CODEID, QString(), false);
+    SetFieldDisplay(table, DESCR, QStringLiteral("Description"), true);
+    SetFieldDisplay(table, VISITOR, QStringLiteral("Visitor Code"), true);
+    SetFieldDisplay(table, ADDED, QString(), false);
+    SetFieldDisplay(table, ADDEDBY, QString(), false);
+    SetFieldDisplay(table, CHANGED, QString(), false);
+    SetFieldDisplay(table, CHANGEDBY, QString(), false);
+}
+
+std::unique_ptr<TTable> TdmCodes::NewCodesTable() const {
+    auto t = std::make_unique<TTable>(m_db, QLatin1String(TableName));
+    SetCodeLabels(*t);
+    t->BeforePost.append([g = &m_g](TTable& table) { tblCodesBeforePost(table, *g); });
+    t->OnNewRecord.append(&TdmCodes::tblCodesNewRecord);
+    return t;
+}
+
+void TdmCodes::tblCodesBeforePost(TTable& table, const TQVGlobals& g) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (table[CODEID].AsInteger() == 0) {
+        table[ADDED].SetValue(now);
+        table[ADDEDBY].SetValue(g.CurrentUserId);
+    }
+    table[CHANGED].SetValue(now);
+    table[CHANGEDBY].SetValue(g.CurrentUserId);
+}
+
+void TdmCodes::tblCodesNewRecord(TTable& table) {
+    table[VISITOR].SetValue(false);
+}

@@ -1,0 +1,291 @@
+#include "people/model/TdmPeople.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TdmDatabase.h"
+
+#include <QDateTime>
+
+namespace {
+
+struct TFieldInfo {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+    const char* Label; // nullptr: no label of its own
+    bool Shown;
+};
+
+using T = TFieldType;
+
+const TFieldInfo peopleFields[] = {
+    {"MEMBERID", T::AutoInc, 0, nullptr, false},
+    {"LASTNAME", T::String, 30, "Last Name", true},
+    {"MIDDLE", T::String, 10, "Middle", true},
+    {"FIRSTNAME", T::String, 25, "First Name", true},
+    {"FULLNAME", T::String, 50, "Full Name", false},
+    {"TITLE", T::String, 10, "Title", true},
+    {"PREFERRED", T::String, 25, "Preferred", true},
+    {"FAMILYID", T::Integer, 0, nullptr, false},
+    {"RELATION", T::String, 10, "Relation", true},
+    {"STATUSID", T::Integer, 0, nullptr, false},
+    {"GENDER", T::String, 1, "Gender", true},
+    {"MARITAL", T::String, 10, "Marital Status", true},
+    {"EMAIL", T::String, 50, "Email", true},
+    {"OCCUPATION", T::String, 30, "Occupation", true},
+    {"EMPLOYER", T::String, 50, "Employer", true},
+    {"WORKPHONE", T::String, 20, "Work Phone", true},
+    {"WORKEMAIL", T::String, 50, "Work Email", true},
+    {"CELLPHONE", T::String, 20, "Cell Phone", true},
+    {"BIRTHDATE", T::Date, 0, "Birth Date", true},
+    {"MARRIED", T::Date, 0, "Married", true},
+    {"FIRSTVISIT", T::Date, 0, "First Visit", true},
+    {"MEMBERSHIP", T::Date, 0, "Membership", true},
+    {"USERDATE1", T::Date, 0, "User Date 1", true},
+    {"USERDATE2", T::Date, 0, "User Date 2", true},
+    {"USERDATE3", T::Date, 0, "User Date 3", true},
+    {"USERDATE4", T::Date, 0, "User Date 4", true},
+    {"ENVELOPE", T::Integer, 0, "Envelope", true},
+    {"PHOTO", T::String, 128, "Photo", false},
+    {"USER1", T::String, 30, "User 1", true},
+    {"USER2", T::String, 30, "User 2", true},
+    {"USER3", T::String, 30, "User 3", true},
+    {"USER4", T::String, 30, "User 4", true},
+    {"NOTES", T::Memo, 0, "Notes", false},
+    {"TAGGED", T::Boolean, 0, "Tagged", true},
+    {"VISITOR", T::Boolean, 0, "Visitor", true},
+    {"CHILD", T::Boolean, 0, "Child", true},
+    {"USERCHECK1", T::Boolean, 0, "User Check 1", false},
+    {"USERCHECK2", T::Boolean, 0, "User Check 2", false},
+    {"USERCHECK3", T::Boolean, 0, "User Check 3", false},
+    {"USERCHECK4", T::Boolean, 0, "User Check 4", false},
+    {"CHANGED", T::DateTime, 0, nullptr, false},
+    {"CHANGEDBY", T::Integer, 0, nullptr, false},
+    {"DIRECTORDER", T::Integer, 0, "Directory Order", true},
+    {"VISITNOTES", T::String, 80, "Visitor Notes", true},
+    {"ADDED", T::DateTime, 0, nullptr, false},
+    {"ADDEDBY", T::Integer, 0, nullptr, false},
+};
+
+const TFieldInfo householdFields[] = {
+    {"FAMILYID", T::AutoInc, 0, nullptr, false},
+    {"LASTNAME", T::String, 30, "Last Name", true},
+    {"FIRSTNAME", T::String, 25, "First Name", true},
+    {"FULLNAME", T::String, 50, "Full Name", true},
+    {"MAILNAME", T::String, 40, "Mailing Name", true},
+    {"SALUTATION", T::String, 25, "Salutation", true},
+    {"ADDRESS1", T::String, 30, "Address 1", true},
+    {"ADDRESS2", T::String, 30, "Address 2", true},
+    {"CITY", T::String, 25, "City", true},
+    {"STATE", T::String, 20, "State/Province", true},
+    {"ZIP", T::String, 10, "Postal Code", true},
+    {"COUNTRY", T::String, 20, "Country", true},
+    {"HOMEPHONE", T::String, 20, "Home Phone", true},
+    {"PHOTO", T::String, 128, "Photo Location", false},
+};
+
+// The household columns a people dataset shows, with the lengths it shows them in.
+struct TLookupInfo {
+    const char* Name;
+    const char* Label;
+    const char* Result;
+    int Size;
+};
+const TLookupInfo householdLookups[] = {
+    {"FAMILY", "Household", "FULLNAME", 50},        {"ADDRESS1", "Address 1", "ADDRESS1", 30},
+    {"ADDRESS2", "Address 2", "ADDRESS2", 30},      {"CITY", "City", "CITY", 20},
+    {"STATE", "State/Province", "STATE", 20},       {"ZIP", "Postal Code", "ZIP", 10},
+    {"COUNTRY", "Country", "COUNTRY", 20},          {"HOMEPHONE", "Home Phone", "HOMEPHONE", 20},
+    {"SALUTATION", "Salutation", "SALUTATION", 20}, {"MAILNAME", "Mailing Name", "MAILNAME", 40},
+};
+
+template <size_t N> TTableDef makeDef(const char* name, const TFieldInfo (&fields)[N], int minor) {
+    TTableDef def;
+    def.TableName = QLatin1String(name);
+    for (const TFieldInfo& f : fields)
+        def.Add(QLatin1String(f.Name), f.Type, f.Size);
+    def.Major = 1;
+    def.Minor = minor;
+    return def;
+}
+
+template <size_t N> void applyLabels(TTable& table, const TFieldInfo (&fields)[N]) {
+    for (const TFieldInfo& f : fields)
+        SetFieldDisplay(table, QLatin1String(f.Name), f.Label ? QLatin1String(f.Label) : QString(), f.Shown);
+}
+
+QString text(const TTable& t, const char* name) {
+    const TField* f = t.FindField(QLatin1String(name));
+    return f ? f->AsString() : QString();
+}
+
+// s followed by one blank, or nothing for an empty s.
+QString part(const QString& s) {
+    return s.isEmpty() ? QString() : s + QLatin1Char(' ');
+}
+
+} // namespace
+
+TdmPeople::TdmPeople(TdmDatabase& db, TQVGlobals& globals) : TDataModule(db), m_g(globals) {}
+
+TTableDef TdmPeople::PeopleTableDef() {
+    TTableDef def = makeDef(PeopleTableName, peopleFields, 7);
+    def.AddIndex(QString(), QStringLiteral("MEMBERID"), ixPrimary)
+        .AddIndex(QStringLiteral("NAME"), QStringLiteral("LASTNAME;FIRSTNAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("FAMILY"), QStringLiteral("LASTNAME;FAMILYID;FIRSTNAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("FAMILYID"), QStringLiteral("FAMILYID"))
+        .AddIndex(QStringLiteral("ENVELOPE"), QStringLiteral("ENVELOPE"))
+        .AddIndex(QStringLiteral("BIRTHDATE"), QStringLiteral("BIRTHDATE;FULLNAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("MARRIED"), QStringLiteral("MARRIED;FULLNAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("FULLNAME"), QStringLiteral("FULLNAME"), ixCaseInsensitive);
+    return def;
+}
+
+TTableDef TdmPeople::HouseholdTableDef() {
+    TTableDef def = makeDef(HouseholdTableName, householdFields, 4);
+    def.AddIndex(QString(), QStringLiteral("FAMILYID"), ixPrimary)
+        .AddIndex(QStringLiteral("NAME"), QStringLiteral("LASTNAME;FIRSTNAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("CITY"), QStringLiteral("CITY"))
+        .AddIndex(QStringLiteral("ZIP"), QStringLiteral("ZIP"));
+    return def;
+}
+
+QVector<TTableSpec> TdmPeople::TableSpecs() const {
+    // 1.6 called the status "STATUS".
+    TUpgradeStep status;
+    status.Applies = TUpgradeStep::AtVersion(1, 6);
+    status.Changes = {TFieldChange::RenameField(QStringLiteral("STATUS"), QStringLiteral("STATUSID"))};
+    status.NewMajor = 1;
+    status.NewMinor = 7;
+    // Whatever the version: stamps once kept only the day become date-times.
+    TUpgradeStep stamps;
+    stamps.Applies = [](int, int, const TTableDef& stored) {
+        const TFieldDef* f = stored.Find(QStringLiteral("CHANGED"));
+        return f && f->Type == TFieldType::Date;
+    };
+    stamps.Changes = {TFieldChange::RetypeField(QStringLiteral("CHANGED"), TFieldType::DateTime),
+                      TFieldChange::RetypeField(QStringLiteral("ADDED"), TFieldType::DateTime)};
+    stamps.NewMajor = 1;
+    stamps.NewMinor = 7;
+    return {TTableSpec{PeopleTableDef(), {status, stamps}}, TTableSpec{HouseholdTableDef(), {}}};
+}
+
+void TdmPeople::SetPeopleLabels(TTable& table) {
+    applyLabels(table, peopleFields);
+}
+
+void TdmPeople::SetHouseholdLabels(TTable& table) {
+    applyLabels(table, householdFields);
+}
+
+void TdmPeople::SetUserFieldLabels(TTable& people) const {
+    for (int i = 0; i < 4; ++i) {
+        const TField* user = people.FindField(QStringLiteral("USER%1").arg(i + 1));
+        const TField* date = people.FindField(QStringLiteral("USERDATE%1").arg(i + 1));
+        if (user)
+            SetFieldDisplay(people, user->FieldName(), m_g.DatasetSettings.PeopleUser[i], user->Visible());
+        if (date)
+            SetFieldDisplay(people, date->FieldName(), m_g.DatasetSettings.UserDate[i], date->Visible());
+    }
+}
+
+void TdmPeople::AddHouseholdLookups(TTable& people) {
+    if (people.Active())
+        throw EQvError(QStringLiteral("%1: household fields can only be added while the table is closed")
+                           .arg(people.TableName()));
+    for (const TLookupInfo& l : householdLookups) {
+        TField* f = people.AddLookupField(QLatin1String(l.Name), QStringLiteral("FAMILYID"), nullptr,
+                                          QStringLiteral("FAMILYID"), QLatin1String(l.Result),
+                                          TFieldType::String, l.Size);
+        f->SetDisplayLabel(QLatin1String(l.Label));
+    }
+    TField* status =
+        people.AddLookupField(QStringLiteral("STATUSST"), QStringLiteral("STATUSID"), nullptr,
+                              QStringLiteral("CODEID"), QStringLiteral("DESCR"), TFieldType::String, 30);
+    status->SetDisplayLabel(QStringLiteral("Status"));
+    TField* address = people.AddCalcField(QStringLiteral("FULLADDRESS"), TFieldType::String, 50);
+    address->SetDisplayLabel(QStringLiteral("Full Address"));
+}
+
+void TdmPeople::SetHouseholdLookupSources(TTable& people, TTable* codes, TTable* households) {
+    for (const TLookupInfo& l : householdLookups)
+        if (TField* f = people.FindField(QLatin1String(l.Name)); f && f->FieldKind() == TField::fkLookup)
+            f->LookupDataSet = households;
+    if (TField* f = people.FindField(QStringLiteral("STATUSST")); f && f->FieldKind() == TField::fkLookup)
+        f->LookupDataSet = codes;
+}
+
+std::unique_ptr<TTable> TdmPeople::NewPeopleTable() const {
+    auto t = std::make_unique<TTable>(m_db, QLatin1String(PeopleTableName));
+    SetPeopleLabels(*t);
+    const TQVGlobals* g = &m_g;
+    t->BeforePost.append([g](TTable& table) { tblMembersBeforePost(table, *g); });
+    t->OnNewRecord.append([g](TTable& table) { tblMembersNewRecord(table, *g); });
+    SetUserFieldLabels(*t);
+    return t;
+}
+
+std::unique_ptr<TTable> TdmPeople::NewHouseholdTable() const {
+    auto t = std::make_unique<TTable>(m_db, QLatin1String(HouseholdTableName));
+    SetHouseholdLabels(*t);
+    const TQVGlobals* g = &m_g;
+    t->BeforePost.append([g](TTable& table) { tblHouseholdsBeforePost(table, *g); });
+    return t;
+}
+
+QString TdmPeople::ComposeFullName(const QString& lastName, const QString& firstName) {
+    // The separator is always written, so that names without a first part still sort apart.
+    return lastName + QStringLiteral(", ") + firstName;
+}
+
+QString TdmPeople::ComposeMailName(const QString& prefix, const QString& firstName, const QString& lastName) {
+    return part(prefix) + part(firstName) + part(lastName);
+}
+
+QString TdmPeople::ComposeFullAddress(const QString& address1, const QString& address2, const QString& city,
+                                      const QString& state, const QString& zip) {
+    // Each separator depends on the text built so far, not on the part just added.
+    QString s = address1;
+    if (!s.isEmpty())
+        s += QLatin1Char(' ');
+    s += address2;
+    if (!s.isEmpty())
+        s += QLatin1Char(' ');
+    s += city;
+    if (!s.isEmpty())
+        s += QStringLiteral(", ");
+    s += state;
+    if (!s.isEmpty())
+        s += QLatin1Char(' ');
+    s += zip;
+    return s;
+}
+
+void TdmPeople::tblMembersBeforePost(TTable& people, const TQVGlobals& g) {
+    people[QStringLiteral("FULLNAME")].SetValue(
+        ComposeFullName(text(people, "LASTNAME"), text(people, "FIRSTNAME")));
+    people[QStringLiteral("CHANGED")].SetValue(QDateTime::currentDateTime());
+    people[QStringLiteral("CHANGEDBY")].SetValue(g.CurrentUserId);
+}
+
+void TdmPeople::tblMembersNewRecord(TTable& people, const TQVGlobals& g) {
+    people[QStringLiteral("ADDED")].SetValue(QDateTime::currentDateTime());
+    people[QStringLiteral("ADDEDBY")].SetValue(g.CurrentUserId);
+}
+
+void TdmPeople::tblMembersCalcFields(TTable& people) {
+    if (TField* f = people.FindField(QStringLiteral("FULLADDRESS")))
+        f->SetValue(ComposeFullAddress(text(people, "ADDRESS1"), text(people, "ADDRESS2"),
+                                       text(people, "CITY"), text(people, "STATE"), text(people, "ZIP")));
+}
+
+void TdmPeople::tblHouseholdsBeforePost(TTable& households, const TQVGlobals& g) {
+    households[QStringLiteral("FULLNAME")].SetValue(
+        ComposeFullName(text(households, "LASTNAME"), text(households, "FIRSTNAME")));
+    // A mailing name the user typed is never replaced; an empty one is composed again.
+    TField& mail = households[QStringLiteral("MAILNAME")];
+    if (mail.AsString().isEmpty())
+        mail.SetValue(ComposeMailName(g.Settings.MailingPrefix, text(households, "FIRSTNAME"),
+                                      text(households, "LASTNAME")));
+}
