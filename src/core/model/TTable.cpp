@@ -1122,6 +1122,8 @@ void TTable::Edit() {
     checkActive();
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
         return;
+    // A record just inserted is current but has no place in the order yet.
+    ensureFresh(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to edit").arg(TableName()));
     runHooks(BeforeEdit);
