@@ -1,6 +1,7 @@
 #include "QvModuleFixture.h"
 #include "QvTest.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "library/model/TdmLibrary.h"
 
@@ -89,6 +90,26 @@ private Q_SLOTS:
         QCOMPARE(got, numbers);
     }
 
+    // Another copy of the program saves an item with the same number between this one's
+    // numbering and its save: the save fails, and the next try takes the following number.
+    void numberTakenMeanwhileIsRenumbered() {
+        m_dm->CreateTables();
+        auto t = m_dm->NewLibraryTable();
+        t->Open();
+        t->BeforePost.append([this](TTable& table) {
+            m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVLibrry (ITEMID, TITLE) VALUES (?, 'Other')"),
+                                {table[QStringLiteral("ITEMID")].Value()});
+        });
+        t->Insert();
+        t->FieldByName(QStringLiteral("TITLE"))->SetValue(QStringLiteral("Mine"));
+        QVERIFY_THROWS_EXCEPTION(EQvError, t->Post());
+        QCOMPARE(t->State(), TDataSetState::Insert);
+        t->BeforePost.removeLast();
+        t->Post();
+        QCOMPARE(t->FieldByName(QStringLiteral("ITEMID"))->AsInteger(), 2);
+        QCOMPARE(m_fx.Db().ScalarQuery(QStringLiteral("SELECT count(*) FROM QVLibrry")).toInt(), 2);
+    }
+
     void newItemAndStamps() {
         m_dm->CreateTables();
         auto t = m_dm->NewLibraryTable();
@@ -159,6 +180,8 @@ private Q_SLOTS:
         QCOMPARE(def.Find(QStringLiteral("UPDATED"))->Type, TFieldType::DateTime);
         QCOMPARE(def.Find(QStringLiteral("CHANGEDBY"))->FieldNo, 18);
         QVERIFY(!def.Find(QStringLiteral("YEAR")));
+        QCOMPARE(def.Find(QStringLiteral("UPDATED"))->Description, QStringLiteral("Updated"));
+        QCOMPARE(def.Find(QStringLiteral("ADDEDBY"))->Description, QStringLiteral("Added By"));
 
         auto t = m_dm->NewLibraryTable();
         t->Open();

@@ -52,12 +52,16 @@ TTableSpec TdmLibrary::LibraryTableSpec() {
     // the time as well, numbers items itself and records who made and changed them.
     TUpgradeStep to13;
     to13.Applies = TUpgradeStep::AtVersion(1, 2);
-    to13.Changes = {TFieldChange::RetypeField(QStringLiteral("UPDATED"), TFieldType::DateTime),
-                    TFieldChange::RetypeField(QStringLiteral("ITEMID"), TFieldType::Integer),
-                    TFieldChange::AddField(QStringLiteral("CREATED"), TFieldType::DateTime),
-                    TFieldChange::AddField(QStringLiteral("VERIFIED"), TFieldType::Boolean),
-                    TFieldChange::AddField(QStringLiteral("ADDEDBY"), TFieldType::Integer),
-                    TFieldChange::AddField(QStringLiteral("CHANGEDBY"), TFieldType::Integer)};
+    to13.Changes = {
+        TFieldChange::RetypeField(QStringLiteral("UPDATED"), TFieldType::DateTime, 0,
+                                  QStringLiteral("Updated")),
+        TFieldChange::RetypeField(QStringLiteral("ITEMID"), TFieldType::Integer),
+        TFieldChange::AddField(QStringLiteral("CREATED"), TFieldType::DateTime, 0, QStringLiteral("Created")),
+        TFieldChange::AddField(QStringLiteral("VERIFIED"), TFieldType::Boolean, 0,
+                               QStringLiteral("Verified")),
+        TFieldChange::AddField(QStringLiteral("ADDEDBY"), TFieldType::Integer, 0, QStringLiteral("Added By")),
+        TFieldChange::AddField(QStringLiteral("CHANGEDBY"), TFieldType::Integer, 0,
+                               QStringLiteral("Changed By"))};
     to13.NewMajor = 1;
     to13.NewMinor = 3;
 
@@ -109,7 +113,15 @@ void TdmLibrary::tblLibraryNewRecord(TTable& table) {
 void TdmLibrary::tblLibraryBeforePost(TTable& table, int userId) {
     const QDateTime now = QDateTime::currentDateTime();
     TField& itemId = table[QStringLiteral("ITEMID")];
-    if (itemId.AsInteger() == 0) {
+    bool number = itemId.AsInteger() == 0;
+    // Another copy of the program may have saved an item with the number this one was given
+    // before its save failed; the next try then takes a fresh number instead of failing again.
+    if (!number && table.State() == TDataSetState::Insert)
+        number = table.Database()
+                     .ScalarQuery(QStringLiteral("SELECT count(*) FROM QVLibrry WHERE ITEMID = ?"),
+                                  {itemId.Value()})
+                     .toInt() > 0;
+    if (number) {
         // The highest number in use, whatever was deleted below it.
         const QVariant highest = table.Database().ScalarQuery(
             QStringLiteral("SELECT ITEMID FROM QVLibrry WHERE (ITEMID > 0) ORDER BY ITEMID DESC LIMIT 1"));
