@@ -109,7 +109,7 @@ private Q_SLOTS:
         attendees->FieldByName(QStringLiteral("SESSION"))->LookupDataSet = sessions.get();
         TdmEquip::AddSessionDateLookup(*attendees, sessions.get());
         TdmEquip::AddEquipMemberLookup(*attendees, people.get());
-        QCOMPARE(attendees->FieldByName(QStringLiteral("DATE"))->Size(), 75);
+        QCOMPARE(attendees->FieldByName(QStringLiteral("DATE"))->DataType(), TFieldType::Date);
         attendees->Open();
         QStringList got;
         for (attendees->First(); !attendees->Eof(); attendees->Next())

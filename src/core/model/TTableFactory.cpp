@@ -12,9 +12,8 @@ std::unique_ptr<TTable> TTableFactory::New(TDatabase& db, const QString& tableNa
 
 TField* TTableFactory::AddLookup(TTable& table, const QString& name, const QString& label,
                                  const QString& keyField, TTable* source, const QString& matchField,
-                                 const QString& resultField, int size) {
-    TField* f =
-        table.AddLookupField(name, keyField, source, matchField, resultField, TFieldType::String, size);
+                                 const QString& resultField, int size, TFieldType type) {
+    TField* f = table.AddLookupField(name, keyField, source, matchField, resultField, type, size);
     f->SetDisplayLabel(label);
     return f;
 }

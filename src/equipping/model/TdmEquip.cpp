@@ -142,9 +142,10 @@ void TdmEquip::AddEquipSessionLookups(TTable& attendees) {
 }
 
 void TdmEquip::AddSessionDateLookup(TTable& attendees, TTable* sessions) {
+    // Typed as a date, so that lists show it in the short date format and sort it by date.
     TTableFactory::AddLookup(attendees, QStringLiteral("DATE"), QStringLiteral("Date"),
                              QStringLiteral("SESSIONID"), sessions, QStringLiteral("SESSIONID"),
-                             QStringLiteral("SESSIONDATE"), 75);
+                             QStringLiteral("SESSIONDATE"), 0, TFieldType::Date);
 }
 
 void TdmEquip::AddEquipMemberLookup(TTable& attendees, TTable* people) {
