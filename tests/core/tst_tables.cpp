@@ -189,6 +189,20 @@ private Q_SLOTS:
         QCOMPARE(walk(t), QStringList({QStringLiteral("Cy"), QStringLiteral("Al"), QStringLiteral("Bo")}));
     }
 
+    // A record just posted is current and can be edited at once, even in a table that was
+    // empty when it was opened.
+    void postedRecordCanBeEditedAtOnce() {
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.Open();
+        addPerson(t, QStringLiteral("Smith"), QStringLiteral("Al"));
+        t.Edit();
+        t[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Alan"));
+        t.Post();
+        QCOMPARE(m_db->ScalarQuery(QStringLiteral("SELECT FIRSTNAME FROM QVPeople")).toString(),
+                 QStringLiteral("Alan"));
+        QCOMPARE(t.RecordCount(), 1);
+    }
+
     void rangesOnCaseInsensitiveAndDescendingIndexes() {
         TTable t(*m_db, QStringLiteral("QVPeople"));
         t.Open();

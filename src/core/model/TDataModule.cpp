@@ -11,21 +11,25 @@ TFieldChange TFieldChange::RenameField(const QString& oldName, const QString& ne
     return c;
 }
 
-TFieldChange TFieldChange::RetypeField(const QString& name, TFieldType type, int size) {
+TFieldChange TFieldChange::RetypeField(const QString& name, TFieldType type, int size,
+                                       const QString& description) {
     TFieldChange c;
     c.ChangeKind = Retype;
     c.Name = name;
     c.Type = type;
     c.Size = size;
+    c.Description = description;
     return c;
 }
 
-TFieldChange TFieldChange::AddField(const QString& name, TFieldType type, int size) {
+TFieldChange TFieldChange::AddField(const QString& name, TFieldType type, int size,
+                                    const QString& description) {
     TFieldChange c;
     c.ChangeKind = Add;
     c.Name = name;
     c.Type = type;
     c.Size = size;
+    c.Description = description;
     return c;
 }
 
@@ -57,6 +61,8 @@ TTableDef ApplyUpgradeStep(const TTableDef& stored, const TUpgradeStep& step, co
             if (TFieldDef* f = def.Find(c.Name)) {
                 f->Type = c.Type;
                 f->Size = c.Type == TFieldType::String ? c.Size : 0;
+                if (!c.Description.isEmpty())
+                    f->Description = c.Description;
             }
             break;
         case TFieldChange::Add:
@@ -68,6 +74,7 @@ TTableDef ApplyUpgradeStep(const TTableDef& stored, const TUpgradeStep& step, co
             f.Name = c.Name;
             f.Type = c.Type;
             f.Size = c.Type == TFieldType::String ? c.Size : 0;
+            f.Description = c.Description;
             if (c.ChangeKind == TFieldChange::InsertAt)
                 def.Fields.insert(qBound(0, c.Position, static_cast<int>(def.Fields.size())), f);
             else

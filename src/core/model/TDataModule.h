@@ -18,10 +18,13 @@ struct TFieldChange {
     TFieldType Type = TFieldType::String;
     int Size = 0;
     int Position = 0;
+    QString Description; // given to a retyped or added field when not empty
 
     static TFieldChange RenameField(const QString& oldName, const QString& newName);
-    static TFieldChange RetypeField(const QString& name, TFieldType type, int size = 0);
-    static TFieldChange AddField(const QString& name, TFieldType type, int size = 0);
+    static TFieldChange RetypeField(const QString& name, TFieldType type, int size = 0,
+                                    const QString& description = QString());
+    static TFieldChange AddField(const QString& name, TFieldType type, int size = 0,
+                                 const QString& description = QString());
     static TFieldChange InsertField(int position, const QString& name, TFieldType type, int size = 0);
 };
 

@@ -1127,7 +1127,7 @@ void TTable::Edit() {
     checkActive();
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
         return;
-    // A record just inserted into an empty table has no place in the order until it is read.
+    // A record just inserted is current but has no place in the order until it is read.
     ensureFresh(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to edit").arg(TableName()));

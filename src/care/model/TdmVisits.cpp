@@ -1,0 +1,81 @@
+#include "care/model/TdmVisits.h"
+
+#include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
+
+#include <QDate>
+
+namespace {
+const QString Visits = QStringLiteral("QVVisits");
+}
+
+TdmVisits::TdmVisits(TDatabase& db) : TDataModule(db) {}
+
+TTableSpec TdmVisits::VisitsTableSpec() {
+    TTableDef d;
+    d.TableName = Visits;
+    d.Add(QStringLiteral("VISITID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("PERSONID"), TFieldType::Integer)
+        .Add(QStringLiteral("VISITDATE"), TFieldType::Date)
+        .Add(QStringLiteral("BEGINTIME"), TFieldType::Time)
+        .Add(QStringLiteral("ENDTIME"), TFieldType::Time)
+        .Add(QStringLiteral("VISITTYPE"), TFieldType::String, 25)
+        .Add(QStringLiteral("LOCATION"), TFieldType::String, 25)
+        .Add(QStringLiteral("SUBJECT"), TFieldType::String, 25)
+        .Add(QStringLiteral("FOLLOWUP"), TFieldType::Date)
+        .Add(QStringLiteral("PASTORID"), TFieldType::Integer)
+        .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+    d.AddIndex(QString(), QStringLiteral("VISITID"), ixPrimary)
+        .AddIndex(QStringLiteral("PERSONID"), QStringLiteral("PERSONID"))
+        .AddIndex(QStringLiteral("PASTORID"), QStringLiteral("PASTORID"))
+        .AddIndex(QStringLiteral("VISITDATE"), QStringLiteral("VISITDATE"));
+    d.Major = 1;
+    d.Minor = 2;
+
+    // 1.1 called the date and the type DATE and TYPE.
+    TUpgradeStep to12;
+    to12.Applies = TUpgradeStep::AtVersion(1, 1);
+    to12.Changes = {TFieldChange::RenameField(QStringLiteral("DATE"), QStringLiteral("VISITDATE")),
+                    TFieldChange::RenameField(QStringLiteral("TYPE"), QStringLiteral("VISITTYPE"))};
+    to12.NewMajor = 1;
+    to12.NewMinor = 2;
+    return TTableSpec{d, {to12}};
+}
+
+QVector<TTableSpec> TdmVisits::TableSpecs() const {
+    return {VisitsTableSpec()};
+}
+
+std::unique_ptr<TTable> TdmVisits::NewVisitsTable() const {
+    auto t = TTableFactory::New(m_db, Visits,
+                                {{"VISITID", "", false},
+                                 {"PERSONID", "", false},
+                                 {"VISITDATE", "Visit Date", true},
+                                 {"BEGINTIME", "Begin Time", true},
+                                 {"ENDTIME", "End Time", true},
+                                 {"VISITTYPE", "Visit Type", true},
+                                 {"LOCATION", "Location", true},
+                                 {"SUBJECT", "Subject", true},
+                                 {"FOLLOWUP", "Follow-up", true},
+                                 {"PASTORID", "", false},
+                                 {"NOTES", "", false}});
+    t->OnNewRecord.append(&TdmVisits::tblVisitsNewRecord);
+    return t;
+}
+
+void TdmVisits::AddVisitLookups(TTable& visits, TTable* people) {
+    TTableFactory::AddLookup(visits, QStringLiteral("PERSON"), QStringLiteral("Contact"),
+                             QStringLiteral("PERSONID"), people, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+    TTableFactory::AddLookup(visits, QStringLiteral("PASTOR"), QStringLiteral("Contacted By"),
+                             QStringLiteral("PASTORID"), people, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+}
+
+void TdmVisits::LoadMemoBuffer(QString& buffer, const TField& memoField) {
+    buffer = memoField.AsString();
+}
+
+void TdmVisits::tblVisitsNewRecord(TTable& table) {
+    table[QStringLiteral("VISITDATE")].SetValue(QDate::currentDate());
+}

@@ -1,0 +1,134 @@
+#include "groups/model/TdmActivities.h"
+
+#include "core/model/TAuditStamp.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
+
+namespace {
+const QString Activities = QStringLiteral("QVGroups");
+const QString ActMembers = QStringLiteral("QVGrpMem");
+} // namespace
+
+TdmActivities::TdmActivities(TDatabase& db, TQVGlobals& globals) : TDataModule(db), m_g(globals) {}
+
+TTableSpec TdmActivities::ActivitiesTableSpec() {
+    TTableDef d;
+    d.TableName = Activities;
+    d.Add(QStringLiteral("ACTID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("DESCR"), TFieldType::String, 30)
+        .Add(QStringLiteral("LEADERID"), TFieldType::Integer)
+        .Add(QStringLiteral("CATEGORY"), TFieldType::String, 20)
+        .Add(QStringLiteral("MEETING"), TFieldType::String, 40)
+        .Add(QStringLiteral("CHANGED"), TFieldType::DateTime)
+        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer)
+        .Add(QStringLiteral("ADDED"), TFieldType::DateTime)
+        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer);
+    d.AddIndex(QString(), QStringLiteral("ACTID"), ixPrimary)
+        .AddIndex(QStringLiteral("DESCR"), QStringLiteral("DESCR"), ixCaseInsensitive);
+    d.Major = 1;
+    d.Minor = 2;
+
+    // 1.1 recorded only the last change, under other names, and called the description DESC.
+    TUpgradeStep to12;
+    to12.Applies = TUpgradeStep::AtVersion(1, 1);
+    to12.Changes = {TFieldChange::AddField(QStringLiteral("ADDED"), TFieldType::DateTime),
+                    TFieldChange::AddField(QStringLiteral("ADDEDBY"), TFieldType::Integer),
+                    TFieldChange::RenameField(QStringLiteral("DESC"), QStringLiteral("DESCR")),
+                    TFieldChange::RenameField(QStringLiteral("UPDATED"), QStringLiteral("CHANGED")),
+                    TFieldChange::RenameField(QStringLiteral("UPDATEDID"), QStringLiteral("CHANGEDBY"))};
+    to12.NewMajor = 1;
+    to12.NewMinor = 2;
+    return TTableSpec{d, {to12}};
+}
+
+TTableSpec TdmActivities::ActMembersTableSpec() {
+    TTableDef d;
+    d.TableName = ActMembers;
+    d.Add(QStringLiteral("UID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("MEMBERID"), TFieldType::Integer)
+        .Add(QStringLiteral("ACTID"), TFieldType::Integer)
+        .Add(QStringLiteral("BEGINDATE"), TFieldType::Date)
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
+        .Add(QStringLiteral("ROLE"), TFieldType::String, 20)
+        .Add(QStringLiteral("NOTES"), TFieldType::String, 80)
+        .Add(QStringLiteral("ADDED"), TFieldType::DateTime)
+        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer)
+        .Add(QStringLiteral("CHANGED"), TFieldType::DateTime)
+        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer);
+    d.AddIndex(QString(), QStringLiteral("UID"), ixPrimary)
+        .AddIndex(QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID"))
+        .AddIndex(QStringLiteral("ACTID"), QStringLiteral("ACTID"));
+    d.Major = 1;
+    d.Minor = 2;
+
+    // 1.1 had no audit fields.
+    TUpgradeStep to12;
+    to12.Applies = TUpgradeStep::AtVersion(1, 1);
+    to12.Changes = {TFieldChange::AddField(QStringLiteral("ADDED"), TFieldType::DateTime),
+                    TFieldChange::AddField(QStringLiteral("ADDEDBY"), TFieldType::Integer),
+                    TFieldChange::AddField(QStringLiteral("CHANGED"), TFieldType::DateTime),
+                    TFieldChange::AddField(QStringLiteral("CHANGEDBY"), TFieldType::Integer)};
+    to12.NewMajor = 1;
+    to12.NewMinor = 2;
+    return TTableSpec{d, {to12}};
+}
+
+QVector<TTableSpec> TdmActivities::TableSpecs() const {
+    return {ActivitiesTableSpec(), ActMembersTableSpec()};
+}
+
+std::unique_ptr<TTable> TdmActivities::NewActivitiesTable() const {
+    auto t = TTableFactory::New(m_db, Activities,
+                                {{"ACTID", "", false},
+                                 {"LEADERID", "", false},
+                                 {"CHANGED", "", false},
+                                 {"CHANGEDBY", "", false},
+                                 {"ADDED", "", false},
+                                 {"ADDEDBY", "", false},
+                                 {"DESCR", "Description", true},
+                                 {"CATEGORY", "Category", true},
+                                 {"MEETING", "Meeting", true}});
+    // tblActivitiesBeforePost: the globals outlive every table object; the user is the one
+    // logged in when the row is posted.
+    t->BeforePost.append(
+        [g = &m_g](TTable& table) { TAuditStamp::Apply(table, QStringLiteral("ACTID"), g->CurrentUserId); });
+    return t;
+}
+
+std::unique_ptr<TTable> TdmActivities::NewActMembersTable() const {
+    auto t = TTableFactory::New(m_db, ActMembers,
+                                {{"UID", "", false},
+                                 {"MEMBERID", "", false},
+                                 {"ACTID", "", false},
+                                 {"ADDED", "", false},
+                                 {"ADDEDBY", "", false},
+                                 {"CHANGED", "", false},
+                                 {"CHANGEDBY", "", false},
+                                 {"BEGINDATE", "Begin Date", true},
+                                 {"ACTIVE", "Active", true},
+                                 {"ROLE", "Role", true},
+                                 {"NOTES", "Notes", false}});
+    // tblActMemBeforePost
+    t->BeforePost.append(
+        [g = &m_g](TTable& table) { TAuditStamp::Apply(table, QStringLiteral("UID"), g->CurrentUserId); });
+    return t;
+}
+
+void TdmActivities::AddActivityLeaderLookup(TTable& activities, TTable* people) {
+    TTableFactory::AddLookup(activities, QStringLiteral("LEADER"), QStringLiteral("Leader"),
+                             QStringLiteral("LEADERID"), people, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+}
+
+void TdmActivities::AddActivityNameLookup(TTable& members, TTable* activities) {
+    TTableFactory::AddLookup(members, QStringLiteral("GROUP"), QStringLiteral("Activity Name"),
+                             QStringLiteral("ACTID"), activities, QStringLiteral("ACTID"),
+                             QStringLiteral("DESCR"));
+}
+
+void TdmActivities::AddActMemberLookup(TTable& members, TTable* people) {
+    TTableFactory::AddLookup(members, QStringLiteral("MEMBER"), QStringLiteral("Member"),
+                             QStringLiteral("MEMBERID"), people, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+}

@@ -1,0 +1,210 @@
+#include "groups/model/TdmCells.h"
+
+#include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+const QString Cells = QStringLiteral("QVCells");
+const QString CellMembers = QStringLiteral("QVCelMem");
+const QString CellMeetings = QStringLiteral("QVCelMet");
+const QString CellAttend = QStringLiteral("QVCelAtt");
+
+// The meeting date was once stored in a field called DATE.
+TUpgradeStep renameDateStep() {
+    TUpgradeStep s;
+    s.Applies = TUpgradeStep::AtVersion(1, 0);
+    s.Changes = {TFieldChange::RenameField(QStringLiteral("DATE"), QStringLiteral("MEETDATE"))};
+    s.NewMajor = 1;
+    s.NewMinor = 1;
+    return s;
+}
+
+} // namespace
+
+TdmCells::TdmCells(TDatabase& db) : TDataModule(db) {}
+
+TTableSpec TdmCells::CellsTableSpec() {
+    TTableDef d;
+    d.TableName = Cells;
+    d.Add(QStringLiteral("CELLID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("PARENTID"), TFieldType::Integer)
+        .Add(QStringLiteral("NAME"), TFieldType::String, 30)
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
+        .Add(QStringLiteral("CELLTYPE"), TFieldType::String, 20)
+        .Add(QStringLiteral("STARTED"), TFieldType::Date)
+        .Add(QStringLiteral("MEETDAY"), TFieldType::String, 10)
+        .Add(QStringLiteral("MEETTIME"), TFieldType::Time)
+        .Add(QStringLiteral("MEETFREQ"), TFieldType::String, 10)
+        .Add(QStringLiteral("MEETLOC"), TFieldType::String, 40)
+        .Add(QStringLiteral("LEADERID"), TFieldType::Integer)
+        .Add(QStringLiteral("INTERN1ID"), TFieldType::Integer)
+        .Add(QStringLiteral("INTERN2ID"), TFieldType::Integer);
+    d.AddIndex(QString(), QStringLiteral("CELLID"), ixPrimary)
+        .AddIndex(QStringLiteral("NAME"), QStringLiteral("NAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("CELLTYPE"), QStringLiteral("CELLTYPE;NAME"), ixCaseInsensitive)
+        .AddIndex(QStringLiteral("MEETDAY"), QStringLiteral("MEETDAY"), ixCaseInsensitive);
+    d.Major = 1;
+    d.Minor = 2;
+
+    // The group type was called TYPE in 1.1.
+    TUpgradeStep to12;
+    to12.Applies = TUpgradeStep::AtVersion(1, 1);
+    to12.Changes = {TFieldChange::RenameField(QStringLiteral("TYPE"), QStringLiteral("CELLTYPE"))};
+    to12.NewMajor = 1;
+    to12.NewMinor = 2;
+    return TTableSpec{d, {to12}};
+}
+
+TTableSpec TdmCells::CellMembersTableSpec() {
+    TTableDef d;
+    d.TableName = CellMembers;
+    d.Add(QStringLiteral("UID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("CELLID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEMBERID"), TFieldType::Integer)
+        .Add(QStringLiteral("JOINDATE"), TFieldType::Date)
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
+        .Add(QStringLiteral("CARE"), TFieldType::Boolean);
+    d.AddIndex(QString(), QStringLiteral("UID"), ixPrimary)
+        .AddIndex(QStringLiteral("CELLID"), QStringLiteral("CELLID"))
+        .AddIndex(QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID"));
+    d.Major = 1;
+    d.Minor = 0;
+    return TTableSpec{d, {}};
+}
+
+TTableSpec TdmCells::CellMeetingsTableSpec() {
+    TTableDef d;
+    d.TableName = CellMeetings;
+    d.Add(QStringLiteral("MEETID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("CELLID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
+        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40)
+        .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+    d.AddIndex(QString(), QStringLiteral("MEETID"), ixPrimary)
+        .AddIndex(QStringLiteral("CELLID"), QStringLiteral("CELLID"))
+        .AddIndex(QStringLiteral("MEETDATE"), QStringLiteral("MEETDATE"));
+    d.Major = 1;
+    d.Minor = 1;
+    return TTableSpec{d, {renameDateStep()}};
+}
+
+TTableSpec TdmCells::CellAttendTableSpec() {
+    TTableDef d;
+    d.TableName = CellAttend;
+    d.Add(QStringLiteral("ATTID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("MEETID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
+        .Add(QStringLiteral("CELLID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEMBERID"), TFieldType::Integer)
+        .Add(QStringLiteral("PRESENT"), TFieldType::Boolean);
+    d.AddIndex(QString(), QStringLiteral("ATTID"), ixPrimary)
+        .AddIndex(QStringLiteral("MEETID"), QStringLiteral("MEETID"))
+        .AddIndex(QStringLiteral("CELLID"), QStringLiteral("CELLID"))
+        .AddIndex(QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID"));
+    d.Major = 1;
+    d.Minor = 1;
+    return TTableSpec{d, {renameDateStep()}};
+}
+
+QVector<TTableSpec> TdmCells::TableSpecs() const {
+    return {CellsTableSpec(), CellMembersTableSpec(), CellMeetingsTableSpec(), CellAttendTableSpec()};
+}
+
+std::unique_ptr<TTable> TdmCells::NewCellsTable() const {
+    auto t = TTableFactory::New(m_db, Cells,
+                                {{"CELLID", "", false},
+                                 {"PARENTID", "", false},
+                                 {"LEADERID", "", false},
+                                 {"INTERN1ID", "", false},
+                                 {"INTERN2ID", "", false},
+                                 {"NAME", "Group Name", true},
+                                 {"ACTIVE", "Active", true},
+                                 {"CELLTYPE", "Group Type", true},
+                                 {"STARTED", "Date Started", true},
+                                 {"MEETDAY", "Meeting Day", true},
+                                 {"MEETTIME", "Meeting Time", true},
+                                 {"MEETFREQ", "Meeting Frequency", true},
+                                 {"MEETLOC", "Meeting Location", true}});
+    t->OnNewRecord.append(&TdmCells::tblCellsNewRecord);
+    // Groups, memberships, meetings and attendance are stored as entered: the Small Group
+    // Manager fills the group, meeting and copied dates itself, so there is nothing to check.
+    return t;
+}
+
+std::unique_ptr<TTable> TdmCells::NewCellMembersTable() const {
+    return TTableFactory::New(m_db, CellMembers,
+                              {{"UID", "", false},
+                               {"CELLID", "", false},
+                               {"MEMBERID", "", false},
+                               {"JOINDATE", "Join Date", true},
+                               {"ACTIVE", "Active", true},
+                               {"CARE", "Care", true}});
+}
+
+std::unique_ptr<TTable> TdmCells::NewCellMeetingsTable() const {
+    return TTableFactory::New(m_db, CellMeetings,
+                              {{"MEETID", "", false},
+                               {"CELLID", "", false},
+                               {"MEETDATE", "Meeting Date", true},
+                               {"LOCATION", "Location", true},
+                               {"NOTES", "Notes", false}});
+}
+
+std::unique_ptr<TTable> TdmCells::NewCellAttendTable() const {
+    return TTableFactory::New(m_db, CellAttend,
+                              {{"ATTID", "", false},
+                               {"MEETID", "", false},
+                               {"CELLID", "", false},
+                               {"MEMBERID", "", false},
+                               {"MEETDATE", "Meeting Date", true},
+                               {"PRESENT", "Present", true}});
+}
+
+void TdmCells::AddCellLookups(TTable& groups) {
+    const QString memberId = QStringLiteral("MEMBERID"), fullName = QStringLiteral("FULLNAME");
+    TTableFactory::AddLookup(groups, QStringLiteral("LEADER"), QStringLiteral("Leader"),
+                             QStringLiteral("LEADERID"), nullptr, memberId, fullName);
+    TTableFactory::AddLookup(groups, QStringLiteral("INTERN1"), QStringLiteral("Intern 1"),
+                             QStringLiteral("INTERN1ID"), nullptr, memberId, fullName);
+    TTableFactory::AddLookup(groups, QStringLiteral("INTERN2"), QStringLiteral("Intern 2"),
+                             QStringLiteral("INTERN2ID"), nullptr, memberId, fullName);
+    TTableFactory::AddLookup(groups, QStringLiteral("PARENT"), QStringLiteral("Parent Group"),
+                             QStringLiteral("PARENTID"), nullptr, QStringLiteral("CELLID"),
+                             QStringLiteral("NAME"));
+}
+
+void TdmCells::SetCellLookupSources(TTable& groups, TTable* people, TTable* parentGroups) {
+    groups[QStringLiteral("LEADER")].LookupDataSet = people;
+    groups[QStringLiteral("INTERN1")].LookupDataSet = people;
+    groups[QStringLiteral("INTERN2")].LookupDataSet = people;
+    groups[QStringLiteral("PARENT")].LookupDataSet = parentGroups;
+}
+
+void TdmCells::AddLeaderLookup(TTable& groups, TTable* people) {
+    TTableFactory::AddLookup(groups, QStringLiteral("LEADER"), QStringLiteral("Leader"),
+                             QStringLiteral("LEADERID"), people, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+}
+
+void TdmCells::AddMemberLookup(TTable& membersOrAttend, TTable* people) {
+    TTableFactory::AddLookup(membersOrAttend, QStringLiteral("MEMBER"), QStringLiteral("Member"),
+                             QStringLiteral("MEMBERID"), people, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+}
+
+void TdmCells::AddCellNameLookup(TTable& membersOrAttend, TTable* groups) {
+    TTableFactory::AddLookup(membersOrAttend, QStringLiteral("CELLNAME"), QStringLiteral("Small Group Name"),
+                             QStringLiteral("CELLID"), groups, QStringLiteral("CELLID"),
+                             QStringLiteral("NAME"));
+}
+
+void TdmCells::tblCellsNewRecord(TTable& table) {
+    table[QStringLiteral("ACTIVE")].SetValue(true);
+    table[QStringLiteral("STARTED")].SetValue(QDate::currentDate());
+    table[QStringLiteral("MEETTIME")].SetValue(QTime(19, 0));
+    table[QStringLiteral("MEETFREQ")].SetValue(QStringLiteral("Weekly"));
+}

@@ -1,0 +1,218 @@
+#include "meetings/model/TdmMeetings.h"
+
+#include "core/model/TAuditStamp.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
+
+#include <QDate>
+
+namespace {
+
+const QString Meetings = QStringLiteral("QVMeet");
+const QString Attendance = QStringLiteral("QVAttend");
+const QString AttendNotes = QStringLiteral("QVAttNot");
+
+// The audit fields in the order both tables have had them since 1.4.
+QVector<TFieldChange> addAuditFields() {
+    return {TFieldChange::AddField(QStringLiteral("CHANGED"), TFieldType::DateTime),
+            TFieldChange::AddField(QStringLiteral("CHANGEDBY"), TFieldType::Integer),
+            TFieldChange::AddField(QStringLiteral("ADDED"), TFieldType::DateTime),
+            TFieldChange::AddField(QStringLiteral("ADDEDBY"), TFieldType::Integer)};
+}
+
+TTableDef& addAuditDefs(TTableDef& d) {
+    return d.Add(QStringLiteral("CHANGED"), TFieldType::DateTime)
+        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer)
+        .Add(QStringLiteral("ADDED"), TFieldType::DateTime)
+        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer);
+}
+
+TTable::THook stamp(const TQVGlobals* g, const QString& key) {
+    // The globals outlive every table object; the user is the one logged in at posting.
+    return [g, key](TTable& table) { TAuditStamp::Apply(table, key, g->CurrentUserId); };
+}
+
+} // namespace
+
+TdmMeetings::TdmMeetings(TDatabase& db, TQVGlobals& globals) : TDataModule(db), m_g(globals) {}
+
+TTableSpec TdmMeetings::MeetingsTableSpec() {
+    TTableDef d;
+    d.TableName = Meetings;
+    d.Add(QStringLiteral("MEETID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
+        .Add(QStringLiteral("DESCR"), TFieldType::String, 30)
+        .Add(QStringLiteral("ACTID"), TFieldType::Integer)
+        .Add(QStringLiteral("VISITORS"), TFieldType::Integer)
+        .Add(QStringLiteral("TOTAL"), TFieldType::Integer)
+        .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+    addAuditDefs(d);
+    d.AddIndex(QString(), QStringLiteral("MEETID"), ixPrimary)
+        .AddIndex(QStringLiteral("MEETDATE"), QStringLiteral("MEETDATE"))
+        .AddIndex(QStringLiteral("ACTID"), QStringLiteral("ACTID;MEETDATE"))
+        .AddIndex(QStringLiteral("DESCR"), QStringLiteral("DESCR;MEETDATE"));
+    d.Major = 1;
+    d.Minor = 5;
+
+    // Up to 1.3 the description was DESC and there were no audit fields; 1.4 kept only the
+    // primary index until the date field got its new name in 1.5.
+    TUpgradeStep to14;
+    to14.Applies = TUpgradeStep::BelowVersion(1, 4);
+    to14.Changes = {TFieldChange::RenameField(QStringLiteral("DESC"), QStringLiteral("DESCR"))};
+    to14.Changes += addAuditFields();
+    to14.Indexes = QVector<TIndexDef>{d.Indexes.first()};
+    to14.NewMajor = 1;
+    to14.NewMinor = 4;
+
+    TUpgradeStep to15;
+    to15.Applies = TUpgradeStep::AtVersion(1, 4);
+    to15.Changes = {TFieldChange::RenameField(QStringLiteral("DATE"), QStringLiteral("MEETDATE"))};
+    to15.NewMajor = 1;
+    to15.NewMinor = 5;
+    return TTableSpec{d, {to14, to15}};
+}
+
+TTableSpec TdmMeetings::AttendanceTableSpec() {
+    TTableDef d;
+    d.TableName = Attendance;
+    d.Add(QStringLiteral("ATTID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("MEETID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
+        .Add(QStringLiteral("ACTID"), TFieldType::Integer)
+        .Add(QStringLiteral("PERSONID"), TFieldType::Integer)
+        .Add(QStringLiteral("PRESENT"), TFieldType::Boolean)
+        .Add(QStringLiteral("VISITOR"), TFieldType::Boolean);
+    addAuditDefs(d);
+    d.AddIndex(QString(), QStringLiteral("ATTID"), ixPrimary)
+        .AddIndex(QStringLiteral("MEETID"), QStringLiteral("MEETID"))
+        .AddIndex(QStringLiteral("PERSONID"), QStringLiteral("PERSONID"))
+        .AddIndex(QStringLiteral("PERACTID"), QStringLiteral("PERSONID;ACTID"))
+        .AddIndex(QStringLiteral("VISITOR"), QStringLiteral("VISITOR;MEETID"));
+    d.Major = 1;
+    d.Minor = 5;
+
+    TUpgradeStep to14;
+    to14.Applies = TUpgradeStep::BelowVersion(1, 4);
+    to14.Changes = addAuditFields();
+    to14.NewMajor = 1;
+    to14.NewMinor = 4;
+
+    TUpgradeStep to15;
+    to15.Applies = TUpgradeStep::AtVersion(1, 4);
+    to15.Changes = {TFieldChange::RenameField(QStringLiteral("DATE"), QStringLiteral("MEETDATE"))};
+    to15.NewMajor = 1;
+    to15.NewMinor = 5;
+    return TTableSpec{d, {to14, to15}};
+}
+
+TTableSpec TdmMeetings::AttendNotesTableSpec() {
+    TTableDef d;
+    d.TableName = AttendNotes;
+    d.Add(QStringLiteral("ATTNOTEID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("ATTID"), TFieldType::Integer)
+        .Add(QStringLiteral("ATTNOTE"), TFieldType::String, 128);
+    addAuditDefs(d);
+    d.AddIndex(QString(), QStringLiteral("ATTNOTEID"), ixPrimary)
+        .AddIndex(QStringLiteral("ATTID"), QStringLiteral("ATTID"));
+    d.Major = 1;
+    d.Minor = 5;
+
+    const QVector<TFieldChange> renameNote = {
+        TFieldChange::RenameField(QStringLiteral("NOTE"), QStringLiteral("ATTNOTE")),
+        TFieldChange::RetypeField(QStringLiteral("ATTNOTE"), TFieldType::String, 128)};
+
+    TUpgradeStep to15;
+    to15.Applies = TUpgradeStep::BelowVersion(1, 4);
+    to15.Changes = renameNote + addAuditFields();
+    to15.NewMajor = 1;
+    to15.NewMinor = 5;
+
+    // Some tables reached 1.5 with the note still called NOTE: mend them whatever their
+    // version says.
+    TUpgradeStep mendNote;
+    mendNote.Applies = [](int, int, const TTableDef& stored) {
+        return stored.Find(QStringLiteral("NOTE")) != nullptr;
+    };
+    mendNote.Changes = renameNote;
+    mendNote.NewMajor = 1;
+    mendNote.NewMinor = 5;
+    return TTableSpec{d, {to15, mendNote}};
+}
+
+QVector<TTableSpec> TdmMeetings::TableSpecs() const {
+    return {MeetingsTableSpec(), AttendanceTableSpec(), AttendNotesTableSpec()};
+}
+
+std::unique_ptr<TTable> TdmMeetings::NewMeetingsTable() const {
+    auto t = TTableFactory::New(m_db, Meetings,
+                                {{"MEETID", "", false},
+                                 {"ACTID", "", false},
+                                 {"CHANGED", "", false},
+                                 {"CHANGEDBY", "", false},
+                                 {"ADDED", "", false},
+                                 {"ADDEDBY", "", false},
+                                 {"MEETDATE", "Meeting Date", true},
+                                 {"DESCR", "Description", true},
+                                 {"VISITORS", "Visitors", true},
+                                 {"TOTAL", "Total", true},
+                                 {"NOTES", "Notes", false}});
+    t->OnNewRecord.append(&TdmMeetings::tblMeetingsNewRecord);
+    t->BeforePost.append(stamp(&m_g, QStringLiteral("MEETID"))); // tblMeetingsBeforePost
+    return t;
+}
+
+std::unique_ptr<TTable> TdmMeetings::NewAttendanceTable() const {
+    auto t = TTableFactory::New(m_db, Attendance,
+                                {{"ATTID", "", false},
+                                 {"MEETID", "", false},
+                                 {"ACTID", "", false},
+                                 {"PERSONID", "", false},
+                                 {"CHANGED", "", false},
+                                 {"CHANGEDBY", "", false},
+                                 {"ADDED", "", false},
+                                 {"ADDEDBY", "", false},
+                                 {"MEETDATE", "Meeting Date", true},
+                                 {"PRESENT", "Present", true},
+                                 {"VISITOR", "Visitor", true}});
+    t->BeforePost.append(stamp(&m_g, QStringLiteral("ATTID"))); // tblAttendanceBeforePost
+    return t;
+}
+
+std::unique_ptr<TTable> TdmMeetings::NewAttendNotesTable() const {
+    auto t = TTableFactory::New(m_db, AttendNotes,
+                                {{"ATTNOTEID", "", false},
+                                 {"ATTID", "", false},
+                                 {"CHANGED", "", false},
+                                 {"CHANGEDBY", "", false},
+                                 {"ADDED", "", false},
+                                 {"ADDEDBY", "", false},
+                                 {"ATTNOTE", "Note", true}});
+    t->BeforePost.append(stamp(&m_g, QStringLiteral("ATTNOTEID"))); // tblAttendNotesBeforePost
+    return t;
+}
+
+void TdmMeetings::AddAttendanceLookups(TTable& attendance) {
+    TTableFactory::AddLookup(attendance, QStringLiteral("PERSON"), QStringLiteral("Person"),
+                             QStringLiteral("PERSONID"), nullptr, QStringLiteral("MEMBERID"),
+                             QStringLiteral("FULLNAME"));
+    TTableFactory::AddLookup(attendance, QStringLiteral("NOTES"), QStringLiteral("Notes"),
+                             QStringLiteral("ATTID"), nullptr, QStringLiteral("ATTID"),
+                             QStringLiteral("ATTNOTE"), 128);
+}
+
+void TdmMeetings::AddMeetingDescLookup(TTable& attendance, TTable* meetings) {
+    TTableFactory::AddLookup(attendance, QStringLiteral("MEETDESC"), QStringLiteral("Meeting Description"),
+                             QStringLiteral("MEETID"), meetings, QStringLiteral("MEETID"),
+                             QStringLiteral("DESCR"));
+}
+
+void TdmMeetings::AddActivityLookup(TTable& meetings) {
+    TTableFactory::AddLookup(meetings, QStringLiteral("ACTIVITY"), QStringLiteral("Activity"),
+                             QStringLiteral("ACTID"), nullptr, QStringLiteral("ACTID"),
+                             QStringLiteral("DESCR"));
+}
+
+void TdmMeetings::tblMeetingsNewRecord(TTable& table) {
+    table[QStringLiteral("MEETDATE")].SetValue(QDate::currentDate());
+}

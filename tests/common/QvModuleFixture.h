@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/model/TDataModule.h"
+#include "core/model/TDatabase.h"
+#include "core/model/TTable.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh database per test for the data modules, with a small people table standing in for
+// the register (what the other modules look people up in: MEMBERID and FULLNAME).
+class QvModuleFixture {
+public:
+    QvModuleFixture() = default;
+
+    TDatabase& Open() {
+        m_db.reset();
+        m_db = std::make_unique<TDatabase>(QStringLiteral("modules%1").arg(++m_run));
+        m_db->OpenFile(m_dir.filePath(QStringLiteral("db%1.db").arg(m_run)));
+        return *m_db;
+    }
+    void Close() { m_db.reset(); }
+    TDatabase& Db() { return *m_db; }
+
+    // QVPeople with the two fields lookups use; returns a table object on it.
+    std::unique_ptr<TTable> MakePeople(const QStringList& names) {
+        TTableDef d;
+        d.TableName = QStringLiteral("QVPeople");
+        d.Add(QStringLiteral("MEMBERID"), TFieldType::AutoInc)
+            .Add(QStringLiteral("FULLNAME"), TFieldType::String, 50);
+        d.AddIndex(QString(), QStringLiteral("MEMBERID"), ixPrimary);
+        d.Minor = 7;
+        m_db->CreateTable(d);
+        for (const QString& n : names)
+            m_db->ExecQuery(QStringLiteral("INSERT INTO QVPeople (FULLNAME) VALUES (?)"), {n});
+        return std::make_unique<TTable>(*m_db, QStringLiteral("QVPeople"));
+    }
+
+    // Creates the older layout at its version, fills it through SQL with rows given as
+    // column lists, and returns the layout for later comparison.
+    void MakeOlder(const TTableDef& older, const QString& columns, const QVector<QVariantList>& rows) {
+        m_db->CreateTable(older);
+        QStringList marks;
+        for (int i = 0; i < columns.split(QLatin1Char(',')).size(); ++i)
+            marks << QStringLiteral("?");
+        for (const QVariantList& row : rows)
+            m_db->ExecQuery(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(older.TableName, columns, marks.join(QLatin1Char(','))),
+                            row);
+    }
+
+    QString Version(const QString& table) {
+        int major = 0, minor = 0;
+        if (!m_db->ReadVersion(table, major, minor))
+            return QString();
+        return QStringLiteral("%1.%2").arg(major).arg(minor);
+    }
+    QStringList FieldNames(const QString& table) {
+        QStringList names;
+        for (const TFieldDef& f : m_db->ReadTableDef(table).Fields)
+            names << f.Name;
+        return names;
+    }
+    QStringList IndexNames(const QString& table) {
+        QStringList names;
+        for (const TIndexDef& i : m_db->ReadTableDef(table).Indexes)
+            names << (i.IsPrimary() ? QStringLiteral("(primary)") : i.Name + QLatin1Char(':') + i.Fields);
+        return names;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDatabase> m_db;
+    int m_run = 0;
+};
+
+// An older layout: fields in order, as "NAME:Type[:size]".
+inline TTableDef OlderLayout(const QString& table, int major, int minor, const QStringList& fields,
+                             const QString& primary) {
+    TTableDef d;
+    d.TableName = table;
+    for (const QString& f : fields) {
+        const QStringList p = f.split(QLatin1Char(':'));
+        TFieldType type = TFieldType::String;
+        FieldTypeFromName(p.value(1), type);
+        d.Add(p[0], type, p.value(2).toInt());
+    }
+    d.AddIndex(QString(), primary, ixPrimary);
+    d.Major = major;
+    d.Minor = minor;
+    return d;
+}
