@@ -46,6 +46,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("fields");
         QTest::addColumn<int>("indexes");
+        QTest::newRow("QVUsers") << "QVUsers"
+                                 << "1.2" << 4 << 2;
+        QTest::newRow("QVCodes") << "QVCodes"
+                                 << "1.3" << 7 << 2;
+        QTest::newRow("QVPeople") << "QVPeople"
+                                  << "1.7" << 46 << 8;
+        QTest::newRow("QVHouse") << "QVHouse"
+                                 << "1.4" << 14 << 4;
+        QTest::newRow("QVCON") << "QVCON"
+                               << "1.2" << 12 << 3;
+        QTest::newRow("QVCOP") << "QVCOP"
+                               << "1.2" << 12 << 3;
+        QTest::newRow("QVCOF") << "QVCOF"
+                               << "1.1" << 15 << 3;
         QTest::newRow("QVCells") << "QVCells"
                                  << "1.2" << 13 << 4;
         QTest::newRow("QVCelMem") << "QVCelMem"
@@ -91,24 +105,15 @@ private Q_SLOTS:
         QVERIFY(def.Indexes.first().IsPrimary());
     }
 
-    // The modules listed are made in the program's order; the list names each module once.
+    // The users module first, then the subsystem modules in the program's order; 21 tables in all.
     void modulesInProgramOrder() {
-        const QStringList order = {"TdmCodes",         "TdmPeople",     "TdmCells",
-                                   "TdmVisits",        "TdmActivities", "TdmMeetings",
-                                   "TdmContributions", "TdmLibrary",    "TdmEquip"};
-        int last = -1;
         QStringList made;
-        for (const auto& m : m_dataset->Modules()) {
-            const int at = order.indexOf(m->ModuleName());
-            if (at < 0)
-                continue; // the users module
-            QVERIFY2(at > last, qPrintable(m->ModuleName()));
-            last = at;
+        for (const auto& m : m_dataset->Modules())
             made << m->ModuleName();
-        }
-        for (const char* mine :
-             {"TdmCells", "TdmVisits", "TdmActivities", "TdmMeetings", "TdmLibrary", "TdmEquip"})
-            QVERIFY2(made.contains(QLatin1String(mine)), mine);
+        QCOMPARE(made,
+                 QStringList({"TdmUsers", "TdmCodes", "TdmPeople", "TdmCells", "TdmVisits", "TdmActivities",
+                              "TdmMeetings", "TdmContributions", "TdmLibrary", "TdmEquip"}));
+        QCOMPARE(m_db->TableNames().size(), 21);
     }
 
     // A second opening finds every table current and changes none.
