@@ -20,7 +20,9 @@ template <class TModule> TQVDataset::TModuleFactory factory() {
 }
 // Modules that need nothing of the program-wide values.
 template <class TModule> TQVDataset::TModuleFactory plainFactory() {
-    return [](TdmDatabase& db, TQVGlobals&) -> std::unique_ptr<TDataModule> { return std::make_unique<TModule>(db); };
+    return [](TdmDatabase& db, TQVGlobals&) -> std::unique_ptr<TDataModule> {
+        return std::make_unique<TModule>(db);
+    };
 }
 } // namespace
 
@@ -30,9 +32,9 @@ TQVDataset::TModuleFactory UsersModuleFactory() {
 
 QVector<TQVDataset::TModuleFactory> DataModuleFactories() {
     // Made in this order and freed in the same order.
-    return {factory<TdmCodes>(),         factory<TdmPeople>(),   plainFactory<TdmCells>(),
+    return {factory<TdmCodes>(),         factory<TdmPeople>(),     plainFactory<TdmCells>(),
             plainFactory<TdmVisits>(),   factory<TdmActivities>(), factory<TdmMeetings>(),
-            factory<TdmContributions>(), factory<TdmLibrary>(),  plainFactory<TdmEquip>()};
+            factory<TdmContributions>(), factory<TdmLibrary>(),    plainFactory<TdmEquip>()};
 }
 
 void InstallDataModules(TQVDataset& dataset) {

@@ -1,8 +1,17 @@
 #include "app/QVManagers.h"
 
+#include "core/model/TQVDataset.h"
+#include "core/model/TdmUsers.h"
+#include "core/ui/TMainForm.h"
+#include "core/ui/TUsersSetup.h"
+
 QVector<TManagerKind> ManagerKinds() {
     return {
-        {1, QStringLiteral("Users"), QStringLiteral("Program Users Setup"), true, {}},
+        {1, QStringLiteral("Users"), QStringLiteral("Program Users Setup"), true,
+         [](TMainForm& main) -> TTSBaseEntry2* {
+             auto* users = dynamic_cast<TdmUsers*>(main.Dataset().Module(QStringLiteral("TdmUsers")));
+             return users ? new TUsersSetup(*users, main.Globals(), main.Messages()) : nullptr;
+         }},
         {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false, {}},
         {3, QStringLiteral("ContributionFunds"), QStringLiteral("Contribution Funds Setup"), false, {}},
         {4, QStringLiteral("People"), QStringLiteral("People Manager"), false, {}},

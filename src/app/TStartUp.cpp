@@ -6,6 +6,8 @@
 #include "core/model/TQVDataset.h"
 #include "core/model/TSLog.h"
 #include "core/model/TdmDatabase.h"
+#include "core/model/TdmUsers.h"
+#include "core/ui/TLoginForm.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TSplashForm.h"
 
@@ -37,6 +39,13 @@ int TStartUp::Run() {
     InstallDataModules(*m_dataset);
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
     m_mainForm->SetManagerKinds(ManagerKinds());
+    m_dataset->Login = [this]() {
+        auto* users = dynamic_cast<TdmUsers*>(m_dataset->Module(QStringLiteral("TdmUsers")));
+        if (!users)
+            return false;
+        TLoginForm login(*users, m_globals, m_messages, m_mainForm.get());
+        return login.exec() == QDialog::Accepted;
+    };
     m_messages.SetParent(m_mainForm.get());
 
     splash.HideSplash();

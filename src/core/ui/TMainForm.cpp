@@ -446,6 +446,8 @@ TTSBaseEntry2* TMainForm::OpenManager(int code) {
         m_messages.ShowError(e.Message());
         return nullptr;
     }
+    if (!manager)
+        return nullptr;
     if (manager->windowTitle().isEmpty())
         manager->setWindowTitle(kind->Caption);
     if (!manager->Start()) {

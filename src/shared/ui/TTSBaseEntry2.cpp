@@ -268,6 +268,7 @@ void TTSBaseEntry2::UpdateButtons() {
     m_actions[bbCopy]->setEnabled(!editing && !m_table->IsEmpty());
     m_actions[bbPrint]->setEnabled(HasPrint());
     m_actions[bbEmail]->setEnabled(true);
+    AdjustButtons();
 }
 
 void TTSBaseEntry2::updateFilterLook() {

@@ -131,6 +131,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showError(const QString& text);
+    // Runs at the end of UpdateButtons: a manager's own enabling rules.
+    virtual void AdjustButtons() {}
     // Runs a command, showing a refusal of the data as an error box.
     template <typename F> void guarded(F f);
 
