@@ -8,6 +8,9 @@
 #include "core/ui/TLoginForm.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TUsersSetup.h"
+#include "shared/ui/TBrowseForm.h"
+
+#include <QTableView>
 #include "shared/ui/TDBCheckBox.h"
 #include "shared/ui/TDBEdit.h"
 
@@ -79,6 +82,11 @@ private Q_SLOTS:
         QVERIFY(!setup->SortBox()->isEnabled());
         QVERIFY(!setup->Action(TTSBaseEntry2::bbSearch)->isEnabled());
         QVERIFY(setup->Password()->text().isEmpty()); // the stored value never shows
+        setup->Browse();
+        for (int c = 0; c < setup->BrowseWindow()->Grid()->model()->columnCount(); ++c)
+            QVERIFY(setup->BrowseWindow()->Grid()->model()->headerData(c, Qt::Horizontal).toString() !=
+                    QStringLiteral("Password"));
+        setup->BrowseWindow()->close();
 
         // A new user who is not an administrator.
         setup->Insert();

@@ -13,6 +13,8 @@ TUsersSetup::TUsersSetup(TdmUsers& users, TQVGlobals& globals, TUserMessages& me
     : TTSBaseEntry2(globals, messages, parent) {
     setWindowTitle(QStringLiteral("Program Users Setup"));
     SetMainDataSet(users.NewUsersTable());
+    // The stored password (even in its protected form) has no place in a grid or a printed list.
+    SetFieldDisplay(*MainDataSet(), QStringLiteral("USERPASS"), QString(), false);
     DefaultIndex = QStringLiteral("USERNAME");
     KeyField = QStringLiteral("USERID");
     HelpTopic = 400;
