@@ -8,10 +8,12 @@
 #include "core/ui/TNewDataSetForm.h"
 #include "core/ui/TOpenDataSetForm.h"
 #include "core/ui/TSaveDatasetForm.h"
+#include "shared/model/TGridReport.h"
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TFindForm.h"
+#include "shared/ui/TGridPrintForm.h"
 #include "shared/ui/TSearchForm.h"
 #include "shared/ui/TTSBaseEntry2.h"
 
@@ -270,6 +272,42 @@ private Q_SLOTS:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(2) == "PK");
+    }
+
+    void gridPrintsWhatItShows() {
+        auto m = openManager();
+        addThing(*m->MainDataSet(), QStringLiteral("Zulu"), QDate(2001, 2, 3));
+        addThing(*m->MainDataSet(), QStringLiteral("Yankee"));
+        m->Browse();
+        QTableView* grid = m->BrowseWindow()->Grid();
+        QHeaderView* header = grid->horizontalHeader();
+        header->setSectionHidden(3, true); // notes
+        header->resizeSection(0, 96);      // one inch
+        header->resizeSection(1, 96 * 40); // far wider than the page
+        TGridPrintForm print(m_p->Globals, m_p->Messages, grid, QStringLiteral("Grace Chapel"),
+                             QStringLiteral("Things Report"));
+        TGridReport report(m_p->Globals.ReportSetup, false);
+        print.BuildReport(report);
+        report.PixelsPerInch = 96;
+        QCOMPARE(report.Columns.size(), 3);
+        QCOMPARE(report.Columns[0].Justify, ReportAlign::Right); // the number column
+        ReportDocument doc;
+        QVERIFY(report.Generate(doc));
+        QStringList texts;
+        double rightmost = 0;
+        for (const ReportItem& item : doc.Pages.first().Items) {
+            if (item.kind == ReportItem::Text)
+                texts << item.text;
+            if (item.kind == ReportItem::Line)
+                rightmost = qMax(rightmost, qMax(item.x, item.x2));
+        }
+        for (const char* expected : {"Grace Chapel", "Things Report", "NAME", "Zulu", "Yankee"})
+            QVERIFY2(texts.contains(QLatin1String(expected)), expected);
+        QVERIFY(!texts.contains(QStringLiteral("NOTES")));
+        QVERIFY2(rightmost <= doc.PageWidth - m_p->Globals.ReportSetup.RightMargin + 1e-3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(rightmost).arg(doc.PageWidth)));
+        QCOMPARE(TGridReport::CellText(QVariant(), true), QString());
+        QCOMPARE(TGridReport::CellText(QVariant(true), false), QStringLiteral("True"));
     }
 
     void mainWindowRemembersAndReopensManagers() {

@@ -8,6 +8,7 @@
 #include "core/model/TTableModel.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
+#include "shared/ui/TGridPrintForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -60,7 +61,8 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     connect(customize, &QAction::triggered, this, &TBrowseForm::chooseColumns);
     connect(reset, &QAction::triggered, this, &TBrowseForm::ResetColumns);
     connect(print, &QAction::triggered, this, [this]() {
-        TMessageBoxes(this).ShowInformation(QStringLiteral("Printing the grid is not available yet."));
+        TMessageBoxes messages(this);
+        TGridPrintForm(m_globals, messages, m_grid, m_title1, m_title2).Execute(this);
     });
     connect(xls, &QAction::triggered, this, &TBrowseForm::exportClicked);
     connect(close, &QAction::triggered, this, &QWidget::close);

@@ -1,0 +1,90 @@
+#include "shared/model/TGridReport.h"
+
+#include "core/model/TCurrency.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+TGridReport::TGridReport(const TReportSetup& setup, bool useMetric) : TTSReport(setup, useMetric) {}
+
+QString TGridReport::CellText(const QVariant& v, bool dateColumn) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QLocale locale;
+    if (v.userType() == qMetaTypeId<TCurrency>())
+        return v.value<TCurrency>().ToString(2);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? locale.toString(v.toDate(), QLocale::ShortFormat) : QString();
+    case QMetaType::QTime:
+        return v.toTime().isValid() ? locale.toString(v.toTime(), QLocale::ShortFormat) : QString();
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return QString();
+        return dateColumn ? locale.toString(dt.date(), QLocale::ShortFormat)
+                          : locale.toString(dt.time(), QLocale::ShortFormat);
+    }
+    case QMetaType::QString:
+        return v.toString();
+    default:
+        return QString();
+    }
+}
+
+void TGridReport::setTabs(ReportCanvas& canvas) const {
+    canvas.ClearTabs();
+    double x = canvas.MarginLeft();
+    const double right = canvas.PageWidth() - canvas.MarginRight();
+    for (const Column& c : Columns) {
+        double width = c.WidthPixels / (PixelsPerInch > 0 ? PixelsPerInch : 96.0);
+        if (x >= right)
+            width = 0.0001; // no room left on the page: an empty sliver, nothing printed beyond the margin
+        else if (x + width > right)
+            width = right - x; // the column that crosses the margin is cut there
+        canvas.SetTab(x, c.Justify, width, 3, ReportTab::BoxAll, 0);
+        x += width;
+    }
+}
+
+void TGridReport::ReportSystemPrintHeader(ReportCanvas& canvas) {
+    setTabs(canvas);
+    canvas.SetMarginTop(canvas.MarginTop() - HeaderBand);
+    canvas.Home();
+    Setup().Title1.ApplyToReport(canvas);
+    canvas.PrintCenter(GridTitle1, canvas.SectionMiddle());
+    canvas.NewLine();
+    Setup().Title2.ApplyToReport(canvas);
+    canvas.PrintCenter(GridTitle2, canvas.SectionMiddle());
+    canvas.SetMarginTop(canvas.MarginTop() + HeaderBand);
+    canvas.Home();
+    Setup().Caption.ApplyToReport(canvas);
+    canvas.SetTabShade(10);
+    for (const Column& c : Columns)
+        canvas.PrintTab(c.Caption);
+    canvas.NewLine();
+    canvas.SetTabShade(0);
+    Setup().Item.ApplyToReport(canvas);
+}
+
+void TGridReport::ReportSystemPrint(ReportCanvas& canvas) {
+    for (int row = 0; row < RowCount && !canvas.Aborted(); ++row) {
+        if (canvas.LinesLeft() < 1)
+            canvas.NewPage();
+        for (int c = 0; c < Columns.size(); ++c) {
+            QString text;
+            if (Value)
+                text = CellText(Value(row, c), IsDateColumn && IsDateColumn(c));
+            canvas.PrintTab(text);
+        }
+        canvas.NewLine();
+    }
+}

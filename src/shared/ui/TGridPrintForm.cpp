@@ -1,0 +1,70 @@
+#include "shared/ui/TGridPrintForm.h"
+
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TTableModel.h"
+#include "shared/model/TGridReport.h"
+#include "shared/ui/TTSReportForm.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+TGridPrintForm::TGridPrintForm(TQVGlobals& globals, TUserMessages& messages, QTableView* grid,
+                               const QString& title1, const QString& title2)
+    : m_globals(globals), m_messages(messages), m_grid(grid), m_title1(title1), m_title2(title2) {}
+
+void TGridPrintForm::BuildReport(TGridReport& report) const {
+    report.GridTitle1 = m_title1;
+    report.GridTitle2 = m_title2;
+    report.Title1.clear();
+    report.Title2 = m_title2;
+    report.PixelsPerInch = m_grid->logicalDpiX();
+    QAbstractItemModel* model = m_grid->model();
+    QHeaderView* header = m_grid->horizontalHeader();
+    QVector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        TGridReport::Column c;
+        c.Caption = model->headerData(logical, Qt::Horizontal).toString();
+        c.WidthPixels = header->sectionSize(logical);
+        const int align = model->headerData(logical, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        const int cellAlign = model->rowCount() > 0
+                                  ? model->data(model->index(0, logical), Qt::TextAlignmentRole).toInt()
+                                  : align;
+        const int a = align ? align : cellAlign;
+        c.Justify = (a & Qt::AlignRight)     ? ReportAlign::Right
+                    : (a & Qt::AlignHCenter) ? ReportAlign::Center
+                                             : ReportAlign::Left;
+        report.Columns << c;
+    }
+    report.RowCount = model->rowCount();
+    report.Value = [model, columns](int row, int column) -> QVariant {
+        const QModelIndex index = model->index(row, columns[column]);
+        const QVariant check = model->data(index, Qt::CheckStateRole);
+        if (check.isValid())
+            return QVariant(check.toInt() == Qt::Checked);
+        return model->data(index, Qt::EditRole);
+    };
+    // Date fields print as dates; the grid's own model knows its fields' types.
+    TTableModel* tableModel = qobject_cast<TTableModel*>(model);
+    if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model))
+        tableModel = qobject_cast<TTableModel*>(proxy->sourceModel());
+    report.IsDateColumn = [tableModel, columns](int column) {
+        if (!tableModel || !tableModel->Table())
+            return false;
+        const int field = tableModel->FieldIndex(columns[column]);
+        return field >= 0 && tableModel->Table()->Field(field)->DataType() != TFieldType::DateTime &&
+               tableModel->Table()->Field(field)->DataType() != TFieldType::Time;
+    };
+}
+
+void TGridPrintForm::Execute(QWidget* parent) {
+    TGridReport report(m_globals.ReportSetup, m_globals.Settings.UseMetric);
+    BuildReport(report);
+    TTSReportForm form(m_globals, m_messages, &report, parent);
+    form.ExecuteReport();
+}
