@@ -40,4 +40,5 @@ private:
     qint64 m_units = 0;
 };
 
+Q_DECLARE_TYPEINFO(TCurrency, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(TCurrency)

@@ -252,7 +252,7 @@ QVariant FromStorage(TFieldType type, const QVariant& stored) {
     switch (type) {
     case TFieldType::String:
     case TFieldType::Memo:
-        return stored.toString();
+        return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toString());
     case TFieldType::Integer:
     case TFieldType::AutoInc:
         return QVariant(stored.toInt());
