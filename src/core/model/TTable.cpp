@@ -451,6 +451,15 @@ void TTable::prepare() {
         raise(QStringLiteral("Unable to open table ") + TableName());
 }
 
+sqlite3_stmt* TTable::prepareBound(const QByteArray& sql, const QVariantList& params, const QString& what) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        raise(what);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+    return st;
+}
+
 void TTable::finalizeStatements() {
     ResetStream();
     if (m_fetch)
@@ -539,11 +548,7 @@ void TTable::reloadIds() {
     const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
                                .arg(quoted(TableName()), where, orderBy())
                                .toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        raise(QStringLiteral("Unable to read table ") + TableName());
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
+    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to read table ") + TableName());
     QVector<qint64> ids;
     ids.reserve(m_ids.size() > 0 ? m_ids.size() : 1024);
     int rc;
@@ -912,11 +917,7 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
     const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
                                .arg(quoted(TableName()), where, orderBy())
                                .toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        raise(QStringLiteral("Unable to search table ") + TableName());
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
+    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
     qint64 found = 0;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW)
@@ -1012,11 +1013,7 @@ QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
             .arg(quoted(result->FieldName()), quoted(TableName()), conds.join(QStringLiteral(" AND ")))
             .toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        raise(QStringLiteral("Unable to search table ") + TableName());
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
+    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
     QVariant value;
     if (sqlite3_step(st) == SQLITE_ROW)
         value = FromStorage(result->DataType(), columnValue(st, 0));

@@ -134,6 +134,8 @@ private:
 
     void prepare();
     void finalizeStatements();
+    // A statement with its parameters bound; a failure is raised with the given text.
+    sqlite3_stmt* prepareBound(const QByteArray& sql, const QVariantList& params, const QString& what);
     QString orderBy() const;
     QString whereClause(QVariantList& params) const;
     QString quotedField(const QString& name) const;

@@ -1,6 +1,7 @@
 #include "core/ui/TNewDataSetForm.h"
 
 #include "core/model/TQVDataset.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMessageBoxes.h"
 
@@ -23,14 +24,7 @@ TNewDataSetForm::TNewDataSetForm(const QString& currentDataset, QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("edNewFolderName"));
     layout->addWidget(m_name);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this]() {
-        TMessageBoxes(this).ShowInformation(QStringLiteral("Help topic 105 is not available yet."));
-    });
-    layout->addWidget(buttons);
+    AddDialogButtons(this, layout, 105);
 }
 
 QString TNewDataSetForm::RootFolder() const {

@@ -1,6 +1,7 @@
 #include "core/ui/TOpenDataSetForm.h"
 
 #include "core/model/TQVDataset.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMessageBoxes.h"
 
@@ -20,19 +21,12 @@ TOpenDataSetForm::TOpenDataSetForm(const QString& folder, const QString& default
     m_folder->SetText(folder);
     m_folder->SetStartFolder(defaultDataFolder);
     layout->addWidget(m_folder);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    QDialogButtonBox* buttons = AddDialogButtons(this, layout, 105);
     QPushButton* reset =
         buttons->addButton(QStringLiteral("Set to Program Default"), QDialogButtonBox::ResetRole);
     reset->setObjectName(QStringLiteral("btnDefault"));
     connect(reset, &QPushButton::clicked, this,
             [this, defaultDataFolder]() { m_folder->SetText(defaultDataFolder); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this]() {
-        TMessageBoxes(this).ShowInformation(QStringLiteral("Help topic 105 is not available yet."));
-    });
-    layout->addWidget(buttons);
 }
 
 QString TOpenDataSetForm::Folder() const {

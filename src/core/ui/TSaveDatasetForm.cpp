@@ -1,6 +1,7 @@
 #include "core/ui/TSaveDatasetForm.h"
 
 #include "core/model/TQVDataset.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMessageBoxes.h"
 
@@ -19,14 +20,7 @@ TSaveDatasetForm::TSaveDatasetForm(TQVDataset& dataset, const QString& currentDa
     m_folder = new TFolderEdit(this);
     m_folder->SetText(currentDataset);
     layout->addWidget(m_folder);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this]() {
-        TMessageBoxes(this).ShowInformation(QStringLiteral("Help topic 105 is not available yet."));
-    });
-    layout->addWidget(buttons);
+    AddDialogButtons(this, layout, 105);
 }
 
 void TSaveDatasetForm::accept() {
