@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sqlite3.h>
+
 namespace {
 
 double ms(const QElapsedTimer& t) {
@@ -39,6 +41,19 @@ long peakMemoryMb() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
     return -1;
+}
+
+// The same reading of ordered row ids done with the raw library, for comparison.
+QString rawIds(TDatabase& db, const char* sql) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.Handle(), sql, -1, &st, nullptr);
+    QVector<qint64> ids;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ids.append(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return QStringLiteral("%1 ms").arg(ms(t), 0, 'f', 1);
 }
 
 template <typename F> double perCallMs(int n, F f) {
@@ -122,15 +137,20 @@ int main(int argc, char* argv[]) {
     timer.restart();
     byName.SetIndexName(QStringLiteral("NAME"));
     byName.Open();
-    table.AtMost(QStringLiteral("open QVPeople on NAME (%1 rows)").arg(people), ms(timer),
-                 QStringLiteral("ms"), 100);
+    const double nameMs = ms(timer);
+    table.AtMost(QStringLiteral("open QVPeople on NAME (%1 rows)").arg(people), nameMs, QStringLiteral("ms"),
+                 100,
+                 rawIds(db, "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE "
+                            "NOCASE, rowid"));
 
     TTable posted(db, QStringLiteral("QVCOP"));
     timer.restart();
     posted.SetIndexName(QStringLiteral("ENVELOPE"));
     posted.Open();
-    table.AtMost(QStringLiteral("open QVCOP on ENVELOPE (%1 rows)").arg(gifts), ms(timer),
-                 QStringLiteral("ms"), 100);
+    const double envelopeMs = ms(timer);
+    table.AtMost(QStringLiteral("open QVCOP on ENVELOPE (%1 rows)").arg(gifts), envelopeMs,
+                 QStringLiteral("ms"), 100,
+                 rawIds(db, "SELECT rowid FROM QVCOP ORDER BY ENVELOPE, CONDATE, FUNDID, rowid"));
 
     // Opening with a range: one year of gifts, and a block of households.
     const QDate lastDay = db.ScalarQuery(QStringLiteral("SELECT max(CONDATE) FROM QVCOP")).toDate();
@@ -138,18 +158,30 @@ int main(int argc, char* argv[]) {
     timer.restart();
     year.SetIndexName(QStringLiteral("CONDATE"));
     year.Open();
+    const double yearOpenMs = ms(timer);
+    timer.restart();
     year.SetRange({lastDay.addYears(-1)}, {lastDay});
     const double yearMs = ms(timer);
-    table.AtMost(QStringLiteral("open QVCOP on CONDATE, one year (%1 rows)").arg(year.RecordCount()), yearMs,
-                 QStringLiteral("ms"), 100);
+    table.AtMost(QStringLiteral("open QVCOP on CONDATE"), yearOpenMs, QStringLiteral("ms"), 100,
+                 rawIds(db, "SELECT rowid FROM QVCOP ORDER BY CONDATE, ENVELOPE, FUNDID, rowid"));
+    const QByteArray yearSql =
+        QStringLiteral("SELECT rowid FROM QVCOP WHERE CONDATE >= '%1' AND CONDATE <= '%2' "
+                       "ORDER BY CONDATE, ENVELOPE, FUNDID, rowid")
+            .arg(lastDay.addYears(-1).toString(Qt::ISODate), lastDay.toString(Qt::ISODate))
+            .toUtf8();
+    table.AtMost(QStringLiteral("  then a range of one year (%1 rows)").arg(year.RecordCount()), yearMs,
+                 QStringLiteral("ms"), 100, rawIds(db, yearSql.constData()));
     TTable families(db, QStringLiteral("QVPeople"));
     timer.restart();
     families.SetIndexName(QStringLiteral("FAMILYID"));
     families.Open();
     families.SetRange({5000}, {15000});
     const double familiesMs = ms(timer);
-    table.AtMost(QStringLiteral("open QVPeople on FAMILYID, range (%1 rows)").arg(families.RecordCount()),
-                 familiesMs, QStringLiteral("ms"), 100);
+    table.AtMost(
+        QStringLiteral("open QVPeople on FAMILYID with a range (%1 rows)").arg(families.RecordCount()),
+        familiesMs, QStringLiteral("ms"), 100,
+        rawIds(db, "SELECT rowid FROM QVPeople WHERE FAMILYID BETWEEN 5000 AND 15000 ORDER BY FAMILYID, "
+                   "rowid"));
 
     // Moving, one call at a time; the slowest kind counts.
     QVector<double> moves;

@@ -358,7 +358,7 @@ TCongregationGenerator::TResult TCongregationGenerator::Generate(const TOptions&
             progress(QLatin1String(what));
     };
     // Generated pages stay in memory until the end rather than being flushed at every page.
-    db.ExecQuery(QStringLiteral("PRAGMA cache_size = -65536"));
+    db.ExecQuery(QStringLiteral("PRAGMA cache_size = -32768"));
     try {
         TTransaction tx(db);
         step("Codes and funds");
