@@ -102,30 +102,37 @@ int main(int argc, char* argv[]) {
     if (args.size() == 3 && args[1] == QLatin1String("--generate"))
         return generate(args[2]);
 
+    // "--dataset <folder>" measures a large dataset made before (by qvgen --size large) instead
+    // of generating one.
+    const bool reuse = args.size() == 3 && args[1] == QLatin1String("--dataset");
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Large"));
-    QDir().mkpath(folder);
+    const QString folder = reuse ? args[2] : dir.filePath(QStringLiteral("Large"));
     BenchTable table;
-
-    std::printf("Generating the large congregation...\n");
-    std::fflush(stdout);
     QElapsedTimer timer;
-    timer.start();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--generate"), folder});
-    child.waitForFinished(-1);
-    const double generateS = ms(timer) / 1000.0;
-    const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || figures.size() < 8) {
-        std::fprintf(stderr, "The generator failed.\n");
+    if (!reuse) {
+        QDir().mkpath(folder);
+        std::printf("Generating the large congregation...\n");
+        std::fflush(stdout);
+        timer.start();
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--generate"), folder});
+        child.waitForFinished(-1);
+        const double generateS = ms(timer) / 1000.0;
+        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
+        if (child.exitCode() != 0 || figures.size() < 8) {
+            std::fprintf(stderr, "The generator failed.\n");
+            return 2;
+        }
+        std::printf("%s households, %s people, %s posted gifts\n", qPrintable(figures[3]),
+                    qPrintable(figures[1]), qPrintable(figures[5]));
+        table.AtMost(QStringLiteral("generate the large dataset"), generateS, QStringLiteral("s"), 60);
+        table.AtMost(QStringLiteral("  peak memory of the generator"), figures[7].trimmed().toDouble(),
+                     QStringLiteral("MB"), 150);
+    } else if (!TdmDatabase::FolderHoldsData(folder)) {
+        std::fprintf(stderr, "%s holds no dataset.\n", qPrintable(folder));
         return 2;
     }
-    std::printf("%s households, %s people, %s posted gifts\n", qPrintable(figures[3]), qPrintable(figures[1]),
-                qPrintable(figures[5]));
-    table.AtMost(QStringLiteral("generate the large dataset"), generateS, QStringLiteral("s"), 60);
-    table.AtMost(QStringLiteral("  peak memory of the generator"), figures[7].trimmed().toDouble(),
-                 QStringLiteral("MB"), 150);
 
     TDatabase db(QStringLiteral("bench"));
     db.OpenFile(TdmDatabase::DatabaseFileName(folder));
@@ -134,7 +141,7 @@ int main(int argc, char* argv[]) {
 
     // Opening with an index.
     TTable byName(db, QStringLiteral("QVPeople"));
-    timer.restart();
+    timer.start();
     byName.SetIndexName(QStringLiteral("NAME"));
     byName.Open();
     const double nameMs = ms(timer);
