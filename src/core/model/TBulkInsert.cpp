@@ -31,6 +31,9 @@ TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList&
     m_lastStored.resize(m_fields.size());
 
     if (deferIndexes) {
+        // Only a transaction brings the indexes back when the rows cannot all be written.
+        if (!db.InTransaction())
+            throw EQvError(QStringLiteral("%1: indexes are only deferred inside a transaction").arg(table));
         auto q = db.OpenQuery(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND "
                                              "tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
                               {table});
