@@ -8,6 +8,8 @@
 
 TdmDatabase::TdmDatabase() : TDatabase(QStringLiteral("QVDatabase")) {}
 
+TdmDatabase::TdmDatabase(const QString& connectionName) : TDatabase(connectionName) {}
+
 QString TdmDatabase::DatabaseFileName(const QString& folder) {
     return JoinPath(folder, QLatin1String(DatabaseFile));
 }

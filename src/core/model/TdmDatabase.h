@@ -8,6 +8,8 @@
 class TdmDatabase : public TDatabase {
 public:
     TdmDatabase();
+    // A second connection of its own, for work on another dataset beside the open one.
+    explicit TdmDatabase(const QString& connectionName);
 
     // Opens (creating when missing) the database file of the folder.
     void OpenDataset(const QString& folder);
