@@ -2,6 +2,7 @@
 
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
+#include "app/QVSampleDataset.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TSLog.h"
@@ -39,6 +40,7 @@ int TStartUp::Run() {
     InstallDataModules(*m_dataset);
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
     m_mainForm->SetManagerKinds(ManagerKinds());
+    m_mainForm->PrepareSampleDataset = [this]() { return EnsureSampleDataset(m_globals, m_messages); };
     m_dataset->Login = [this]() {
         auto* users = dynamic_cast<TdmUsers*>(m_dataset->Module(QStringLiteral("TdmUsers")));
         if (!users)

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -558,6 +560,7 @@ void TTable::reloadIds() {
     if (rc != SQLITE_DONE)
         raise(QStringLiteral("Unable to read table ") + TableName());
     m_ids = std::move(ids);
+    m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
     m_cache.clear();
     m_listValid = true;
     if (!m_controlsDisabled)
@@ -717,6 +720,11 @@ int TTable::positionOf(qint64 id) const {
         return -1;
     if (m_pos >= 0 && m_pos < m_ids.size() && m_ids[m_pos] == id)
         return m_pos;
+    if (m_idsAscending) {
+        // In the order of the record numbers the list is sorted: no need to look at every entry.
+        const auto it = std::lower_bound(m_ids.cbegin(), m_ids.cend(), id);
+        return it != m_ids.cend() && *it == id ? static_cast<int>(it - m_ids.cbegin()) : -1;
+    }
     const qsizetype i = m_ids.indexOf(id);
     return i < 0 ? -1 : static_cast<int>(i);
 }

@@ -172,6 +172,7 @@ private:
     TDataSetState m_state = TDataSetState::Inactive;
     QVector<qint64> m_ids;
     bool m_listValid = false;
+    bool m_idsAscending = false; // the rows are in record-number order
     quint64 m_seenTable = 0, m_seenGlobal = 0;
     const quint64* m_counter = nullptr; // the database's change counter of this table
     int m_pos = -1;

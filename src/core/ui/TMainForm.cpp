@@ -584,7 +584,12 @@ void TMainForm::ContinueStartUp() {
             break;
         case TStartChoicesForm::OpenSample:
             m_globals.CurrentDataset = JoinPath(m_globals.DefaultDataFolder, QStringLiteral("Sample"));
-            QDir().mkpath(m_globals.CurrentDataset);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (PrepareSampleDataset)
+                PrepareSampleDataset();
+            else
+                QDir().mkpath(m_globals.CurrentDataset);
+            QApplication::restoreOverrideCursor();
             m_dataset.OpenDataset();
             break;
         case TStartChoicesForm::OpenOther:

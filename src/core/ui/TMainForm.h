@@ -59,7 +59,7 @@ public:
     bool ShiftHeld = false;
     std::function<void()> VersionCheck;          // the automatic check after the dataset opened
     std::function<TDatabase*()> FiltersDatabase; // the saved-filters database, when there is one
-    std::function<bool()> DatasetLogin;          // the login dialog
+    std::function<bool()> PrepareSampleDataset;  // makes the sample congregation when it is not there yet
 
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QLabel* StatusText() const { return m_statusText; }
