@@ -2,12 +2,14 @@
 
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
+#include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TSLog.h"
 #include "core/model/TdmDatabase.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TSplashForm.h"
+#include "shared/model/TdmFilters.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +35,18 @@ int TStartUp::Run() {
     splash.ShowSplash(m_globals.ProgramTitle, m_globals.ProgramVersion);
 
     m_database = std::make_unique<TdmDatabase>();
+    try {
+        m_filters = std::make_unique<TdmFilters>(m_globals);
+    } catch (const EQvError& e) {
+        // The program works without saved filters; windows then simply do not remember theirs.
+        TLog::Error(QStringLiteral("Saved filters are not available"), e.Message());
+        m_messages.ShowError(e.Message());
+    }
     m_dataset = std::make_unique<TQVDataset>(m_globals, m_messages, *m_database);
     InstallDataModules(*m_dataset);
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
     m_mainForm->SetManagerKinds(ManagerKinds());
+    m_mainForm->FiltersDatabase = [this]() { return m_filters ? &m_filters->Database() : nullptr; };
     m_messages.SetParent(m_mainForm.get());
 
     splash.HideSplash();
@@ -45,6 +55,7 @@ int TStartUp::Run() {
     m_mainForm.reset();
     m_dataset.reset();
     m_database.reset();
+    m_filters.reset();
     CloseLog(m_globals);
     return rc;
 }

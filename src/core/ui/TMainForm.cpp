@@ -448,6 +448,7 @@ TTSBaseEntry2* TMainForm::OpenManager(int code) {
     }
     if (manager->windowTitle().isEmpty())
         manager->setWindowTitle(kind->Caption);
+    manager->FiltersDatabase = FiltersDatabase ? FiltersDatabase() : nullptr;
     if (!manager->Start()) {
         delete manager;
         return nullptr;
