@@ -1,9 +1,22 @@
 #include "app/QVManagers.h"
 
+#include "core/model/EQvError.h"
+#include "core/model/TQVDataset.h"
+#include "core/ui/TMainForm.h"
+#include "people/model/TdmCodes.h"
+#include "people/ui/TStatusCodesSetup.h"
+
 QVector<TManagerKind> ManagerKinds() {
     return {
         {1, QStringLiteral("Users"), QStringLiteral("Program Users Setup"), true, {}},
-        {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false, {}},
+        {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false,
+         [](TMainForm& form) -> TTSBaseEntry2* {
+             const auto* codes =
+                 dynamic_cast<const TdmCodes*>(form.Dataset().Module(QStringLiteral("TdmCodes")));
+             if (!codes)
+                 throw EQvError(QStringLiteral("The status codes of this dataset are not open."));
+             return new TStatusCodesSetup(form.Globals(), form.Messages(), *codes);
+         }},
         {3, QStringLiteral("ContributionFunds"), QStringLiteral("Contribution Funds Setup"), false, {}},
         {4, QStringLiteral("People"), QStringLiteral("People Manager"), false, {}},
         {5, QStringLiteral("Equipping"), QStringLiteral("Equipping Manager"), false, {}},

@@ -9,6 +9,7 @@
 #include "core/model/TdmDatabase.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TSplashForm.h"
+#include "people/ui/TSelectListForm.h"
 #include "shared/model/TdmFilters.h"
 
 #include <QApplication>
@@ -47,6 +48,10 @@ int TStartUp::Run() {
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
     m_mainForm->SetManagerKinds(ManagerKinds());
     m_mainForm->FiltersDatabase = [this]() { return m_filters ? &m_filters->Database() : nullptr; };
+    m_mainForm->SelectionListsDialog = [this](QWidget* parent) {
+        TSelectListForm dialog(m_globals.Settings.Lists, m_messages, parent);
+        dialog.exec();
+    };
     m_messages.SetParent(m_mainForm.get());
 
     splash.HideSplash();
