@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -350,7 +351,7 @@ private Q_SLOTS:
             dialog.btnOK->click();
         });
         QVERIFY(dialog.Execute());
-        QCOMPARE(editor->FilterTextEdit()->text(), QStringLiteral("FLAG = True"));
+        QCOMPARE(editor->FilterTextLabel()->text(), QStringLiteral("FLAG = True"));
         QCOMPARE(t.RecordCount(), 2);
         QVERIFY(t.Filtered());
         // Another condition, then Cancel: nothing stored, nothing applied, the editor keeps it.

@@ -32,6 +32,10 @@ TFilterEditor::TFilterEditor(QWidget* parent) : QWidget(parent), m_control(new T
     m_tree->setHeaderLabels({QStringLiteral("Field"), QStringLiteral("Condition"), QStringLiteral("Value"),
                              QStringLiteral("And")});
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The field column holds the tree's indentation and a drop-down; its contents' width
+    // does not count the drop-down, so it gets room of its own.
+    m_tree->header()->setSectionResizeMode(ColField, QHeaderView::Interactive);
+    m_tree->setColumnWidth(ColField, 180);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_tree, 1);
     auto* buttons = new QHBoxLayout;
@@ -46,9 +50,12 @@ TFilterEditor::TFilterEditor(QWidget* parent) : QWidget(parent), m_control(new T
     buttons->addWidget(m_remove);
     buttons->addStretch();
     layout->addLayout(buttons);
-    m_text = new QLineEdit(this);
+    m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("FilterText"));
-    m_text->setReadOnly(true);
+    m_text->setWordWrap(true);
+    m_text->setFrameShape(QFrame::StyledPanel);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_text);
     connect(m_addCondition, &QPushButton::clicked, this, [this]() { AddCondition(); });
     connect(m_addGroup, &QPushButton::clicked, this, [this]() { AddGroup(); });
@@ -74,8 +81,9 @@ QTreeWidgetItem* TFilterEditor::addNode(QTreeWidgetItem* parent, const TFilterNo
         row->setData(ColField, KindRole, 1);
         auto* join = new QComboBox;
         join->setObjectName(QStringLiteral("cbJoin"));
-        join->addItem(QStringLiteral("All of these (AND)"), int(TFilterNode::And));
-        join->addItem(QStringLiteral("Any of these (OR)"), int(TFilterNode::Or));
+        join->addItem(QStringLiteral("AND"), int(TFilterNode::And));
+        join->addItem(QStringLiteral("OR"), int(TFilterNode::Or));
+        join->setToolTip(QStringLiteral("AND: all conditions of the group; OR: any of them"));
         join->setCurrentIndex(node.GroupJoin == TFilterNode::And ? 0 : 1);
         m_tree->setItemWidget(row, ColField, join);
         connect(join, &QComboBox::currentIndexChanged, this, [this]() { takeOver(false); });

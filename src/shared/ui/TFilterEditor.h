@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QLineEdit;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -20,7 +20,7 @@ public:
 
     TFilterControl* Control() const { return m_control; }
     QTreeWidget* Tree() const { return m_tree; }
-    QLineEdit* FilterTextEdit() const { return m_text; }
+    QLabel* FilterTextLabel() const { return m_text; }
     QPushButton* AddConditionButton() const { return m_addCondition; }
     QPushButton* AddGroupButton() const { return m_addGroup; }
     QPushButton* RemoveButton() const { return m_remove; }
@@ -45,7 +45,7 @@ private:
 
     TFilterControl* m_control;
     QTreeWidget* m_tree;
-    QLineEdit* m_text;
+    QLabel* m_text;
     QPushButton* m_addCondition;
     QPushButton* m_addGroup;
     QPushButton* m_remove;

@@ -31,7 +31,9 @@ TTSFilterDialog::TTSFilterDialog(TDatabase* filters, TUserMessages& messages, QW
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this,
             [this]() { m_messages.ShowInformation(QStringLiteral("Help topic 114 is not available yet.")); });
-    resize(401, 331);
+    // Wider than a plain list of conditions would need: field, condition and up to two
+    // values sit side by side.
+    resize(620, 360);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
