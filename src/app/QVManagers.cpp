@@ -1,18 +1,30 @@
 #include "app/QVManagers.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TdmUsers.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TUsersSetup.h"
+#include "people/model/TdmCodes.h"
+#include "people/ui/TStatusCodesSetup.h"
 
 QVector<TManagerKind> ManagerKinds() {
     return {
         {1, QStringLiteral("Users"), QStringLiteral("Program Users Setup"), true,
          [](TMainForm& main) -> TTSBaseEntry2* {
              auto* users = dynamic_cast<TdmUsers*>(main.Dataset().Module(QStringLiteral("TdmUsers")));
-             return users ? new TUsersSetup(*users, main.Globals(), main.Messages()) : nullptr;
+             if (!users)
+                 throw EQvError(QStringLiteral("The program users of this dataset are not open."));
+             return new TUsersSetup(*users, main.Globals(), main.Messages());
          }},
-        {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false, {}},
+        {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false,
+         [](TMainForm& form) -> TTSBaseEntry2* {
+             const auto* codes =
+                 dynamic_cast<const TdmCodes*>(form.Dataset().Module(QStringLiteral("TdmCodes")));
+             if (!codes)
+                 throw EQvError(QStringLiteral("The status codes of this dataset are not open."));
+             return new TStatusCodesSetup(form.Globals(), form.Messages(), *codes);
+         }},
         {3, QStringLiteral("ContributionFunds"), QStringLiteral("Contribution Funds Setup"), false, {}},
         {4, QStringLiteral("People"), QStringLiteral("People Manager"), false, {}},
         {5, QStringLiteral("Equipping"), QStringLiteral("Equipping Manager"), false, {}},

@@ -3,6 +3,7 @@
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
 #include "app/QVSampleDataset.h"
+#include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TSLog.h"
@@ -11,6 +12,8 @@
 #include "core/ui/TLoginForm.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TSplashForm.h"
+#include "people/ui/TSelectListForm.h"
+#include "shared/model/TdmFilters.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +39,13 @@ int TStartUp::Run() {
     splash.ShowSplash(m_globals.ProgramTitle, m_globals.ProgramVersion);
 
     m_database = std::make_unique<TdmDatabase>();
+    try {
+        m_filters = std::make_unique<TdmFilters>(m_globals);
+    } catch (const EQvError& e) {
+        // The program works without saved filters; windows then simply do not remember theirs.
+        TLog::Error(QStringLiteral("Saved filters are not available"), e.Message());
+        m_messages.ShowError(e.Message());
+    }
     m_dataset = std::make_unique<TQVDataset>(m_globals, m_messages, *m_database);
     InstallDataModules(*m_dataset);
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
@@ -48,6 +58,11 @@ int TStartUp::Run() {
         TLoginForm login(*users, m_globals, m_messages, m_mainForm.get());
         return login.exec() == QDialog::Accepted;
     };
+    m_mainForm->FiltersDatabase = [this]() { return m_filters ? &m_filters->Database() : nullptr; };
+    m_mainForm->SelectionListsDialog = [this](QWidget* parent) {
+        TSelectListForm dialog(m_globals.Settings.Lists, m_messages, parent);
+        dialog.exec();
+    };
     m_messages.SetParent(m_mainForm.get());
 
     splash.HideSplash();
@@ -56,6 +71,7 @@ int TStartUp::Run() {
     m_mainForm.reset();
     m_dataset.reset();
     m_database.reset();
+    m_filters.reset();
     CloseLog(m_globals);
     return rc;
 }

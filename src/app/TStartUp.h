@@ -8,6 +8,7 @@
 class TMainForm;
 class TQVDataset;
 class TdmDatabase;
+class TdmFilters;
 
 // Everything from the start of the process until the main window takes over, and the end.
 class TStartUp {
@@ -21,6 +22,7 @@ public:
 private:
     TQVGlobals m_globals;
     TMessageBoxes m_messages;
+    std::unique_ptr<TdmFilters> m_filters;
     std::unique_ptr<TdmDatabase> m_database;
     std::unique_ptr<TQVDataset> m_dataset;
     std::unique_ptr<TMainForm> m_mainForm;

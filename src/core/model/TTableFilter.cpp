@@ -84,12 +84,19 @@ QString conditionSql(const TFilterNode& n, const TTableFilter::FieldResolver& re
         const QVariant v = value(0);
         if (v.isNull())
             return column + QStringLiteral(" IS NULL");
+        // An empty check box reads as unticked, so "false" takes in the records without a value.
+        if (type == TFieldType::Boolean && v.toLongLong() == 0)
+            return QStringLiteral("(%1 = %2 OR %1 IS NULL)").arg(column, bind(v));
         return col + QStringLiteral(" = ") + bind(v);
     }
     case TFilterOperator::NotEqual: {
         const QVariant v = value(0);
         if (v.isNull())
             return column + QStringLiteral(" IS NOT NULL");
+        if (type == TFieldType::Boolean && v.toLongLong() != 0)
+            return QStringLiteral("(%1 <> %2 OR %1 IS NULL)").arg(column, bind(v));
+        if (type == TFieldType::Boolean)
+            return QStringLiteral("%1 <> %2").arg(column, bind(v));
         // Records without a value differ from any value.
         return QStringLiteral("(%1 <> %2 OR %3 IS NULL)").arg(col, bind(v), column);
     }

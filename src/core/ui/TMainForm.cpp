@@ -13,6 +13,7 @@
 #include "core/ui/TPageSetupForm.h"
 #include "core/ui/TRebuildForm.h"
 #include "core/ui/TSaveDatasetForm.h"
+#include "core/ui/TSetupForm.h"
 #include "core/ui/TSplashForm.h"
 #include "core/ui/TStartChoicesForm.h"
 #include "shared/ui/TTSBaseEntry2.h"
@@ -98,6 +99,10 @@ TMainForm::TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& d
 }
 
 TMainForm::~TMainForm() {
+    // Managers still open go with the frame; their endings must not reach a window that is going.
+    for (const auto& m : std::as_const(m_managers))
+        if (m)
+            disconnect(m, nullptr, this, nullptr);
     m_dataset.RememberAndCloseManagers = nullptr;
     m_dataset.ReopenManagers = nullptr;
     m_dataset.DatasetChanged = nullptr;
@@ -228,7 +233,13 @@ void TMainForm::createMenus() {
         addAction(libraryReports, QStringLiteral("acLibraryReports"), QStringLiteral("&Library Reports...")));
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
-    notAvailable(addAction(setup, QStringLiteral("acGeneralSetup"), QStringLiteral("&General Setup...")));
+    connect(addAction(setup, QStringLiteral("acGeneralSetup"), QStringLiteral("&General Setup...")),
+            &QAction::triggered, this, [this]() {
+                TSetupForm dialog(m_globals, m_messages, this);
+                if (dialog.exec() == QDialog::Accepted && !OpenManagers().isEmpty())
+                    m_messages.ShowInformation(QStringLiteral(
+                        "You may need to close and reopen manager windows for changes to take effect"));
+            });
     connect(addAction(setup, QStringLiteral("acPageSetup"), QStringLiteral("&Page Setup...")),
             &QAction::triggered, this, [this]() {
                 TPageSetupForm dialog(m_globals, m_messages, this);
@@ -247,7 +258,16 @@ void TMainForm::createMenus() {
                 if (dialog.exec() == QDialog::Accepted)
                     m_globals.Settings.PrinterDevice = printer.printerName();
             });
-    notAvailable(addAction(setup, QStringLiteral("acSelectionLists"), QStringLiteral("Selection &Lists...")));
+    connect(addAction(setup, QStringLiteral("acSelectionLists"), QStringLiteral("Selection &Lists...")),
+            &QAction::triggered, this, [this]() {
+                // Open managers give back what their drop-downs hold before the lists are edited.
+                for (TTSBaseEntry2* m : OpenManagers())
+                    m->StoreSelectionLists();
+                if (SelectionListsDialog)
+                    SelectionListsDialog(this);
+                for (TTSBaseEntry2* m : OpenManagers())
+                    m->LoadSelectionLists();
+            });
     setup->addSeparator();
     connect(addAction(setup, QStringLiteral("acUsers"), QStringLiteral("Program &Users...")),
             &QAction::triggered, this, [this]() { OpenManager(1); });
@@ -450,6 +470,7 @@ TTSBaseEntry2* TMainForm::OpenManager(int code) {
         return nullptr;
     if (manager->windowTitle().isEmpty())
         manager->setWindowTitle(kind->Caption);
+    manager->FiltersDatabase = FiltersDatabase ? FiltersDatabase() : nullptr;
     if (!manager->Start()) {
         delete manager;
         return nullptr;

@@ -61,6 +61,9 @@ public:
     std::function<TDatabase*()> FiltersDatabase; // the saved-filters database, when there is one
     std::function<bool()> PrepareSampleDataset;  // makes the sample congregation when it is not there yet
 
+    // The Selection Lists dialog, shown modally over the window given.
+    std::function<void(QWidget*)> SelectionListsDialog;
+
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QLabel* StatusText() const { return m_statusText; }
     QDockWidget* NavigationBar() const { return m_navDock; }

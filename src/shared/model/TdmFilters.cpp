@@ -68,16 +68,16 @@ TdmFilters::TdmFilters(TQVGlobals& g) : m_db(QStringLiteral("QVFilters")) {
 
 TdmFilters::~TdmFilters() = default;
 
-std::unique_ptr<TTable> TdmFilters::openTable() {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(TableName));
+std::unique_ptr<TTable> TdmFilters::openTable(TDatabase& db) {
+    auto t = std::make_unique<TTable>(db, QLatin1String(TableName));
     t->SetIndexName(DESC);
     t->Open();
     return t;
 }
 
-QByteArray TdmFilters::LoadFilter(const QString& name) {
+QByteArray TdmFilters::LoadFilter(TDatabase& db, const QString& name) {
     try {
-        auto t = openTable();
+        auto t = openTable(db);
         if (t->Locate(DESC, {StorageKey(name)}, TTable::loCaseInsensitive))
             return (*t)[DATA].AsBytes();
     } catch (const EQvError&) {
@@ -85,8 +85,8 @@ QByteArray TdmFilters::LoadFilter(const QString& name) {
     return QByteArray();
 }
 
-void TdmFilters::SaveFilter(const QString& name, const QByteArray& data) {
-    auto t = openTable();
+void TdmFilters::SaveFilter(TDatabase& db, const QString& name, const QByteArray& data) {
+    auto t = openTable(db);
     if (t->Locate(DESC, {StorageKey(name)}, TTable::loCaseInsensitive)) {
         t->Edit();
     } else {

@@ -32,8 +32,11 @@ public:
     // was saved before. Throws EQvError.
     void SaveFilterStream(const QString& name, QIODevice& stream);
     // The same on byte arrays.
-    QByteArray LoadFilter(const QString& name);
-    void SaveFilter(const QString& name, const QByteArray& data);
+    QByteArray LoadFilter(const QString& name) { return LoadFilter(m_db, name); }
+    void SaveFilter(const QString& name, const QByteArray& data) { SaveFilter(m_db, name, data); }
+    // The same on the database of a module opened elsewhere (windows get only the database).
+    static QByteArray LoadFilter(TDatabase& db, const QString& name);
+    static void SaveFilter(TDatabase& db, const QString& name, const QByteArray& data);
 
     static QString FiltersFile(const QString& folder);
     static QString StorageKey(const QString& name) { return name + QStringLiteral("DB"); }
@@ -41,7 +44,7 @@ public:
     static constexpr const char* TableName = "QVFilters";
 
 private:
-    std::unique_ptr<TTable> openTable();
+    static std::unique_ptr<TTable> openTable(TDatabase& db);
 
     TDatabase m_db;
 };

@@ -9,6 +9,7 @@
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TFindForm.h"
 #include "shared/ui/TSearchForm.h"
+#include "shared/ui/TTSFilterDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +213,14 @@ bool TTSBaseEntry2::OpenData() {
     m_table->AfterPost.prepend([this](TTable&) { AfterPostRecord(); });
     m_table->Open();
     DataSource1->SetDataSet(m_table.get());
+    if (!FilterName.isEmpty()) {
+        // The last saved filter is in force as soon as the window opens.
+        delete FilterDialog;
+        FilterDialog = new TTSFilterDialog(FiltersDatabase, m_messages, this);
+        FilterDialog->BindDataSet(m_table.get());
+        SetupFilterDialog(FilterDialog);
+        FilterDialog->LoadNamedFilter(FilterName);
+    }
     fillSortBox();
     updateFilterLook();
     UpdateButtons();
@@ -478,9 +487,10 @@ void TTSBaseEntry2::Browse() {
 }
 
 void TTSBaseEntry2::Filter() {
-    if (FilterName.isEmpty())
+    if (FilterName.isEmpty() || !FilterDialog || !PostPending())
         return;
-    m_messages.ShowInformation(QStringLiteral("Saved filters are not available yet."));
+    FilterDialog->setWindowTitle(windowTitle());
+    FilterDialog->Execute();
     updateFilterLook();
     UpdateButtons();
 }

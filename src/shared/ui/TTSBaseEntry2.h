@@ -16,7 +16,9 @@ class QVBoxLayout;
 #include "shared/ui/TBrowseForm.h"
 class TField;
 class TIQPlacement;
+class TDatabase;
 class TQVGlobals;
+class TTSFilterDialog;
 class TTable;
 class TUserMessages;
 
@@ -64,6 +66,10 @@ public:
     bool EnterAsTab = false;
 
     TDataSource* DataSource1 = nullptr;
+    // Where saved filters are kept (null: the window's filter is not remembered).
+    TDatabase* FiltersDatabase = nullptr;
+    // Made by OpenData when FilterName is not empty.
+    TTSFilterDialog* FilterDialog = nullptr;
     TTable* MainDataSet() const { return m_table.get(); }
     // The window owns the table from now on.
     void SetMainDataSet(std::unique_ptr<TTable> table);
@@ -118,6 +124,13 @@ public:
     virtual void BeforePostRecord() {}
     virtual void SetupBrowseGrid(QTableView* grid) {}
     virtual QString GetIndexCaption(const QString& indexName) { return indexName; }
+    // Between binding the filter dialog to the table and loading the saved filter (people
+    // windows take out the household items here).
+    virtual void SetupFilterDialog(TTSFilterDialog* dialog) {}
+    // A manager whose drop-downs hold selection lists copies them back into the program-wide
+    // lists before those are edited, and reloads them afterwards.
+    virtual void StoreSelectionLists() {}
+    virtual void LoadSelectionLists() {}
     // Buttons a manager supplies.
     virtual void PrintClick() {}
     virtual void CopyClick() {}

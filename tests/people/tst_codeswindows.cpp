@@ -1,0 +1,249 @@
+#include "QvTest.h"
+#include "QvWindowTest.h"
+
+#include "app/QVDataModules.h"
+#include "app/QVManagers.h"
+#include "core/model/TTable.h"
+#include "core/ui/TMainForm.h"
+#include "core/ui/TSetupForm.h"
+#include "people/model/TdmPeople.h"
+#include "people/ui/TSelectListForm.h"
+#include "people/ui/TStatusCodesSetup.h"
+#include "shared/model/TFilterControl.h"
+#include "shared/model/TdmFilters.h"
+#include "shared/ui/TDBCheckBox.h"
+#include "shared/ui/TDBEdit.h"
+#include "shared/ui/TFilterEditor.h"
+#include "shared/ui/TTSFilterDialog.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+// A manager that counts the main window's selection-list steps.
+class TListsManager : public TTSBaseEntry2 {
+public:
+    TListsManager(TQVGlobals& g, TUserMessages& m, std::unique_ptr<TTable> table) : TTSBaseEntry2(g, m) {
+        SetMainDataSet(std::move(table));
+    }
+    void StoreSelectionLists() override { Steps << QStringLiteral("store"); }
+    void LoadSelectionLists() override { Steps << QStringLiteral("load"); }
+    QStringList Steps;
+};
+
+std::function<void(QDialog*)> once(std::function<void(QDialog*)> act) {
+    auto done = std::make_shared<bool>(false);
+    return [done, act](QDialog* d) {
+        if (*done) {
+            d->reject();
+            return;
+        }
+        *done = true;
+        act(d);
+    };
+}
+} // namespace
+
+// The status codes window, the Selection Lists dialog and how the main window opens them.
+class TestCodesWindows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qvtest::TTestProgram> m_p;
+    std::unique_ptr<TdmFilters> m_filters;
+    std::unique_ptr<TMainForm> m_main;
+
+    QStringList rows(const QTableWidget* grid) {
+        QStringList list;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            list << (grid->item(r, 0) ? grid->item(r, 0)->text() : QString());
+        return list;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_p = std::make_unique<qvtest::TTestProgram>(QStringLiteral(QV_SOURCE_DIR));
+        InstallDataModules(*m_p->Dataset);
+        QVERIFY(m_p->Open());
+        m_filters = std::make_unique<TdmFilters>(m_p->Globals);
+        m_main = std::make_unique<TMainForm>(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
+        m_main->SetManagerKinds(ManagerKinds());
+        m_main->FiltersDatabase = [this]() { return &m_filters->Database(); };
+        m_main->SelectionListsDialog = [this](QWidget* parent) {
+            TSelectListForm dialog(m_p->Globals.Settings.Lists, m_p->Messages, parent);
+            dialog.exec();
+        };
+    }
+    void cleanup() {
+        // As when the dataset closes: the managers go before the main window.
+        m_main->RememberManagers();
+        m_main.reset();
+        m_p.reset();
+        m_filters.reset();
+    }
+
+    void statusCodesWindow() {
+        auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(2));
+        QVERIFY(codes);
+        QCOMPARE(codes->windowTitle(), QStringLiteral("Status Codes Setup"));
+        QCOMPARE(codes->MainDataSet()->IndexName(), QStringLiteral("DESCR"));
+        QCOMPARE(codes->SortBox()->count(), 1);
+        QCOMPARE(codes->SortBox()->itemText(0), QStringLiteral("Description"));
+        QVERIFY(!codes->SortBox()->isEnabled());
+        QVERIFY(!codes->ToolBar()->actions().contains(codes->Action(TTSBaseEntry2::bbSearch)));
+        QVERIFY(!codes->Action(TTSBaseEntry2::bbPrint)->isEnabled());
+        QCOMPARE(codes->edDescription->text(), QStringLiteral("Attender"));
+        QVERIFY(!codes->cbVisitor->isChecked()); // an empty value shows unchecked
+        // A new code is no visitor code and gets its stamps.
+        codes->Insert();
+        QVERIFY(!codes->cbVisitor->isChecked());
+        codes->edDescription->setFocus();
+        QTest::keyClicks(codes->edDescription, QStringLiteral("Guest"));
+        codes->cbVisitor->click();
+        codes->bbPostClick();
+        QCOMPARE(m_p->Database
+                     ->ScalarQuery(QStringLiteral(
+                         "SELECT VISITOR FROM QVCodes WHERE DESCR = 'Guest' AND ADDED IS NOT NULL"))
+                     .toInt(),
+                 1);
+    }
+
+    void filterOfAManagerSurvivesARestart() {
+        auto* codes = m_main->OpenManager(2);
+        QVERIFY(codes && codes->FilterDialog);
+        QCOMPARE(codes->MainDataSet()->RecordCount(), 3);
+        QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter"));
+        qvtest::TModalWatcher watcher;
+        watcher.OnDialog = once([&](QDialog* d) {
+            auto* dialog = qobject_cast<TTSFilterDialog*>(d);
+            if (!dialog)
+                return d->reject();
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Status Codes Setup"));
+            TFilterEditor* editor = dialog->FilterControl;
+            QTreeWidgetItem* row = editor->AddCondition();
+            auto* field = static_cast<QComboBox*>(editor->Tree()->itemWidget(row, TFilterEditor::ColField));
+            field->setCurrentIndex(field->findText(QStringLiteral("Visitor Code")));
+            if (auto* box =
+                    qobject_cast<QCheckBox*>(editor->Tree()->itemWidget(row, TFilterEditor::ColValue)))
+                box->setChecked(true);
+            dialog->btnOK->click();
+        });
+        codes->Filter();
+        QCOMPARE(codes->MainDataSet()->RecordCount(), 1);
+        QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter (on)"));
+        // Closed and opened again (as after a restart): the saved filter is in force at once.
+        QVERIFY(m_main->RememberManagers());
+        auto* again = m_main->OpenManager(2);
+        QVERIFY(again);
+        QCOMPARE(again->MainDataSet()->RecordCount(), 1);
+        QCOMPARE(again->MainDataSet()->FieldByName(QStringLiteral("DESCR"))->AsString(),
+                 QStringLiteral("Visitor"));
+        QCOMPARE(again->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter (on)"));
+    }
+
+    void householdItemsAreNeverOffered() {
+        auto* people = dynamic_cast<TdmPeople*>(m_p->Dataset->Module(QStringLiteral("TdmPeople")));
+        QVERIFY(people);
+        std::unique_ptr<TTable> table = people->NewPeopleTable();
+        TdmPeople::AddHouseholdLookups(*table);
+        TTSFilterDialog dialog(&m_filters->Database(), m_p->Messages);
+        dialog.BindDataSet(table.get());
+        QStringList before;
+        for (const TFilterItem& i : std::as_const(dialog.FilterControl->Control()->Items))
+            before << i.Caption.toUpper();
+        QVERIFY(before.contains(QStringLiteral("CITY")));
+        dialog.RemoveHouseholdItems();
+        QStringList after;
+        for (const TFilterItem& i : std::as_const(dialog.FilterControl->Control()->Items))
+            after << i.Caption.toUpper();
+        for (const char* c : {"ADDRESS 1", "ADDRESS 2", "CITY", "STATE/PROVINCE", "POSTAL CODE", "COUNTRY",
+                              "HOME PHONE", "MAILING NAME", "SALUTATION"})
+            QVERIFY2(!after.contains(QLatin1String(c)), c);
+        QCOMPARE(after.size(), before.size() - 9);
+        QVERIFY(after.contains(QStringLiteral("STATUS")));
+    }
+
+    void selectionListsEditingRules() {
+        TSelectionLists& lists = m_p->Globals.Settings.Lists;
+        lists.Titles = {QStringLiteral("Mr."), QStringLiteral("Mrs."), QStringLiteral("Dr.")};
+        lists.Cities = {QStringLiteral("Springfield")};
+        TSelectListForm form(lists, m_p->Messages);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Selection Lists"));
+        QCOMPARE(form.rgLists->buttons().size(), 19);
+        QCOMPARE(form.rgLists->checkedId(), 0);
+        QCOMPARE(rows(form.grdList), lists.Titles);
+        // Up on the first row and Down on the last change nothing.
+        form.grdList->setCurrentCell(0, 0);
+        form.btnUp->click();
+        form.grdList->setCurrentCell(2, 0);
+        form.btnDown->click();
+        QCOMPARE(rows(form.grdList),
+                 (QStringList{QStringLiteral("Mr."), QStringLiteral("Mrs."), QStringLiteral("Dr.")}));
+        // Up moves the text and the focus with it.
+        form.btnUp->click();
+        QCOMPARE(rows(form.grdList),
+                 (QStringList{QStringLiteral("Mr."), QStringLiteral("Dr."), QStringLiteral("Mrs.")}));
+        QCOMPARE(form.grdList->currentRow(), 1);
+        // Add gives an empty row at the end; one stays empty, one gets a text.
+        form.btnAdd->click();
+        QCOMPARE(form.grdList->rowCount(), 4);
+        QCOMPARE(form.grdList->currentRow(), 3);
+        form.btnAdd->click();
+        form.grdList->item(4, 0)->setText(QStringLiteral("Rev."));
+        form.grdList->setCurrentCell(0, 0);
+        form.btnDelete->click();
+        // Choosing another list stores the edited one without its empty rows.
+        form.rgLists->button(3)->click();
+        QCOMPARE(lists.Titles,
+                 (QStringList{QStringLiteral("Dr."), QStringLiteral("Mrs."), QStringLiteral("Rev.")}));
+        QCOMPARE(rows(form.grdList), lists.Cities);
+        form.btnAdd->click();
+        form.btnClose->click();
+        QCOMPARE(lists.Cities, QStringList{QStringLiteral("Springfield")});
+    }
+
+    void mainWindowWrapsTheSetupDialogs() {
+        qvtest::TModalWatcher watcher;
+        // No manager open: OK says nothing.
+        watcher.OnDialog = once([](QDialog* d) {
+            if (auto* setup = qobject_cast<TSetupForm*>(d)) {
+                setup->edAbsentDays->setText(QStringLiteral("14"));
+                setup->accept();
+            }
+        });
+        m_main->Action(QStringLiteral("acGeneralSetup"))->trigger();
+        QCOMPARE(m_p->Globals.Settings.AbsentDays, 14);
+        QVERIFY(m_p->Messages.Informations.isEmpty());
+        auto* manager = new TListsManager(
+            m_p->Globals, m_p->Messages, std::make_unique<TTable>(*m_p->Database, QStringLiteral("QVCodes")));
+        m_main->SetManagerKinds({{9, QStringLiteral("Meetings"), QStringLiteral("Meeting Manager"), false,
+                                  [manager](TMainForm&) -> TTSBaseEntry2* { return manager; }}});
+        QCOMPARE(m_main->OpenManager(9), manager);
+        watcher.OnDialog = once([](QDialog* d) { d->accept(); });
+        m_main->Action(QStringLiteral("acGeneralSetup"))->trigger();
+        QCOMPARE(m_p->Messages.Informations,
+                 QStringList{QStringLiteral(
+                     "You may need to close and reopen manager windows for changes to take effect")});
+        // Selection Lists: open managers give their lists back before and reload them after.
+        bool shown = false;
+        watcher.OnDialog = once([&](QDialog* d) {
+            shown = qobject_cast<TSelectListForm*>(d) != nullptr;
+            QCOMPARE(manager->Steps, QStringList{QStringLiteral("store")});
+            d->reject();
+        });
+        m_main->Action(QStringLiteral("acSelectionLists"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(manager->Steps, (QStringList{QStringLiteral("store"), QStringLiteral("load")}));
+    }
+};
+
+QV_TEST_MAIN(TestCodesWindows)
+#include "tst_codeswindows.moc"
