@@ -617,9 +617,9 @@ const TTable::TRow* TTable::fetch(int position) {
     if (position < 0 || position >= m_ids.size())
         return nullptr;
     const qint64 id = m_ids[position];
-    auto it = m_cache.constFind(id);
-    if (it != m_cache.constEnd())
-        return &it.value();
+    // A walk that starts again from the first record reads the ordered rows anew.
+    if (position == 0 && m_stream && m_streamPos != -1)
+        ResetStream();
     if (position == m_streamPos + 1 && (m_stream || position == 0)) {
         if (!m_stream) {
             if (sqlite3_prepare_v2(m_db.Handle(), m_streamSql.constData(), -1, &m_stream, nullptr) !=
@@ -648,6 +648,9 @@ const TTable::TRow* TTable::fetch(int position) {
         }
         ResetStream();
     }
+    auto it = m_cache.constFind(id);
+    if (it != m_cache.constEnd())
+        return &it.value();
     // Read a block around the position: moves and grids go on in one direction.
     QVector<qint64> block;
     block.reserve(FetchBlock);
@@ -688,7 +691,14 @@ void TTable::runCalc(QVector<QVariant>& buffer) {
 
 void TTable::loadBuffer(qint64 id, const TRow* row) {
     m_bufferId = id;
-    if (row) {
+    if (row == &m_streamRow) {
+        // A row read in order is used once: it becomes the buffer instead of being copied.
+        const qsizetype size = m_buffer.size();
+        m_buffer.swap(m_streamRow);
+        m_buffer.resize(size);
+        for (qsizetype i = m_dataCount; i < size; ++i)
+            m_buffer[i] = QVariant();
+    } else if (row) {
         for (int i = 0; i < m_dataCount; ++i)
             m_buffer[i] = (*row)[i];
         for (int i = m_dataCount; i < m_buffer.size(); ++i)
