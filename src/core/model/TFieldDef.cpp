@@ -64,7 +64,8 @@ QDate toDate(const QVariant& v) {
     case QMetaType::QDateTime:
         return v.toDateTime().date();
     default: {
-        const QString s = v.toString();
+        const QString s =
+            v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
         const QDate d = fastDate(s);
         return d.isValid() ? d : QDate::fromString(s.trimmed().left(10), dateFormat);
     }

@@ -1070,11 +1070,36 @@ QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) c
 
 QVariant TTable::fieldValue(const TField* f) const {
     const QVector<QVariant>& buffer = *m_active;
+    const int i = f->Index();
+    if (i >= buffer.size())
+        return QVariant();
     switch (f->FieldKind()) {
-    case TField::fkData:
-        return FromStorage(f->DataType(), buffer.value(f->Index()));
+    case TField::fkData: {
+        // The most common kinds are read here directly; walks over many rows feel each call.
+        const QVariant& v = buffer[i];
+        const int stored = v.typeId();
+        switch (f->DataType()) {
+        case TFieldType::String:
+        case TFieldType::Memo:
+            if (stored == QMetaType::QString)
+                return v;
+            break;
+        case TFieldType::Integer:
+        case TFieldType::AutoInc:
+            if (stored == QMetaType::LongLong)
+                return QVariant(static_cast<int>(*static_cast<const qint64*>(v.constData())));
+            break;
+        case TFieldType::Boolean:
+            if (stored == QMetaType::LongLong)
+                return QVariant(*static_cast<const qint64*>(v.constData()) != 0);
+            break;
+        default:
+            break;
+        }
+        return FromStorage(f->DataType(), v);
+    }
     case TField::fkCalculated:
-        return buffer.value(f->Index());
+        return buffer[i];
     case TField::fkLookup: {
         // The lookup field's own length holds, also when the source column is wider.
         const QVariant v = lookupValue(f, buffer);
