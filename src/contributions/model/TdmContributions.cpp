@@ -1,5 +1,7 @@
 #include "contributions/model/TdmContributions.h"
 
+#include "core/model/TAuditStamp.h"
+
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
@@ -159,7 +161,7 @@ std::unique_ptr<TTable> TdmContributions::NewUnpostedTable() const {
     auto t = std::make_unique<TTable>(m_db, QLatin1String(UnpostedTableName));
     SetContributionLabels(*t);
     const TQVGlobals* g = &m_g;
-    t->BeforePost.append([g](TTable& table) { StampRecord(table, COID, *g); });
+    t->BeforePost.append([g](TTable& table) { TAuditStamp::Apply(table, COID, g->CurrentUserId); });
     t->OnNewRecord.append(&TdmContributions::NewContributionRecord);
     return t;
 }
@@ -175,7 +177,7 @@ std::unique_ptr<TTable> TdmContributions::NewFundsTable() const {
     auto t = std::make_unique<TTable>(m_db, QLatin1String(FundsTableName));
     SetFundLabels(*t);
     const TQVGlobals* g = &m_g;
-    t->BeforePost.append([g](TTable& table) { StampRecord(table, FUNDID, *g); });
+    t->BeforePost.append([g](TTable& table) { TAuditStamp::Apply(table, FUNDID, g->CurrentUserId); });
     t->OnNewRecord.append(&TdmContributions::NewFundRecord);
     return t;
 }
@@ -211,16 +213,6 @@ int TdmContributions::MemberIdForEnvelope(int envelope) const {
         QStringLiteral("SELECT MEMBERID FROM QVPeople WHERE ENVELOPE = ? ORDER BY MEMBERID LIMIT 1"),
         {envelope});
     return id.isValid() ? id.toInt() : 0;
-}
-
-void TdmContributions::StampRecord(TTable& table, const QString& keyField, const TQVGlobals& g) {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (table[keyField].AsInteger() == 0) {
-        table[ADDEDBY].SetValue(g.CurrentUserId);
-        table[ADDED].SetValue(now);
-    }
-    table[CHANGEDBY].SetValue(g.CurrentUserId);
-    table[CHANGED].SetValue(now);
 }
 
 void TdmContributions::NewContributionRecord(TTable& table) {

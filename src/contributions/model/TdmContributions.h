@@ -35,9 +35,6 @@ public:
     // carrying it, or 0 when nobody does (and always for envelope 0).
     int MemberIdForEnvelope(int envelope) const;
 
-    // The rules. They use the program-wide values, not the module, so a table object may
-    // outlive the module that made it.
-    static void StampRecord(TTable& table, const QString& keyField, const TQVGlobals& globals);
     static void NewContributionRecord(TTable& table);
     static void NewFundRecord(TTable& table);
 

@@ -155,11 +155,6 @@ void moveFile(const QString& fromFolder, const QString& toFolder, const QString&
     QFile::rename(from, to); // a failed move is left for the next start
 }
 
-bool sameFolder(const QString& a, const QString& b) {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
 void migrateOlderSharedFile(TQVGlobals& g, TUserMessages& messages) {
     QString folder = g.Settings.INIFilePath.isEmpty() ? g.ProgramFolder : g.Settings.INIFilePath;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -176,11 +171,11 @@ void migrateOlderSharedFile(TQVGlobals& g, TUserMessages& messages) {
     if (!SaveSettings(g, messages))
         return;
     QFile::remove(shareName);
-    if (!sameFolder(folder, g.ProgramFolder)) {
+    if (!SameFolder(folder, g.ProgramFolder)) {
         moveFile(folder, g.ProgramFolder, QStringLiteral("QVFILTERS.DAT"));
         moveFile(folder, g.ProgramFolder, QStringLiteral("QVFILTERS.IDX"));
     }
-    if (!sameFolder(folder, g.CurrentDataset)) {
+    if (!SameFolder(folder, g.CurrentDataset)) {
         moveFile(folder, g.CurrentDataset, QStringLiteral("QVUSERS.DAT"));
         moveFile(folder, g.CurrentDataset, QStringLiteral("QVUSERS.IDX"));
     }

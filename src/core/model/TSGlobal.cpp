@@ -83,6 +83,13 @@ QString WithTrailingSeparator(const QString& folder) {
     return folder + QLatin1Char('/');
 }
 
+bool SameFolder(const QString& a, const QString& b) {
+    const auto clean = [](const QString& f) {
+        return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(f)).absoluteFilePath());
+    };
+    return clean(a) == clean(b);
+}
+
 QString WithoutTrailingSeparator(const QString& folder) {
     QString f = folder;
     while (f.size() > 1 && f.endsWith(QLatin1Char('/')))

@@ -32,3 +32,5 @@ QString JoinPath(const QString& folder, const QString& name);
 // The folder with a trailing separator.
 QString WithTrailingSeparator(const QString& folder);
 QString WithoutTrailingSeparator(const QString& folder);
+// Whether two folder texts name the same folder (separators and relative parts resolved).
+bool SameFolder(const QString& a, const QString& b);

@@ -39,9 +39,3 @@ void CopyTable(TDatabase& from, TDatabase& to, const QString& table) {
     tx.Commit();
     to.NoteChange(table);
 }
-
-bool SameFolder(const QString& a, const QString& b) {
-    const QString x = QDir::cleanPath(QDir::fromNativeSeparators(WithoutTrailingSeparator(a)));
-    const QString y = QDir::cleanPath(QDir::fromNativeSeparators(WithoutTrailingSeparator(b)));
-    return x.compare(y, Qt::CaseInsensitive) == 0;
-}

@@ -1,5 +1,7 @@
 #include "people/model/TdmCodes.h"
 
+#include "core/model/TAuditStamp.h"
+
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
@@ -82,13 +84,7 @@ std::unique_ptr<TTable> TdmCodes::NewCodesTable() const {
 }
 
 void TdmCodes::tblCodesBeforePost(TTable& table, const TQVGlobals& g) {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (table[CODEID].AsInteger() == 0) {
-        table[ADDED].SetValue(now);
-        table[ADDEDBY].SetValue(g.CurrentUserId);
-    }
-    table[CHANGED].SetValue(now);
-    table[CHANGEDBY].SetValue(g.CurrentUserId);
+    TAuditStamp::Apply(table, CODEID, g.CurrentUserId);
 }
 
 void TdmCodes::tblCodesNewRecord(TTable& table) {
