@@ -6,3 +6,7 @@
 
 // Every kind of manager window the main window opens, with its code, key and caption.
 QVector<TManagerKind> ManagerKinds();
+
+class TMainForm;
+// Gives the main window's report commands the report dialogs that are part of the program.
+void InstallReportCommands(TMainForm& form);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/EQvError.h"
 #include "core/model/TDataModule.h"
 
 #include <QString>
@@ -41,6 +42,13 @@ public:
     // The modules of the open dataset, users first.
     const std::vector<std::unique_ptr<TDataModule>>& Modules() const { return m_modules; }
     TDataModule* Module(const QString& name) const;
+    // The module of that class; throws EQvError saying what is missing when the dataset does
+    // not have it open.
+    template <class T> T& RequireModule(const QString& name, const QString& missing) const {
+        if (auto* module = dynamic_cast<T*>(Module(name)))
+            return *module;
+        throw EQvError(missing);
+    }
 
     // "New Dataset": an empty message when the root can be used, else the refusal.
     static QString CheckNewDatasetRoot(const QString& root);

@@ -118,8 +118,16 @@ QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& c
     return a;
 }
 
+void TMainForm::SetCommand(const QString& actionName, std::function<void()> run) {
+    m_commands.insert(actionName, std::move(run));
+}
+
 void TMainForm::notAvailable(QAction* action) {
     connect(action, &QAction::triggered, this, [this, action]() {
+        if (const auto command = m_commands.value(action->objectName())) {
+            command();
+            return;
+        }
         QString caption = action->text();
         caption.remove(QLatin1Char('&'));
         if (caption.endsWith(QLatin1String("...")))

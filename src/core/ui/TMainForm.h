@@ -64,6 +64,10 @@ public:
     // The Selection Lists dialog, shown modally over the window given.
     std::function<void(QWidget*)> SelectionListsDialog;
 
+    // Gives a menu command (by its action name) what it runs; the program's assembly supplies
+    // the report dialogs and tools this way. A command without one says it is not available yet.
+    void SetCommand(const QString& actionName, std::function<void()> run);
+
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QLabel* StatusText() const { return m_statusText; }
     QDockWidget* NavigationBar() const { return m_navDock; }
@@ -103,6 +107,7 @@ private:
     TIQPlacement* m_placement = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QToolButton*> m_navItems;
+    QHash<QString, std::function<void()>> m_commands;
     QVector<TManagerKind> m_kinds;
     QHash<int, QPointer<TTSBaseEntry2>> m_managers;
     QHash<int, QPointer<QMdiSubWindow>> m_frames;

@@ -102,3 +102,12 @@ void TTSReport::PrintStandardFooter(ReportCanvas& c) const {
                  c.SectionRight());
     c.SetMarginBottom(c.MarginBottom() + FooterBand);
 }
+
+QString TTSReport::ShortDate(const QDate& date) {
+    if (!date.isValid())
+        return QString();
+    const QLocale locale;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    return locale.toString(date,
+                           format.contains(QLatin1String("MMM")) ? QStringLiteral("yyyy-MM-dd") : format);
+}

@@ -1,6 +1,6 @@
 #include "shared/ui/TDBComboBox.h"
 
-#include "shared/ui/TDBEdit.h"
+#include "shared/ui/TCapitalizer.h"
 #include "shared/ui/TFieldLink.h"
 
 #include <QLineEdit>
@@ -22,17 +22,7 @@ TDBComboBox::TDBComboBox(TDataSource* source, const QString& fieldName, QWidget*
                 lineEdit()->setReadOnly(!editable);
             setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
         });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (m_capitalize) {
-            const QString cap = TDBEdit::CapitalizeWords(typed);
-            if (cap != typed) {
-                const int pos = lineEdit()->cursorPosition();
-                lineEdit()->setText(cap);
-                lineEdit()->setCursorPosition(pos);
-            }
-        }
-        m_link->Modified();
-    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this]() { m_link->Modified(); });
     connect(this, &QComboBox::textActivated, this, [this](const QString& text) {
         if (m_showing)
             return;
@@ -51,6 +41,10 @@ TDBComboBox::TDBComboBox(TDataSource* source, const QString& fieldName, QWidget*
 void TDBComboBox::SetMostRecentlyUsed(bool on, int maxItems) {
     m_mru = on;
     m_maxItems = maxItems;
+}
+
+void TDBComboBox::SetCapitalize(bool on) {
+    TCapitalizer::Set(lineEdit(), on);
 }
 
 void TDBComboBox::SetItems(const QStringList& items) {

@@ -18,12 +18,12 @@ public:
     QStringList Items() const;
     // Moves (or adds) the entry to the top of a most-recently-used list.
     void AddToList(const QString& entry);
-    void SetCapitalize(bool on) { m_capitalize = on; }
+    // Capitalises typed words as TCapitalizer does.
+    void SetCapitalize(bool on);
 
 private:
     TFieldLink* m_link;
     bool m_mru = false;
     int m_maxItems = 10;
-    bool m_capitalize = false;
     bool m_showing = false;
 };

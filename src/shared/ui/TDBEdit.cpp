@@ -1,6 +1,7 @@
 #include "shared/ui/TDBEdit.h"
 
 #include "core/model/TTable.h"
+#include "shared/ui/TCapitalizer.h"
 #include "shared/ui/TFieldLink.h"
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
@@ -19,17 +20,7 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
         },
         [this]() -> QVariant { return text().isEmpty() ? QVariant() : QVariant(text()); },
         [this](bool editable) { setReadOnly(!editable); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (m_capitalize) {
-            const QString cap = CapitalizeWords(typed);
-            if (cap != typed) {
-                const int pos = cursorPosition();
-                setText(cap);
-                setCursorPosition(pos);
-            }
-        }
-        m_link->Modified();
-    });
+    connect(this, &QLineEdit::textEdited, this, [this]() { m_link->Modified(); });
 }
 
 TDBEdit::TDBEdit(TDataSource* source, const QString& fieldName, QWidget* parent) : TDBEdit(parent) {
@@ -52,17 +43,6 @@ void TDBEdit::SetPasswordMode(bool on) {
     m_link->Refresh();
 }
 
-QString TDBEdit::CapitalizeWords(const QString& text) {
-    QString out = text;
-    bool start = true;
-    for (QChar& c : out) {
-        if (c.isLetter()) {
-            if (start)
-                c = c.toUpper();
-            start = false;
-        } else {
-            start = c.isSpace() || c == QLatin1Char('-');
-        }
-    }
-    return out;
+void TDBEdit::SetCapitalize(bool on) {
+    TCapitalizer::Set(this, on);
 }

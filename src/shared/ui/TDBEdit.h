@@ -5,8 +5,8 @@
 class TDataSource;
 class TFieldLink;
 
-// A text box bound to a field. Optional: capitalising the first letter of every typed word,
-// and a password mode that never shows the stored value and takes a new one.
+// A text box bound to a field. Optional: capitalising typed words (TCapitalizer), and a
+// password mode that never shows the stored value and takes a new one.
 class TDBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -16,14 +16,10 @@ public:
     void SetDataSource(TDataSource* source);
     void SetFieldName(const QString& name);
     TFieldLink* Link() const { return m_link; }
-    void SetCapitalize(bool on) { m_capitalize = on; }
+    void SetCapitalize(bool on);
     void SetPasswordMode(bool on);
-
-    // "mary anne o'neil" → "Mary Anne O'neil": the first letter of every word upper case.
-    static QString CapitalizeWords(const QString& text);
 
 private:
     TFieldLink* m_link;
-    bool m_capitalize = false;
     bool m_password = false;
 };

@@ -344,6 +344,20 @@ void TTSBaseEntry2::Insert() {
     UpdateButtons();
 }
 
+void TTSBaseEntry2::InsertCopy(const QStringList& fieldNames) {
+    guarded([&]() {
+        if (!PostPending() || m_table->IsEmpty())
+            return;
+        QVariantList values;
+        for (const QString& name : fieldNames)
+            values << (*m_table)[name].Value();
+        m_table->Insert();
+        for (qsizetype i = 0; i < fieldNames.size(); ++i)
+            (*m_table)[fieldNames[i]].SetValue(values[i]);
+    });
+    UpdateButtons();
+}
+
 void TTSBaseEntry2::Change() {
     if (!m_actions[bbChange]->isEnabled())
         return;

@@ -97,6 +97,9 @@ public:
     void Next();
     void Last();
     void Insert();
+    // Inserts a new record holding the given fields of the current one (the others keep
+    // their new-record values): what a manager's Copy button does.
+    void InsertCopy(const QStringList& fieldNames);
     void Change();
     void Cancel();
     void Find();

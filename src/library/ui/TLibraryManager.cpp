@@ -1,0 +1,137 @@
+#include "library/ui/TLibraryManager.h"
+
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "library/model/TdmLibrary.h"
+#include "shared/ui/TDBComboBox.h"
+#include "shared/ui/TDBDateEdit.h"
+#include "shared/ui/TDBEdit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+
+namespace {
+constexpr int ListSize = 100;
+}
+
+const QStringList TLibraryManager::CopiedFields = {QStringLiteral("TITLE"),     QStringLiteral("AUTHOR"),
+                                                   QStringLiteral("CATEGORY"),  QStringLiteral("PUBYEAR"),
+                                                   QStringLiteral("PUBLISHER"), QStringLiteral("ISBN"),
+                                                   QStringLiteral("MEDIA")};
+
+TLibraryManager::TLibraryManager(TQVGlobals& globals, TUserMessages& messages, const TdmLibrary& library,
+                                 QWidget* parent)
+    : TTSBaseEntry2(globals, messages, parent) {
+    setObjectName(QStringLiteral("LibraryManager"));
+    setWindowTitle(QStringLiteral("Library Manager"));
+    SetMainDataSet(library.NewLibraryTable());
+    DefaultIndex = QStringLiteral("TITLE");
+    KeyField = QStringLiteral("ITEMID");
+    FilterName = QStringLiteral("LibraryManager");
+    HelpTopic = 149;
+    ReportTitle1 = globals.Settings.ChurchName;
+    ReportTitle2 = QStringLiteral("Library Report");
+
+    auto text = [this](const QString& field, const QString& name, bool capitalize) {
+        auto* edit = new TDBEdit(DataSource1, field, Client());
+        edit->setObjectName(name);
+        edit->SetCapitalize(capitalize);
+        return edit;
+    };
+    auto date = [this](const QString& field, const QString& name) {
+        auto* edit = new TDBDateEdit(DataSource1, field, Client());
+        edit->setObjectName(name);
+        return edit;
+    };
+    auto mostRecent = [this](const QString& field, const QString& name) {
+        auto* box = new TDBComboBox(DataSource1, field, Client());
+        box->setObjectName(name);
+        box->SetMostRecentlyUsed(true, ListSize);
+        return box;
+    };
+    edTitle = text(QStringLiteral("TITLE"), QStringLiteral("edTitle"), true);
+    edAuthor = text(QStringLiteral("AUTHOR"), QStringLiteral("edAuthor"), true);
+    cbCategory = mostRecent(QStringLiteral("CATEGORY"), QStringLiteral("cbCategory"));
+    cbMedia = mostRecent(QStringLiteral("MEDIA"), QStringLiteral("cbMedia"));
+    edAcquired = date(QStringLiteral("ACQUIRED"), QStringLiteral("edAcquired"));
+    edYear = text(QStringLiteral("PUBYEAR"), QStringLiteral("edYear"), false);
+    edPublisher = text(QStringLiteral("PUBLISHER"), QStringLiteral("edPublisher"), true);
+    edISBN = text(QStringLiteral("ISBN"), QStringLiteral("edISBN"), false);
+    edBorrower = text(QStringLiteral("BORROWER"), QStringLiteral("edBorrower"), false);
+    edBorrowed = date(QStringLiteral("BORROWED"), QStringLiteral("edBorrowed"));
+    edReturned = date(QStringLiteral("RETURNED"), QStringLiteral("edReturned"));
+    edTimes = text(QStringLiteral("NRTIMES"), QStringLiteral("edTimes"), false);
+    edTimes->setValidator(new QIntValidator(0, 99999, edTimes));
+
+    auto* item = new QFormLayout;
+    item->addRow(QStringLiteral("Title"), edTitle);
+    item->addRow(QStringLiteral("Author"), edAuthor);
+    item->addRow(QStringLiteral("Category"), cbCategory);
+    item->addRow(QStringLiteral("Media"), cbMedia);
+    item->addRow(QStringLiteral("Acquired"), edAcquired);
+    item->addRow(QStringLiteral("Year"), edYear);
+    item->addRow(QStringLiteral("Publisher"), edPublisher);
+    item->addRow(QStringLiteral("ISBN #"), edISBN);
+
+    auto* loan = new QGroupBox(QStringLiteral("Borrower Information"), Client());
+    loan->setObjectName(QStringLiteral("gbBorrower"));
+    auto* loanLayout = new QFormLayout(loan);
+    loanLayout->addRow(QStringLiteral("Borrower"), edBorrower);
+    loanLayout->addRow(QStringLiteral("Borrowed"), edBorrowed);
+    loanLayout->addRow(QStringLiteral("Returned"), edReturned);
+    loanLayout->addRow(QStringLiteral("# Times"), edTimes);
+
+    auto* layout = new QHBoxLayout(Client());
+    layout->addLayout(item, 3);
+    auto* side = new QVBoxLayout;
+    side->addWidget(loan);
+    side->addStretch(1);
+    layout->addLayout(side, 2);
+
+    SetToolbarButtons({bbFirst,  bbPrior,  bbNext,    bbLast,   Separator, bbInsert,  bbCopy,
+                       bbChange, bbDelete, Separator, bbPost,   bbCancel,  Separator, bcIndexSelect,
+                       bbFind,   bbSearch, bbFilter,  bbBrowse, bbPrint,   Separator, bbHelp});
+    LoadSelectionLists();
+}
+
+TLibraryManager::~TLibraryManager() {
+    // What was typed into the boxes in the meantime stays in the program's lists.
+    StoreSelectionLists();
+}
+
+QString TLibraryManager::GetIndexCaption(const QString& indexName) {
+    static const QList<QPair<QString, QString>> captions = {
+        {QStringLiteral("TITLE"), QStringLiteral("Title")},
+        {QStringLiteral("AUTHOR"), QStringLiteral("Author")},
+        {QStringLiteral("CATEGORY"), QStringLiteral("Category")},
+        {QStringLiteral("ACQUIRED"), QStringLiteral("Acquired")},
+        {QStringLiteral("RETURNED"), QStringLiteral("Returned")}};
+    for (const auto& [index, caption] : captions)
+        if (indexName.compare(index, Qt::CaseInsensitive) == 0)
+            return caption;
+    return QString();
+}
+
+void TLibraryManager::StateChange() {
+    TTSBaseEntry2::StateChange();
+    if (MainDataSet() && MainDataSet()->State() == TDataSetState::Insert)
+        edTitle->setFocus();
+}
+
+void TLibraryManager::CopyClick() {
+    InsertCopy(CopiedFields);
+}
+
+void TLibraryManager::StoreSelectionLists() {
+    TSelectionLists& lists = Globals().Settings.Lists;
+    lists.LibraryCategories = cbCategory->Items();
+    lists.LibraryMedia = cbMedia->Items();
+}
+
+void TLibraryManager::LoadSelectionLists() {
+    const TSelectionLists& lists = Globals().Settings.Lists;
+    cbCategory->SetItems(lists.LibraryCategories);
+    cbMedia->SetItems(lists.LibraryMedia);
+}
