@@ -2,6 +2,7 @@
 // million posted gifts) in a child process, then checks the table layer's goals on it:
 // opening table objects with an index and with a range, moving, locating and jumping to
 // bookmarks, and the memory all that takes.
+#include "BenchLarge.h"
 #include "BenchTable.h"
 
 #include "app/QVDataModules.h"
@@ -29,19 +30,9 @@
 
 namespace {
 
-double ms(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-long peakMemoryMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return -1;
-}
+using bench::ms;
+using bench::peakMemoryMb;
+using bench::perCallMs;
 
 // The same reading of ordered row ids done with the raw library, for comparison.
 QString rawIds(TDatabase& db, const char* sql) {
@@ -56,42 +47,9 @@ QString rawIds(TDatabase& db, const char* sql) {
     return QStringLiteral("%1 ms").arg(ms(t), 0, 'f', 1);
 }
 
-template <typename F> double perCallMs(int n, F f) {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i)
-        f(i);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6 / n;
-}
-
-// The child: opens the folder as the program does and generates the large congregation.
+// The child: makes the large congregation in the folder.
 int generate(const QString& folder) {
-    QTemporaryDir home;
-    TQVGlobals g;
-    TRecordedMessages messages;
-    InitProgramValues(g, QCoreApplication::applicationDirPath(), QDir::tempPath());
-    InitFolders(g, messages, home.filePath(QStringLiteral("share")), home.filePath(QStringLiteral("docs")));
-    g.CurrentDataset = folder;
-    TdmDatabase db;
-    TQVDataset dataset(g, messages, db);
-    InstallDataModules(dataset);
-    if (!dataset.OpenDataset()) {
-        std::fprintf(stderr, "%s\n", qPrintable(messages.Errors.join(QLatin1Char(' '))));
-        return 1;
-    }
-    try {
-        TCongregationGenerator::TOptions options;
-        options.Size = TCongregationGenerator::TSize::Large;
-        const auto result = TCongregationGenerator(dataset, g).Generate(options);
-        std::printf("people %lld households %lld gifts %lld peak %ld\n",
-                    static_cast<long long>(result.Rows.value(QStringLiteral("QVPeople"))),
-                    static_cast<long long>(result.Rows.value(QStringLiteral("QVHouse"))),
-                    static_cast<long long>(result.PostedGifts), peakMemoryMb());
-    } catch (const EQvError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    return 0;
+    return bench::GenerateLarge(folder) ? 0 : 1;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
 #include "people/model/TdmCodes.h"
+#include "people/ui/TPeopleManager.h"
 #include "people/ui/TStatusCodesSetup.h"
 
 namespace {
@@ -36,7 +37,10 @@ QVector<TManagerKind> ManagerKinds() {
              return new TStatusCodesSetup(form.Globals(), form.Messages(), codes);
          }},
         {3, QStringLiteral("ContributionFunds"), QStringLiteral("Contribution Funds Setup"), false, {}},
-        {4, QStringLiteral("People"), QStringLiteral("People Manager"), false, {}},
+        {4, QStringLiteral("People"), QStringLiteral("People Manager"), false,
+         [](TMainForm& form) -> TTSBaseEntry2* {
+             return new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
+         }},
         {5, QStringLiteral("Equipping"), QStringLiteral("Equipping Manager"), false, {}},
         {6, QStringLiteral("SmallGroups"), QStringLiteral("Small Group Manager"), false, {}},
         {7, QStringLiteral("PastoralCare"), QStringLiteral("Pastoral Care Manager"), true, {}},

@@ -78,4 +78,6 @@ private:
     // Lookup results by key, valid while the lookup table has not changed.
     mutable QHash<QString, QVariant> m_lookupCache;
     mutable quint64 m_lookupSeen = ~0ull;
+    mutable int m_lookupMisses = 0;
+    mutable bool m_lookupComplete = false; // the cache holds every row of the lookup table
 };

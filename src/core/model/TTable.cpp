@@ -203,16 +203,18 @@ QByteArray TField::AsBytes() const {
 QString TField::DisplayTextOf(TFieldType type, const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QString();
-    const QLocale locale;
     switch (type) {
+    case TFieldType::String:
+    case TFieldType::Memo:
+        return v.toString();
     case TFieldType::Currency:
         return v.value<TCurrency>().ToString(2);
     case TFieldType::Date:
-        return locale.toString(v.toDate(), QLocale::ShortFormat);
+        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
     case TFieldType::Time:
-        return locale.toString(v.toTime(), QLocale::ShortFormat);
+        return QLocale().toString(v.toTime(), QLocale::ShortFormat);
     case TFieldType::DateTime:
-        return locale.toString(v.toDateTime(), QLocale::ShortFormat);
+        return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
     case TFieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::Blob:
@@ -1039,6 +1041,27 @@ QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues,
     return value;
 }
 
+QHash<QString, QVariant> TTable::LookupMap(const QString& keyField, const QString& resultField) {
+    const TField* key = m_fields[static_cast<size_t>(dataFieldIndex(keyField.trimmed()))].get();
+    const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
+    const QByteArray sql =
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL")
+            .arg(quoted(key->FieldName()), quoted(result->FieldName()), quoted(TableName()))
+            .toUtf8();
+    sqlite3_stmt* st = prepareBound(sql, {}, QStringLiteral("Unable to search table ") + TableName());
+    QHash<QString, QVariant> map;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString sig = columnValue(st, 0).toString() + QChar(0x1F);
+        if (!map.contains(sig))
+            map.insert(sig, FromStorage(result->DataType(), columnValue(st, 1)));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to search table ") + TableName());
+    return map;
+}
+
 QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) const {
     if (!f->LookupDataSet)
         return QVariant();
@@ -1057,10 +1080,21 @@ QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) c
     if (seen != f->m_lookupSeen) {
         f->m_lookupCache.clear();
         f->m_lookupSeen = seen;
+        f->m_lookupMisses = 0;
+        f->m_lookupComplete = false;
     }
     auto it = f->m_lookupCache.constFind(sig);
     if (it != f->m_lookupCache.constEnd())
         return it.value();
+    if (f->m_lookupComplete)
+        return QVariant();
+    // A walk over many rows (a search, a report, a grid) asks for many keys: then the whole
+    // lookup table is read once instead of one query per key.
+    if (++f->m_lookupMisses > LookupMissesBeforeMap && keys.size() == 1) {
+        f->m_lookupCache = f->LookupDataSet->LookupMap(f->LookupKeyFields, f->LookupResultField);
+        f->m_lookupComplete = true;
+        return f->m_lookupCache.value(sig);
+    }
     const QVariant v = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
     if (f->m_lookupCache.size() > 10000)
         f->m_lookupCache.clear();

@@ -95,6 +95,8 @@ public:
     void FindNearest(const QVariantList& values);
     // A value of another record, found by key fields; the cursor does not move.
     QVariant Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField);
+    // Every value of one key field with its result, keyed as the lookup fields' cache keys them.
+    QHash<QString, QVariant> LookupMap(const QString& keyField, const QString& resultField);
 
     // Editing
     void Insert();
@@ -201,6 +203,7 @@ private:
     const TRow* fetchOne(int position);
     QString m_selectList;
     static constexpr int FetchBlock = 64;
+    static constexpr int LookupMissesBeforeMap = 64;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTable::TLocateOptions)

@@ -23,6 +23,8 @@ TTableModel::TTableModel(TTable* table, QObject* parent) : QAbstractTableModel(p
 
 void TTableModel::Reset() {
     beginResetModel();
+    m_sortColumn = -1;
+    m_sortValues.clear();
     m_columns.clear();
     m_rows = 0;
     if (m_table) {
@@ -56,6 +58,8 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
         return TField::DisplayTextOf(f->DataType(), m_table->ValueAt(index.row(), fieldIndex));
     }
     case Qt::EditRole:
+        if (index.column() == m_sortColumn && index.row() < m_sortValues.size())
+            return m_sortValues[index.row()];
         return m_table->ValueAt(index.row(), fieldIndex);
     case Qt::CheckStateRole:
         if (f->DataType() == TFieldType::Boolean)
@@ -89,6 +93,8 @@ Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
     if (!m_editable || !m_table || !index.isValid())
         return f;
     const TField* field = m_table->Field(m_columns.value(index.column()));
+    if (field->FieldKind() == TField::fkLookup)
+        return m_lookupEditing && LookupKeyField(*field) ? f | Qt::ItemIsEditable : f;
     if (field->FieldKind() != TField::fkData || field->DataType() == TFieldType::AutoInc)
         return f;
     return field->DataType() == TFieldType::Boolean ? f | Qt::ItemIsUserCheckable : f | Qt::ItemIsEditable;
@@ -104,14 +110,45 @@ bool TTableModel::setData(const QModelIndex& index, const QVariant& value, int r
         if (!m_table->GotoBookmark(m_table->BookmarkAt(index.row())))
             return false;
         m_table->Edit();
-        field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+        if (field->FieldKind() == TField::fkLookup) {
+            // A lookup column is changed through its key: the value given is the key chosen.
+            TField* key = m_lookupEditing ? LookupKeyField(*field) : nullptr;
+            if (!key)
+                return false;
+            key->SetValue(value);
+        } else {
+            field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+        }
         m_table->Post();
     } catch (const EQvError& e) {
         m_lastError = e.Message();
         if (m_table->State() == TDataSetState::Edit)
             m_table->Cancel();
+        Q_EMIT ChangeRefused(m_lastError);
         return false;
     }
+    if (index.column() == m_sortColumn && index.row() < m_sortValues.size())
+        m_sortValues[index.row()] = m_table->ValueAt(index.row(), m_columns[index.column()]);
     Q_EMIT dataChanged(index, index);
     return true;
+}
+
+TField* TTableModel::LookupKeyField(const TField& lookup) const {
+    if (lookup.FieldKind() != TField::fkLookup || lookup.KeyFields.contains(QLatin1Char(';')))
+        return nullptr;
+    TField* key = m_table ? m_table->FindField(lookup.KeyFields) : nullptr;
+    return key && key->FieldKind() == TField::fkData ? key : nullptr;
+}
+
+void TTableModel::PrepareSortColumn(int column) {
+    if (column == m_sortColumn || !m_table || !m_table->Active() || column < 0 || column >= m_columns.size())
+        return;
+    const int fieldIndex = m_columns[column];
+    QVector<QVariant> values;
+    values.reserve(m_rows);
+    // In row order: the table reads its rows in one ordered pass.
+    for (int row = 0; row < m_rows; ++row)
+        values << m_table->ValueAt(row, fieldIndex);
+    m_sortValues = std::move(values);
+    m_sortColumn = column;
 }

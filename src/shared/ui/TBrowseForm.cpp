@@ -53,6 +53,8 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Column widths fitted to the first rows, not to every row of a large table.
+    m_grid->verticalHeader()->setResizeContentsPrecision(60);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     layout->addWidget(m_grid);
@@ -107,6 +109,22 @@ void TBrowseForm::SetDataSet(TTable* table, const QString& managerClass) {
     });
 }
 
+namespace {
+// Sorting by a heading reads that column once, in order, before comparing its rows.
+class TSortProxy : public QSortFilterProxyModel {
+public:
+    TSortProxy(TTableModel* model, QObject* parent) : QSortFilterProxyModel(parent), m_model(model) {}
+    void sort(int column, Qt::SortOrder order) override {
+        if (column >= 0)
+            m_model->PrepareSortColumn(column);
+        QSortFilterProxyModel::sort(column, order);
+    }
+
+private:
+    TTableModel* m_model;
+};
+} // namespace
+
 void TBrowseForm::rebuildModel() {
     const QByteArray state = m_grid->model() ? m_grid->horizontalHeader()->saveState() : QByteArray();
     delete m_proxy;
@@ -117,10 +135,12 @@ void TBrowseForm::rebuildModel() {
         connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { Q_EMIT RowChanged(); });
     }
     if (m_loadAll->isChecked()) {
-        m_proxy = new QSortFilterProxyModel(this);
+        m_proxy = new TSortProxy(m_model, this);
         m_proxy->setSourceModel(m_model);
         m_proxy->setSortRole(Qt::EditRole);
         m_grid->setModel(m_proxy);
+        // The rows come in the table's order; they are sorted only when a heading is clicked.
+        m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         m_grid->setSortingEnabled(true);
     } else {
         m_grid->setSortingEnabled(false);

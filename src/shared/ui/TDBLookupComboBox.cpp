@@ -6,16 +6,15 @@
 TDBLookupComboBox::TDBLookupComboBox(TDataSource* source, const QString& fieldName, QWidget* parent)
     : QComboBox(parent) {
     setObjectName(QStringLiteral("lcb") + fieldName);
+    // Sized by a length, not by measuring every row of a long list.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(20);
     m_link = new TFieldLink(
         this,
         [this](const QVariant& v) {
             m_showing = true;
             m_value = v;
-            int index = -1;
-            for (int i = 0; v.isValid() && i < count(); ++i)
-                if (itemData(i).toString() == v.toString())
-                    index = i;
-            setCurrentIndex(index);
+            setCurrentIndex(v.isValid() ? m_index.value(v.toString(), -1) : -1);
             m_showing = false;
         },
         [this]() -> QVariant { return currentIndex() < 0 ? QVariant() : itemData(currentIndex()); },
@@ -41,12 +40,16 @@ void TDBLookupComboBox::SetLookup(TTable* lookup, const QString& keyField, const
 void TDBLookupComboBox::Reload() {
     m_showing = true;
     clear();
+    m_index.clear();
     if (m_lookup && m_lookup->Active()) {
         const int key = m_lookup->FieldByName(m_keyField)->Index();
         const int list = m_lookup->FieldByName(m_listField)->Index();
         const int n = m_lookup->RecordCount();
-        for (int i = 0; i < n; ++i)
-            addItem(m_lookup->ValueAt(i, list).toString(), m_lookup->ValueAt(i, key));
+        for (int i = 0; i < n; ++i) {
+            const QVariant k = m_lookup->ValueAt(i, key);
+            addItem(m_lookup->ValueAt(i, list).toString(), k);
+            m_index.insert(k.toString(), i); // the last row of a key wins, as the list shows it
+        }
     }
     m_showing = false;
     m_link->Refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHash>
 #include <QPointer>
 
 class TDataSource;
@@ -25,4 +26,5 @@ private:
     QString m_keyField, m_listField;
     bool m_showing = false;
     QVariant m_value;
+    QHash<QString, int> m_index; // the list's row of each key
 };

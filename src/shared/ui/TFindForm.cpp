@@ -65,6 +65,9 @@ TFindForm::TFindForm(TTable& table, QWidget* parent) : QDialog(parent), m_table(
         m_text->setEditable(true);
         m_text->setInsertPolicy(QComboBox::NoInsert);
         m_text->setMinimumWidth(260);
+        // Sized by a length, not by measuring every record of a large table.
+        m_text->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_text->setMinimumContentsLength(30);
         auto* view = new QListView(m_text);
         view->setUniformItemSizes(true);
         m_text->setView(view);

@@ -428,6 +428,7 @@ void TTSBaseEntry2::SearchFindNext(const QString& text) {
 }
 
 bool TTSBaseEntry2::SearchFor(const QString& text) {
+    // Compared without case, as both in upper case; the texts are not copied for it.
     const QString wanted = text.toUpper();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -444,7 +445,7 @@ bool TTSBaseEntry2::SearchFor(const QString& text) {
         }
         while (!m_table->IsEmpty()) {
             for (TField* f : std::as_const(textFields))
-                if (f->DisplayText().toUpper().contains(wanted)) {
+                if (f->DisplayText().contains(wanted, Qt::CaseInsensitive)) {
                     found = true;
                     break;
                 }

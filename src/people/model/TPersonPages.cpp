@@ -1,0 +1,280 @@
+#include "people/model/TPersonPages.h"
+
+#include "care/model/TdmVisits.h"
+#include "core/model/EQvError.h"
+#include "core/model/TDatabase.h"
+#include "core/model/TQVDataset.h"
+#include "core/model/TTable.h"
+#include "equipping/model/TdmEquip.h"
+#include "groups/model/TdmActivities.h"
+#include "groups/model/TdmCells.h"
+#include "meetings/model/TdmMeetings.h"
+#include "people/model/TdmCodes.h"
+#include "people/model/TdmPeople.h"
+
+#include <QDate>
+
+namespace {
+
+template <class T> const T& module(const TQVDataset& dataset, const char* name) {
+    return dataset.RequireModule<T>(
+        QLatin1String(name),
+        QStringLiteral("The tables of this dataset are not open (%1).").arg(QLatin1String(name)));
+}
+
+void useLookup(TTable& table, const char* field, TTable* source) {
+    if (TField* f = table.FindField(QLatin1String(field)))
+        f->LookupDataSet = source;
+}
+
+void openOn(TTable& table, const char* index) {
+    table.SetIndexName(QLatin1String(index));
+    table.Open();
+}
+
+// Restricts a table on a one-field index to one value.
+void restrictTo(TTable& table, const QVariant& value) {
+    if (table.Active())
+        table.SetRange({value}, {value});
+}
+
+// No person or household has this number.
+constexpr int Nobody = -1;
+
+void postIfEditing(TTable& table) {
+    if (table.Active() && (table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert))
+        table.Post();
+}
+
+} // namespace
+
+TPersonPages::TPersonPages(const TQVDataset& dataset) : m_dataset(dataset) {
+    const auto& people = module<TdmPeople>(dataset, "TdmPeople");
+    const auto& cells = module<TdmCells>(dataset, "TdmCells");
+    const auto& activities = module<TdmActivities>(dataset, "TdmActivities");
+    const auto& meetings = module<TdmMeetings>(dataset, "TdmMeetings");
+    const auto& visits = module<TdmVisits>(dataset, "TdmVisits");
+    const auto& equip = module<TdmEquip>(dataset, "TdmEquip");
+    m_codes = module<TdmCodes>(dataset, "TdmCodes").NewCodesTable();
+    m_households = people.NewHouseholdTable();
+    m_householdMembers = NewPeopleTable();
+
+    m_cells = cells.NewCellsTable();
+    m_cellMembers = cells.NewCellMembersTable();
+    TdmCells::AddCellNameLookup(*m_cellMembers, m_cells.get());
+    m_cellAttend = cells.NewCellAttendTable();
+    TdmCells::AddCellNameLookup(*m_cellAttend, m_cells.get());
+
+    m_activities = activities.NewActivitiesTable();
+    m_actMembers = activities.NewActMembersTable();
+    TdmActivities::AddActivityNameLookup(*m_actMembers, m_activities.get());
+    m_meetings = meetings.NewMeetingsTable();
+    m_attendance = meetings.NewAttendanceTable();
+    TdmMeetings::AddMeetingDescLookup(*m_attendance, m_meetings.get());
+
+    m_visits = visits.NewVisitsTable();
+    TdmVisits::AddVisitLookups(*m_visits, m_householdMembers.get());
+
+    m_equip = equip.NewEquipTable();
+    m_sessions = equip.NewEquipSessionsTable();
+    m_participants = equip.NewEquipAttendeesTable();
+    TdmEquip::AddEquipSessionLookups(*m_participants);
+    TdmEquip::AddSessionDateLookup(*m_participants, m_sessions.get());
+    useLookup(*m_participants, "EQUIP", m_equip.get());
+    useLookup(*m_participants, "SESSION", m_sessions.get());
+}
+
+TPersonPages::~TPersonPages() = default;
+
+std::unique_ptr<TTable> TPersonPages::NewPeopleTable() const {
+    auto people = module<TdmPeople>(m_dataset, "TdmPeople").NewPeopleTable();
+    TdmPeople::AddHouseholdLookups(*people);
+    TdmPeople::SetHouseholdLookupSources(*people, m_codes.get(), m_households.get());
+    people->OnCalcFields.append(&TdmPeople::tblMembersCalcFields);
+    return people;
+}
+
+void TPersonPages::OpenCodes() {
+    try {
+        openOn(*m_codes, "DESCR");
+    } catch (const EQvError&) {
+        throw EQvError(QStringLiteral("Unable to open Status Codes table"));
+    }
+}
+
+void TPersonPages::OpenHouseholds() {
+    try {
+        openOn(*m_households, "NAME");
+    } catch (const EQvError&) {
+        throw EQvError(QStringLiteral("Unable to open Households table"));
+    }
+}
+
+void TPersonPages::OpenSecondary() {
+    try {
+        openOn(*m_householdMembers, "FAMILYID");
+        openOn(*m_cells, "NAME");
+        openOn(*m_cellMembers, "MEMBERID");
+        openOn(*m_cellAttend, "MEMBERID");
+        openOn(*m_activities, "DESCR");
+        openOn(*m_actMembers, "MEMBERID");
+        m_meetings->Open();
+        openOn(*m_attendance, "PERACTID");
+        openOn(*m_visits, "PERSONID");
+        m_equip->Open();
+        m_sessions->Open();
+        openOn(*m_participants, "PERSONID");
+    } catch (const EQvError&) {
+        throw EQvError(QStringLiteral("Unable to open secondary tables"));
+    }
+    // Until a page is shown for a person, its tables show nobody.
+    for (TTable* t : {m_householdMembers.get(), m_cellMembers.get(), m_cellAttend.get(), m_actMembers.get(),
+                      m_visits.get(), m_participants.get()})
+        restrictTo(*t, Nobody);
+    m_attendance->SetRange({Nobody, Nobody}, {Nobody, Nobody});
+}
+
+void TPersonPages::RefreshPage(TPage page, const TTable& people) {
+    const QVariant memberId = people.Active() ? people[QStringLiteral("MEMBERID")].Value() : QVariant();
+    const int member = memberId.isNull() ? Nobody : memberId.toInt();
+    switch (page) {
+    case Household: {
+        // Without a household the grid shows nobody (not everyone else without one).
+        const int family = people.Active() ? people[QStringLiteral("FAMILYID")].AsInteger() : 0;
+        restrictTo(*m_householdMembers, family > 0 ? family : Nobody);
+        break;
+    }
+    case SmallGroups:
+        restrictTo(*m_cellMembers, member);
+        restrictTo(*m_cellAttend, member);
+        break;
+    case Activities:
+        restrictTo(*m_actMembers, member);
+        RefreshActivityAttendance(member);
+        break;
+    case Equipping:
+        restrictTo(*m_participants, member);
+        break;
+    case PastoralCare:
+        restrictTo(*m_visits, member);
+        break;
+    case Person:
+    case Photos:
+    case Notes:
+        break;
+    }
+}
+
+void TPersonPages::RefreshActivityAttendance(int memberId) {
+    if (!m_attendance->Active())
+        return;
+    const int activity = m_actMembers->Active() && !m_actMembers->IsEmpty()
+                             ? m_actMembers->FieldByName(QStringLiteral("ACTID"))->AsInteger()
+                             : 0;
+    m_attendance->SetRange({memberId, activity}, {memberId, activity});
+}
+
+bool TPersonPages::LocateHousehold(const TTable& people) {
+    if (!m_households->Active() || !people.Active())
+        return false;
+    const int family = people[QStringLiteral("FAMILYID")].AsInteger();
+    return family != 0 && m_households->Locate(QStringLiteral("FAMILYID"), {family});
+}
+
+void TPersonPages::PostPending() {
+    postIfEditing(*m_households);
+    postIfEditing(*m_cellMembers);
+    postIfEditing(*m_actMembers);
+}
+
+bool TPersonPages::NewHousehold(TTable& people, QString* refusal) {
+    const QString last = people[QStringLiteral("LASTNAME")].AsString();
+    const QString first = people[QStringLiteral("FIRSTNAME")].AsString();
+    // The names are compared exactly: "smith" is another household than "Smith".
+    const int same = people.Database()
+                         .ScalarQuery(QStringLiteral("SELECT count(*) FROM QVHouse WHERE "
+                                                     "IFNULL(LASTNAME, '') = ? COLLATE BINARY AND "
+                                                     "IFNULL(FIRSTNAME, '') = ? COLLATE BINARY"),
+                                      {last, first})
+                         .toInt();
+    if (same > 0) {
+        if (refusal)
+            *refusal = QStringLiteral("A Household by this name already exists!");
+        return false;
+    }
+    PostPending();
+    TTable& h = *m_households;
+    h.Insert();
+    h[QStringLiteral("LASTNAME")].SetValue(last.isEmpty() ? QVariant() : QVariant(last));
+    h[QStringLiteral("FIRSTNAME")].SetValue(first.isEmpty() ? QVariant() : QVariant(first));
+    h.Post();
+    const QVariant family = h[QStringLiteral("FAMILYID")].Value();
+    if (people.State() == TDataSetState::Browse)
+        people.Edit();
+    people[QStringLiteral("FAMILYID")].SetValue(family);
+    return true;
+}
+
+void TPersonPages::ClearHousehold(TTable& people) {
+    if (people.State() == TDataSetState::Browse)
+        people.Edit();
+    people[QStringLiteral("FAMILYID")].SetValue(0);
+}
+
+void TPersonPages::RenameHousehold(const QString& lastName, const QString& firstName) {
+    TTable& h = *m_households;
+    if (h.State() == TDataSetState::Browse)
+        h.Edit();
+    h[QStringLiteral("LASTNAME")].SetValue(lastName);
+    h[QStringLiteral("FIRSTNAME")].SetValue(firstName);
+    h.Post();
+}
+
+void TPersonPages::prepareNewPerson(TTable& people) {
+    // A membership needs the person's number: a new person is saved first and edited on.
+    if (people.State() == TDataSetState::Insert) {
+        people.Post();
+        people.Edit();
+    }
+}
+
+void TPersonPages::AddSmallGroupMembership(TTable& people) {
+    prepareNewPerson(people);
+    TTable& m = *m_cellMembers;
+    postIfEditing(m);
+    const int member = people[QStringLiteral("MEMBERID")].AsInteger();
+    restrictTo(m, member);
+    m.Insert();
+    m[QStringLiteral("MEMBERID")].SetValue(member);
+    m[QStringLiteral("ACTIVE")].SetValue(true);
+    m[QStringLiteral("JOINDATE")].SetValue(QDate::currentDate());
+    m.Post();
+}
+
+void TPersonPages::AddActivityMembership(TTable& people) {
+    prepareNewPerson(people);
+    TTable& m = *m_actMembers;
+    postIfEditing(m);
+    const int member = people[QStringLiteral("MEMBERID")].AsInteger();
+    restrictTo(m, member);
+    m.Insert();
+    m[QStringLiteral("MEMBERID")].SetValue(member);
+    m[QStringLiteral("BEGINDATE")].SetValue(QDate::currentDate());
+    m[QStringLiteral("ACTIVE")].SetValue(true);
+    m.Post();
+}
+
+bool TPersonPages::HasAttachedRecords(int memberId) const {
+    return m_codes->Database()
+               .ScalarQuery(QStringLiteral("SELECT (SELECT count(*) FROM QVGrpMem WHERE MEMBERID = ?) + "
+                                           "(SELECT count(*) FROM QVCelMem WHERE MEMBERID = ?) + "
+                                           "(SELECT count(*) FROM QVVisits WHERE PERSONID = ?) + "
+                                           "(SELECT count(*) FROM QVEquPeo WHERE PERSONID = ?)"),
+                            {memberId, memberId, memberId, memberId})
+               .toInt() > 0;
+}
+
+QString TPersonPages::AttachedRecordsMessage() {
+    return QStringLiteral("This person cannot be deleted because there is still Activity, Small Group, "
+                          "Equipping, or Pastoral Care information attached to them.");
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TQVDataset;
+class TTable;
+
+// What the People Manager shows beside a person's own row, and the rules for it: the
+// status codes and households its boxes choose from, the person's household and its members,
+// small-group and activity memberships with their attendance, equipping participation and
+// pastoral-care visits. A page's tables are restricted to the person only when the page is
+// shown, so moving through the register costs one restriction at most.
+class TPersonPages {
+public:
+    // The pages in their fixed order.
+    enum TPage { Person, Household, SmallGroups, Activities, Equipping, PastoralCare, Photos, Notes };
+
+    // Makes the table objects (closed) from the dataset's modules; throws EQvError when a
+    // module is missing.
+    explicit TPersonPages(const TQVDataset& dataset);
+    ~TPersonPages();
+
+    // The person's tables: the main people table of the window, made with the household and
+    // status lookups and the full address.
+    std::unique_ptr<TTable> NewPeopleTable() const;
+
+    // Opening, in the window's order; each throws EQvError with the window's message.
+    void OpenCodes();
+    void OpenHouseholds();
+    void OpenSecondary();
+
+    // Restricts the page's tables to the person (the current record of people).
+    void RefreshPage(TPage page, const TTable& people);
+    // The meeting attendance of the activity membership selected on the Activities page.
+    void RefreshActivityAttendance(int memberId);
+    // Positions the households on the person's household; false when the person has none.
+    bool LocateHousehold(const TTable& people);
+    // Posts what is being edited in the households or a membership (before leaving a person).
+    void PostPending();
+
+    // Households: "&New" makes one named after the person (false with the message when one of
+    // exactly those names exists), "Clear" detaches the person, Rename changes the names.
+    bool NewHousehold(TTable& people, QString* refusal);
+    void ClearHousehold(TTable& people);
+    void RenameHousehold(const QString& lastName, const QString& firstName);
+
+    // A new membership of the person (saved first when new): the row is added with its
+    // defaults and becomes the current one.
+    void AddSmallGroupMembership(TTable& people);
+    void AddActivityMembership(TTable& people);
+
+    // Whether the person still has memberships, visits or equipping that keep the row.
+    bool HasAttachedRecords(int memberId) const;
+    static QString AttachedRecordsMessage();
+
+    TTable& Codes() const { return *m_codes; }
+    TTable& Households() const { return *m_households; }
+    TTable& HouseholdMembers() const { return *m_householdMembers; }
+    TTable& SmallGroupList() const { return *m_cells; }
+    TTable& SmallGroupMemberships() const { return *m_cellMembers; }
+    TTable& SmallGroupAttendance() const { return *m_cellAttend; }
+    TTable& ActivityList() const { return *m_activities; }
+    TTable& ActivityMemberships() const { return *m_actMembers; }
+    TTable& MeetingList() const { return *m_meetings; }
+    TTable& MeetingAttendance() const { return *m_attendance; }
+    TTable& Visits() const { return *m_visits; }
+    TTable& EquippingClasses() const { return *m_equip; }
+    TTable& EquippingSessions() const { return *m_sessions; }
+    TTable& EquippingParticipants() const { return *m_participants; }
+
+private:
+    void prepareNewPerson(TTable& people);
+    std::unique_ptr<TTable> m_codes, m_households, m_householdMembers, m_cells, m_cellMembers, m_cellAttend,
+        m_activities, m_actMembers, m_meetings, m_attendance, m_visits, m_equip, m_sessions, m_participants;
+    const TQVDataset& m_dataset;
+};

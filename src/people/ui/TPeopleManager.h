@@ -1,0 +1,190 @@
+#pragma once
+
+#include "people/model/TPersonPages.h"
+#include "shared/ui/TTSBaseEntry2.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class TDBComboBox;
+class TDBDateEdit;
+class TDBEdit;
+class TDBLookupComboBox;
+class TDBMemo;
+class TPhotoView;
+class TQVDataset;
+class TTableGrid;
+
+// The People Manager: the register of people one person at a time, with a fixed header and
+// pages for the person's details, household, small groups, activities, equipping, pastoral
+// care, photos and notes. The pages of other parts of the program show their rows of the
+// person; only the page on screen is brought up to date when the person changes.
+class TPeopleManager : public TTSBaseEntry2 {
+    Q_OBJECT
+public:
+    TPeopleManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                   QWidget* parent = nullptr);
+    ~TPeopleManager() override;
+
+    TPersonPages& Pages() const { return *m_pages; }
+
+    // Header
+    TDBEdit* edFirstName;
+    TDBEdit* edLastName;
+    TDBEdit* edMiddle;
+    TDBEdit* edAddress;
+    TDBEdit* edHome;
+    QTabWidget* pcPages;
+
+    // Person page
+    TDBLookupComboBox* cbStatus;
+    TDBEdit* edPreferred;
+    TDBComboBox* cbTitle;
+    TDBComboBox* cbMarital;
+    TDBComboBox* cbGender;
+    TDBEdit* edEnvelope;
+    TDBEdit* edEmployer;
+    TDBEdit* edWorkPhone;
+    TDBEdit* edOccupation;
+    TDBEdit* edCellPhone;
+    TDBEdit* edEmail;
+    TDBEdit* edEmail2;
+    QPushButton* btnSendEmail;
+    QPushButton* btnSendEmail2;
+    TDBEdit* edUser[4];
+    QLabel* lbUser[4];
+    TDBDateEdit* edBirthDate;
+    TDBDateEdit* edAnniversary;
+    TDBDateEdit* edFirstVisit;
+    TDBDateEdit* edMembership;
+    TDBDateEdit* edUserDate[4];
+    QLabel* lbUserDate[4];
+
+    // Household page
+    TDBLookupComboBox* cbHousehold;
+    QPushButton* btnNewHousehold;
+    QPushButton* btnClearHousehold;
+    QPushButton* btnEditHousehold;
+    QPushButton* btnListHouseholds;
+    TDBComboBox* cbRelationship;
+    TDBEdit* edDirectoryOrder;
+    QGroupBox* gbHousehold;
+    TDBEdit* edAddress1;
+    TDBEdit* edAddress2;
+    TDBComboBox* cbCity;
+    TDBComboBox* cbState;
+    TDBComboBox* cbPostalCode;
+    TDBComboBox* cbCountry;
+    TDBEdit* edHomePhone;
+    TDBEdit* edMailingName;
+    TDBEdit* edSalutation;
+    TDBEdit* edHouseholdPhoto;
+    QPushButton* btnHouseholdPhoto;
+    TTableGrid* grdHouseholdMembers;
+
+    // Small Groups and Activities pages
+    QSplitter* spSmallGroups;
+    TTableGrid* grdSmallGroups;
+    TTableGrid* grdSmallGroupAttendance;
+    QPushButton* btnAddSmallGroup;
+    QPushButton* btnRemoveSmallGroup;
+    QSplitter* spActivities;
+    TTableGrid* grdActivities;
+    TTableGrid* grdMeetingAttendance;
+    QPushButton* btnAddActivity;
+    QPushButton* btnRemoveActivity;
+
+    // Equipping, Pastoral Care, Photos, Notes
+    TTableGrid* grdEquipping;
+    TTableGrid* grdVisits;
+    TDBEdit* edPhoto;
+    QPushButton* btnPersonPhoto;
+    TPhotoView* imgPerson;
+    TPhotoView* imgHousehold;
+    TDBEdit* edVisitNotes;
+    TDBMemo* mmNotes;
+
+    QAction* acMerge;
+    QAction* acIndividualProfile;
+    QAction* acContributionsReport;
+
+    // What the window cannot do by itself: the other windows it opens. Each is given by the
+    // program; without one the command says it is not available yet.
+    std::function<void(const QString& recipient)> SendEmail;
+    std::function<void(int memberId)> IndividualProfile;
+    std::function<void(int memberId, int envelope)> ContributionsReport;
+    std::function<void(int memberId)> MergePeople;
+    std::function<void()> OpenPastoralCare;
+    std::function<void(TTable& visits)> VisitNotes;
+    // Asks for a picture file (the initial folder and file given); empty when cancelled.
+    std::function<QString(const QString& folder, const QString& file)> ChoosePicture;
+
+    // Positions the register on the person with that number; nothing happens when there is none.
+    void GotoPerson(int memberId);
+    void LoadSelectionLists() override;
+    void StoreSelectionLists() override { SaveSelectionLists(); }
+    void SaveSelectionLists();
+
+    // Household commands
+    void NewHouseholdClick();
+    void ClearHouseholdClick();
+    void EditHouseholdClick();
+    void ListHouseholdsClick();
+    void HouseholdDisplay();
+    // Memberships
+    void AddSmallGroupClick();
+    void RemoveSmallGroupClick();
+    void AddActivityClick();
+    void RemoveActivityClick();
+    // Photos
+    void PersonPhotoClick();
+    void HouseholdPhotoClick();
+    void DrawPictures();
+    // E-mail, print, merge
+    void SendEmailClick(const QString& field);
+    void IndividualProfileClick();
+    void ContributionsReportClick();
+    void MergeClick();
+
+    void RefreshShownPage();
+
+    bool OpenData() override;
+    QString GetIndexCaption(const QString& indexName) override;
+    void StateChange() override;
+    void DataChange(TField* field) override;
+    void bbDeleteClick() override;
+    void bbPostClick() override;
+    bool HasPrint() const override { return true; }
+    void PrintClick() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* makePersonPage();
+    QWidget* makeHouseholdPage();
+    QWidget* makeMembershipPage(const QString& leftTitle, const QString& rightTitle, TTableGrid*& left,
+                                TTableGrid*& right, QPushButton*& add, QPushButton*& remove,
+                                QSplitter*& splitter);
+    QWidget* makeGridPage(TTableGrid* grid);
+    QWidget* makePhotosPage();
+    QWidget* makeNotesPage();
+    void setupToolbar();
+    void restorePanels();
+    void savePanels();
+    void notAvailable(const QString& what);
+    QString choosePicture(const QString& current);
+    int memberId() const;
+    template <typename F> bool run(F f);
+
+    std::unique_ptr<TPersonPages> m_pages;
+    TDataSource* m_householdSource;
+    QMenu* m_printMenu = nullptr;
+};

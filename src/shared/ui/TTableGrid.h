@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPair>
+#include <QStringList>
+#include <QTableView>
+
+class TTable;
+class TTableModel;
+
+// A grid over a table object showing chosen fields as columns, in the order given and with
+// the captions given. When editable, each change is posted at once through the table's rules;
+// a lookup column offers the rows of its lookup table and stores the chosen key.
+class TTableGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TTableGrid(TTable* table, QWidget* parent = nullptr);
+
+    TTable* Table() const { return m_table; }
+    TTableModel* Model() const { return m_model; }
+    // Field name and caption of each column, left to right.
+    void SetColumns(const QVector<QPair<QString, QString>>& columns);
+    void SetEditable(bool on);
+    // The grid's column of a field, or -1 when the field is not shown.
+    int ColumnOf(const QString& fieldName) const;
+    // Makes the current row of the grid the table's current record and back.
+    void FollowTable();
+
+Q_SIGNALS:
+    // A change the table refused; the grid shows the old value again.
+    void EditRefused(const QString& message);
+
+private:
+    TTable* m_table;
+    TTableModel* m_model;
+    bool m_following = false;
+};

@@ -1,0 +1,321 @@
+#include "QvTest.h"
+#include "QvWindowTest.h"
+
+#include "app/QVDataModules.h"
+#include "app/QVManagers.h"
+#include "core/model/TTable.h"
+#include "core/ui/TMainForm.h"
+#include "people/model/TdmPeople.h"
+#include "people/ui/TPeopleManager.h"
+#include "people/ui/TPhotoView.h"
+#include "shared/model/TdmFilters.h"
+#include "shared/ui/TDBComboBox.h"
+#include "shared/ui/TDBEdit.h"
+#include "shared/ui/TTableGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+
+// The People Manager driven as a user drives it: households, memberships, deleting, photos,
+// the pages brought up to date, capitalised names.
+class TestPeopleManager : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qvtest::TTestProgram> m_p;
+    std::unique_ptr<TdmFilters> m_filters;
+    std::unique_ptr<TMainForm> m_main;
+
+    TDatabase& db() { return *m_p->Database; }
+    int scalar(const QString& sql, const QVariantList& params = {}) {
+        return db().ScalarQuery(sql, params).toInt();
+    }
+    int addHousehold(const QString& last, const QString& first) {
+        db().ExecQuery(QStringLiteral("INSERT INTO QVHouse (LASTNAME, FIRSTNAME, FULLNAME, ADDRESS1, CITY) "
+                                      "VALUES (?, ?, ?, '12 Elm Street', 'Riverton')"),
+                       {last, first, TdmPeople::ComposeFullName(last, first)});
+        return scalar(QStringLiteral("SELECT max(FAMILYID) FROM QVHouse"));
+    }
+    int addPerson(const QString& last, const QString& first, int family = 0) {
+        db().ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME, FIRSTNAME, FULLNAME, FAMILYID) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {last, first, TdmPeople::ComposeFullName(last, first), family});
+        return scalar(QStringLiteral("SELECT max(MEMBERID) FROM QVPeople"));
+    }
+    TPeopleManager* open() {
+        auto* m = qobject_cast<TPeopleManager*>(m_main->OpenManager(4));
+        return m;
+    }
+    TTable& people(TPeopleManager* m) { return *m->MainDataSet(); }
+
+private Q_SLOTS:
+    void init() {
+        m_p = std::make_unique<qvtest::TTestProgram>(QStringLiteral(QV_SOURCE_DIR));
+        InstallDataModules(*m_p->Dataset);
+        QVERIFY(m_p->Open());
+        m_filters = std::make_unique<TdmFilters>(m_p->Globals);
+        m_main = std::make_unique<TMainForm>(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
+        m_main->SetManagerKinds(ManagerKinds());
+        m_p->Globals.CurrentUserIsAdmin = true;
+        m_main->FiltersDatabase = [this]() { return &m_filters->Database(); };
+    }
+    void cleanup() {
+        m_main->RememberManagers();
+        m_main.reset();
+        m_p.reset();
+        m_filters.reset();
+    }
+
+    void opensWithItsOrdersAndPages() {
+        addPerson(QStringLiteral("Brandt"), QStringLiteral("Olivia"));
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        QCOMPARE(m_main->OpenManager(4), m); // one instance
+        QCOMPARE(people(m).IndexName(), QStringLiteral("FULLNAME"));
+        QStringList sorts;
+        for (int i = 0; i < m->SortBox()->count(); ++i)
+            sorts << m->SortBox()->itemText(i);
+        QCOMPARE(sorts, QStringList({"Envelope #", "Birthday", "Anniversary", "Name"}));
+        QCOMPARE(m->pcPages->count(), 8);
+        QCOMPARE(m->pcPages->currentIndex(), 0);
+        QVERIFY(m->pcPages->isTabVisible(TPersonPages::PastoralCare)); // the test user is the administrator
+        QCOMPARE(m->edLastName->text(), QStringLiteral("Brandt"));
+        QVERIFY(!m->edAddress->isEnabled());
+    }
+
+    void pastoralCareOnlyForAdministrators() {
+        m_p->Globals.CurrentUserIsAdmin = false;
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        QVERIFY(!m->pcPages->isTabVisible(TPersonPages::PastoralCare));
+        QCOMPARE(m->pcPages->tabText(TPersonPages::Photos), QStringLiteral("Photos")); // indexes stay fixed
+    }
+
+    void newPersonIsSavedBeforeAMembership() {
+        db().ExecQuery(QStringLiteral("INSERT INTO QVCells (NAME) VALUES ('Tuesday Bible Study')"));
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
+        m->Insert();
+        QCOMPARE(people(m).State(), TDataSetState::Insert);
+        people(m)[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("Okafor"));
+        m->btnAddSmallGroup->click();
+        const int member = people(m)[QStringLiteral("MEMBERID")].AsInteger();
+        QVERIFY(member > 0);
+        QCOMPARE(people(m).State(), TDataSetState::Edit); // saved, and edited on
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople WHERE LASTNAME = 'Okafor'")), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT MEMBERID FROM QVCelMem")), member);
+        QCOMPARE(scalar(QStringLiteral("SELECT ACTIVE FROM QVCelMem")), 1);
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT JOINDATE FROM QVCelMem")).toDate(),
+                 QDate::currentDate());
+        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1);
+        // The group is chosen in the grid's name column.
+        TTableGrid* grid = m->grdSmallGroups;
+        QVERIFY(grid->model()->setData(grid->model()->index(0, grid->ColumnOf(QStringLiteral("CELLNAME"))),
+                                       scalar(QStringLiteral("SELECT CELLID FROM QVCells"))));
+        QCOMPARE(m_p->Database
+                     ->ScalarQuery(QStringLiteral("SELECT c.NAME FROM QVCelMem m JOIN QVCells c "
+                                                  "ON c.CELLID = m.CELLID"))
+                     .toString(),
+                 QStringLiteral("Tuesday Bible Study"));
+        m->btnRemoveSmallGroup->click(); // at once, without a question
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVCelMem")), 0);
+    }
+
+    // A person without a household sees nothing to edit there; with one, its details and members.
+    void householdDisplay() {
+        const int family = addHousehold(QStringLiteral("Nakamura"), QStringLiteral("Ken"));
+        addPerson(QStringLiteral("Nakamura"), QStringLiteral("Ken"), family);
+        addPerson(QStringLiteral("Nakamura"), QStringLiteral("Yumi"), family);
+        addPerson(QStringLiteral("Alone"), QStringLiteral("Al"));
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::Household);
+        QCOMPARE(m->edLastName->text(), QStringLiteral("Alone"));
+        QVERIFY(!m->gbHousehold->isEnabled());
+        QVERIFY(!m->btnClearHousehold->isEnabled());
+        QVERIFY(!m->btnEditHousehold->isEnabled());
+        QVERIFY(!m->btnHouseholdPhoto->isEnabled());
+        QCOMPARE(m->grdHouseholdMembers->model()->rowCount(), 0);
+        QVERIFY(m->edAddress1->text().isEmpty());
+        m->Next();
+        QCOMPARE(m->edFirstName->text(), QStringLiteral("Ken"));
+        QVERIFY(m->gbHousehold->isEnabled() && m->btnClearHousehold->isEnabled());
+        QCOMPARE(m->edAddress1->text(), QStringLiteral("12 Elm Street"));
+        QCOMPARE(m->grdHouseholdMembers->model()->rowCount(), 2);
+        QCOMPARE(m->edAddress->text().contains(QStringLiteral("12 Elm Street")), true);
+
+        // "Clear" keeps the household row and detaches the person.
+        qvtest::TModalWatcher watcher(QMessageBox::Yes);
+        m->btnClearHousehold->click();
+        QCOMPARE(watcher.Texts.value(0),
+                 QStringLiteral("Are you sure you want to remove this person from household Nakamura, Ken?"));
+        QCOMPARE(people(m)[QStringLiteral("FAMILYID")].AsInteger(), 0);
+        QVERIFY(!m->gbHousehold->isEnabled());
+        m->bbPostClick();
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVHouse WHERE FAMILYID = ?"), {family}), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople WHERE FAMILYID = ?"), {family}), 1);
+    }
+
+    // "&New" names the household after the person, comparing names exactly.
+    void newHousehold_data() {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("same names refused") << "Smith"
+                                            << "John" << false;
+        QTest::newRow("other case allowed") << "smith"
+                                            << "john" << true;
+        QTest::newRow("other first name") << "Smith"
+                                          << "Jane" << true;
+    }
+    void newHousehold() {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(bool, made);
+        addHousehold(QStringLiteral("Smith"), QStringLiteral("John"));
+        addPerson(last, first);
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::Household);
+        qvtest::TModalWatcher watcher;
+        m->btnNewHousehold->click();
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVHouse")), made ? 2 : 1);
+        if (!made) {
+            QCOMPARE(watcher.Texts, QStringList{QStringLiteral("A Household by this name already exists!")});
+            return;
+        }
+        QVERIFY(watcher.Texts.isEmpty());
+        QCOMPARE(people(m).State(), TDataSetState::Edit); // left in editing
+        QVERIFY(m->gbHousehold->isEnabled());
+        m->bbPostClick();
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT h.FULLNAME FROM QVPeople p JOIN QVHouse h "
+                                                 "ON h.FAMILYID = p.FAMILYID"))
+                     .toString(),
+                 TdmPeople::ComposeFullName(last, first));
+    }
+
+    void deleteRefusedWhileRecordsAreAttached() {
+        const int kept = addPerson(QStringLiteral("Adams"), QStringLiteral("Ruth"));
+        const int freed = addPerson(QStringLiteral("Baker"), QStringLiteral("Tom"));
+        db().ExecQuery(QStringLiteral("INSERT INTO QVCelMem (CELLID, MEMBERID) VALUES (1, ?)"), {kept});
+        db().ExecQuery(QStringLiteral("INSERT INTO QVAttend (MEETID, ACTID, PERSONID) VALUES (1, 1, ?)"),
+                       {freed});
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::Notes); // whichever page is shown
+        qvtest::TModalWatcher watcher(QMessageBox::Yes);
+        m->bbDeleteClick();
+        QCOMPARE(watcher.Texts, QStringList{TPersonPages::AttachedRecordsMessage()});
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople")), 2);
+        m->Next();
+        m->bbDeleteClick(); // meeting attendance alone does not keep a person
+        QCOMPARE(watcher.Texts.last(), QStringLiteral("Delete this record?"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople WHERE MEMBERID = ?"), {freed}), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVAttend")), 1);
+    }
+
+    // Only the page on screen follows the person; another one catches up when it is shown.
+    void onlyTheShownPageIsRefreshed() {
+        const int ann = addPerson(QStringLiteral("Archer"), QStringLiteral("Ann"));
+        addPerson(QStringLiteral("Bishop"), QStringLiteral("Ben"));
+        db().ExecQuery(QStringLiteral("INSERT INTO QVCelMem (CELLID, MEMBERID) VALUES (1, ?)"), {ann});
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
+        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1);
+        m->pcPages->setCurrentIndex(TPersonPages::Person);
+        m->Next();
+        QCOMPARE(m->edFirstName->text(), QStringLiteral("Ben"));
+        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1); // still Ann's
+        m->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
+        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 0);
+    }
+
+    void photos() {
+        const QString file = m_p->Dir.filePath(QStringLiteral("face.png"));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(file));
+        const int with = addPerson(QStringLiteral("Aaron"), QStringLiteral("Zed"));
+        const int missing = addPerson(QStringLiteral("Bloom"), QStringLiteral("Ivy"));
+        db().ExecQuery(QStringLiteral("UPDATE QVPeople SET PHOTO = ? WHERE MEMBERID = ?"), {file, with});
+        db().ExecQuery(QStringLiteral("UPDATE QVPeople SET PHOTO = ? WHERE MEMBERID = ?"),
+                       {m_p->Dir.filePath(QStringLiteral("gone.jpg")), missing});
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::Photos);
+        QVERIFY(m->imgPerson->HasPicture());
+        QCOMPARE(m->imgPerson->Picture().size(), QSize(40, 20));
+        m->Next();
+        QVERIFY(!m->imgPerson->HasPicture()); // the placeholder
+        // Choosing a picture stores its path and remembers its folder.
+        m->ChoosePicture = [&](const QString&, const QString&) { return file; };
+        m->btnPersonPhoto->click();
+        QCOMPARE(people(m)[QStringLiteral("PHOTO")].AsString(), file);
+        QVERIFY(m->imgPerson->HasPicture());
+        QCOMPARE(m_p->Globals.Settings.PictureFolder, m_p->Dir.path());
+    }
+
+    // Where a picture lands in its area: as large as fits, centred, the rest rounded down.
+    void pictureFit_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("drawn");
+        QTest::newRow("wide area") << QSize(200, 100) << QSize(50, 50) << QRect(50, 0, 100, 100);
+        QTest::newRow("tall area") << QSize(100, 201) << QSize(40, 20) << QRect(0, 75, 100, 50);
+        QTest::newRow("same shape") << QSize(120, 90) << QSize(40, 30) << QRect(0, 0, 120, 90);
+        QTest::newRow("odd space") << QSize(101, 50) << QSize(10, 10) << QRect(25, 0, 50, 50);
+    }
+    void pictureFit() {
+        QFETCH(QSize, area);
+        QFETCH(QSize, picture);
+        QFETCH(QRect, drawn);
+        QCOMPARE(TPhotoView::FitPicture(area, picture), drawn);
+    }
+
+    void capitalisedNamesAndTheEmailCheck() {
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->Insert();
+        QTest::keyClicks(m->edLastName, QStringLiteral("john smith"));
+        QCOMPARE(m->edLastName->text(), QStringLiteral("John Smith"));
+        m->edFirstName->setText(QStringLiteral("Smith"));
+        m->edFirstName->setCursorPosition(2);
+        QTest::keyClicks(m->edFirstName, QStringLiteral("x"));
+        QCOMPARE(m->edFirstName->text(), QStringLiteral("Smxith"));
+        m->Cancel();
+        addPerson(QStringLiteral("Mail"), QStringLiteral("Nobody"));
+        m->First();
+        qvtest::TModalWatcher watcher;
+        m->btnSendEmail->click();
+        QCOMPARE(watcher.Texts, QStringList{QStringLiteral("No e-mail address entered")});
+        QString sent;
+        m->SendEmail = [&](const QString& recipient) { sent = recipient; };
+        people(m).Edit();
+        people(m)[QStringLiteral("WORKEMAIL")].SetValue(QStringLiteral("nobody@example.org"));
+        m->btnSendEmail2->click();
+        QCOMPARE(sent, QStringLiteral("Nobody Mail <nobody@example.org>"));
+    }
+
+    // The drop-downs start from the program's lists and give back what was entered.
+    void selectionListsComeBack() {
+        m_p->Globals.Settings.Lists.Cities = {QStringLiteral("Riverton"), QStringLiteral("Oakdale")};
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        QCOMPARE(m->cbCity->Items(), m_p->Globals.Settings.Lists.Cities);
+        m->cbCity->AddToList(QStringLiteral("Lakeside"));
+        m_main->RememberManagers();
+        QTRY_VERIFY(!m_main->Manager(4));
+        QCOMPARE(
+            m_p->Globals.Settings.Lists.Cities,
+            QStringList({QStringLiteral("Lakeside"), QStringLiteral("Riverton"), QStringLiteral("Oakdale")}));
+    }
+};
+
+QV_TEST_MAIN(TestPeopleManager)
+#include "tst_peoplemanager.moc"
