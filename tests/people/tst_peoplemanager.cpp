@@ -6,11 +6,14 @@
 #include "core/model/TTable.h"
 #include "core/ui/TMainForm.h"
 #include "people/model/TdmPeople.h"
+#include "people/ui/TEditHouseholdForm.h"
+#include "people/ui/THouseholdsForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TPhotoView.h"
 #include "shared/model/TdmFilters.h"
 #include "shared/ui/TDBComboBox.h"
 #include "shared/ui/TDBEdit.h"
+#include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TTableGrid.h"
 
 #include <QAction>
@@ -19,6 +22,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 // The People Manager driven as a user drives it: households, memberships, deleting, photos,
 // the pages brought up to date, capitalised names.
@@ -300,6 +304,85 @@ private Q_SLOTS:
         people(m)[QStringLiteral("WORKEMAIL")].SetValue(QStringLiteral("nobody@example.org"));
         m->btnSendEmail2->click();
         QCOMPARE(sent, QStringLiteral("Nobody Mail <nobody@example.org>"));
+    }
+
+    // "Edit" renames the household through its dialog; "&List" shows every household.
+    void householdNameAndList() {
+        const int family = addHousehold(QStringLiteral("Ferreira"), QStringLiteral("Luis"));
+        db().ExecQuery(QStringLiteral("UPDATE QVHouse SET MAILNAME = 'The Ferreira Family'"));
+        addPerson(QStringLiteral("Ferreira"), QStringLiteral("Luis"), family);
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::Household);
+        QStringList shown;
+        qvtest::TModalWatcher watcher;
+        watcher.OnDialog = [&](QDialog* d) {
+            if (auto* edit = qobject_cast<TEditHouseholdForm*>(d)) {
+                shown << edit->LastName() + QLatin1Char('/') + edit->FirstName();
+                edit->SetNames(QStringLiteral("Ferreira-Lima"), QStringLiteral("Luis"));
+                edit->accept();
+            } else if (auto* list = qobject_cast<THouseholdsForm*>(d)) {
+                shown << QStringLiteral("households: %1").arg(list->RowCount());
+                list->reject();
+            } else {
+                d->reject();
+            }
+        };
+        m->btnEditHousehold->click();
+        QCOMPARE(shown, QStringList{QStringLiteral("Ferreira/Luis")});
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT FULLNAME FROM QVHouse")).toString(),
+                 QStringLiteral("Ferreira-Lima, Luis"));
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT MAILNAME FROM QVHouse")).toString(),
+                 QStringLiteral("The Ferreira Family"));
+        QCOMPARE(m->cbHousehold->currentText(), QStringLiteral("Ferreira-Lima, Luis"));
+        m->btnListHouseholds->click();
+        QCOMPARE(shown.last(), QStringLiteral("households: 1"));
+    }
+
+    // The attendance shown on the Activities page is that of the selected activity.
+    void activityAttendanceFollowsTheSelection() {
+        const int member = addPerson(QStringLiteral("Lund"), QStringLiteral("Eva"));
+        db().ExecQuery(
+            QStringLiteral("INSERT INTO QVGroups (ACTID, DESCR) VALUES (1, 'Choir'), (2, 'Ushers')"));
+        db().ExecQuery(QStringLiteral("INSERT INTO QVGrpMem (MEMBERID, ACTID) VALUES (?, 1), (?, 2)"),
+                       {member, member});
+        db().ExecQuery(QStringLiteral("INSERT INTO QVAttend (MEETID, ACTID, PERSONID, PRESENT) VALUES "
+                                      "(1, 1, ?, 1), (2, 1, ?, 1), (3, 2, ?, 1)"),
+                       {member, member, member});
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        m->pcPages->setCurrentIndex(TPersonPages::Activities);
+        QCOMPARE(m->grdActivities->model()->rowCount(), 2);
+        TTable& memberships = m->Pages().ActivityMemberships();
+        memberships.First();
+        const int first = memberships[QStringLiteral("ACTID")].AsInteger();
+        QCOMPARE(m->grdMeetingAttendance->model()->rowCount(), first == 1 ? 2 : 1);
+        memberships.Next();
+        QCOMPARE(m->grdMeetingAttendance->model()->rowCount(), first == 1 ? 1 : 2);
+    }
+
+    // "Add Person" and "Find Person" in the navigation bar, and positioning on a person.
+    void navigationTasksAndGotoPerson() {
+        addPerson(QStringLiteral("Abbott"), QStringLiteral("Ann"));
+        const int second = addPerson(QStringLiteral("Cole"), QStringLiteral("Cy"));
+        m_main->UpdateMainMenus();
+        m_main->NavigationItem(QStringLiteral("Add Person"))->click();
+        auto* m = qobject_cast<TPeopleManager*>(m_main->Manager(4));
+        QVERIFY(m);
+        QCOMPARE(people(m).State(), TDataSetState::Insert);
+        m->Cancel();
+        m->GotoPerson(second);
+        QCOMPARE(m->edLastName->text(), QStringLiteral("Cole"));
+        m->GotoPerson(9999); // nobody: stays
+        QCOMPARE(m->edLastName->text(), QStringLiteral("Cole"));
+        bool asked = false;
+        qvtest::TModalWatcher watcher;
+        watcher.OnDialog = [&](QDialog* d) {
+            asked = asked || d->objectName() == QLatin1String("TFindForm");
+            d->reject();
+        };
+        m_main->NavigationItem(QStringLiteral("Find Person"))->click();
+        QVERIFY(asked);
     }
 
     // The drop-downs start from the program's lists and give back what was entered.
