@@ -42,7 +42,7 @@ THouseholdsForm::THouseholdsForm(TDatabase& db, TUserMessages& messages, QWidget
     : QDialog(parent), m_db(db), m_messages(messages) {
     setObjectName(QStringLiteral("HouseholdsForm"));
     setWindowTitle(QStringLiteral("Households"));
-    resize(720, 400);
+    resize(900, 520);
 
     auto* layout = new QVBoxLayout(this);
     m_model = new QStandardItemModel(0, static_cast<int>(std::size(columns)), this);

@@ -392,10 +392,8 @@ QWidget* TPeopleManager::makeHouseholdPage() {
     household->addRow(QStringLiteral("Home Phone"), edHomePhone);
     household->addRow(QStringLiteral("&Mailing Name"), edMailingName);
     household->addRow(QStringLiteral("Salutation"), edSalutation);
-    auto* photoRow = new QHBoxLayout;
-    photoRow->addWidget(edHouseholdPhoto, 1);
-    photoRow->addWidget(btnHouseholdPhoto);
-    household->addRow(QStringLiteral("Photo"), photoRow);
+    household->addRow(QStringLiteral("Photo"), edHouseholdPhoto);
+    household->addRow(QString(), btnHouseholdPhoto);
     auto* note = new QLabel(
         QStringLiteral("Changes to household information will be applied to each member of the household."),
         gbHousehold);
@@ -433,8 +431,9 @@ QWidget* TPeopleManager::makeHouseholdPage() {
     left->addLayout(top);
     left->addWidget(grdHouseholdMembers, 1);
     auto* layout = new QHBoxLayout(page);
-    layout->addLayout(left, 1);
-    layout->addWidget(gbHousehold, 1);
+    gbHousehold->setMinimumWidth(360);
+    layout->addLayout(left, 3);
+    layout->addWidget(gbHousehold, 2);
     return page;
 }
 

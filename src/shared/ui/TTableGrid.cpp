@@ -65,6 +65,10 @@ TTableGrid::TTableGrid(TTable* table, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
+    // Columns as wide as their contents (judged by the first rows), the last one filling up.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    verticalHeader()->setResizeContentsPrecision(50);
+    horizontalHeader()->setResizeContentsPrecision(50);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     // The grid's row follows the table's current record and the other way round.
