@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -383,6 +384,47 @@ private Q_SLOTS:
         };
         m_main->NavigationItem(QStringLiteral("Find Person"))->click();
         QVERIFY(asked);
+    }
+
+    void panelWidthsAreKept() {
+        const auto shown = [this]() -> QPointer<TPeopleManager> {
+            auto* m = new TPeopleManager(m_p->Globals, m_p->Messages, *m_p->Dataset);
+            if (!m->Start())
+                return nullptr;
+            m->resize(900, 600);
+            m->show();
+            if (!QTest::qWaitForWindowExposed(m))
+                return nullptr;
+            return m;
+        };
+        const auto onPage = [](TPeopleManager* m, int page) {
+            m->pcPages->setCurrentIndex(page);
+            QTest::qWait(20); // a kept width is applied once its page has its size
+        };
+        QPointer<TPeopleManager> m = shown();
+        QVERIFY(m);
+        onPage(m, TPersonPages::Activities);
+        m->spActivities->setSizes({380, 480});
+        const int activities = m->spActivities->sizes().value(0);
+        m->close(); // the Small Groups page was never shown: nothing is kept for it
+        QTRY_VERIFY(!m);
+        m = shown();
+        QVERIFY(m);
+        onPage(m, TPersonPages::Activities);
+        QCOMPARE(m->spActivities->sizes().value(0), activities);
+        onPage(m, TPersonPages::SmallGroups);
+        m->spSmallGroups->setSizes({420, 440});
+        const int groups = m->spSmallGroups->sizes().value(0);
+        m->close();
+        QTRY_VERIFY(!m);
+        m = shown();
+        QVERIFY(m);
+        onPage(m, TPersonPages::SmallGroups);
+        QCOMPARE(m->spSmallGroups->sizes().value(0), groups);
+        onPage(m, TPersonPages::Activities);
+        QCOMPARE(m->spActivities->sizes().value(0), activities);
+        m->close();
+        QTRY_VERIFY(!m);
     }
 
     // The drop-downs start from the program's lists and give back what was entered.

@@ -35,6 +35,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -207,7 +208,10 @@ TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, con
         if (pcPages->currentIndex() == TPersonPages::Activities)
             run([this]() { m_pages->RefreshActivityAttendance(memberId()); });
     });
-    connect(pcPages, &QTabWidget::currentChanged, this, [this]() { RefreshShownPage(); });
+    connect(pcPages, &QTabWidget::currentChanged, this, [this](int page) {
+        applyPanel(page);
+        RefreshShownPage();
+    });
 
     setupToolbar();
     setMinimumSize(640, 480);
@@ -865,21 +869,37 @@ void TPeopleManager::SaveSelectionLists() {
 
 void TPeopleManager::restorePanels() {
     TRegistry reg(Globals().RegistryRoot, PlacementKey());
-    const auto restore = [&](QSplitter* splitter, const QString& name) {
-        if (!reg.ValueExists(name))
-            return;
-        const int left = reg.ReadInteger(name);
-        const int total = qMax(splitter->width(), left + 100);
-        splitter->setSizes({left, total - left});
-    };
-    restore(spActivities, QStringLiteral("PanelActivitiesLeft"));
-    restore(spSmallGroups, QStringLiteral("PanelSmallGroupsLeft"));
+    const char* names[] = {"PanelActivitiesLeft", "PanelSmallGroupsLeft"};
+    for (int i = 0; i < 2; ++i)
+        if (reg.ValueExists(QLatin1String(names[i])))
+            m_panelLeft[i] = reg.ReadInteger(QLatin1String(names[i]));
+}
+
+void TPeopleManager::applyPanel(int page) {
+    const int i = page == TPersonPages::Activities ? 0 : page == TPersonPages::SmallGroups ? 1 : -1;
+    if (i < 0 || m_panelApplied[i] || !isVisible())
+        return;
+    // Once the page has its size.
+    QTimer::singleShot(0, this, [this, i]() {
+        QSplitter* splitter = i == 0 ? spActivities : spSmallGroups;
+        if (m_panelLeft[i] > 0)
+            splitter->setSizes(
+                {m_panelLeft[i], qMax(1, splitter->width() - splitter->handleWidth() - m_panelLeft[i])});
+        m_panelApplied[i] = true;
+    });
 }
 
 void TPeopleManager::savePanels() {
+    // A page that was never on the screen keeps the width it was given.
+    if (m_panelApplied[0])
+        m_panelLeft[0] = spActivities->sizes().value(0);
+    if (m_panelApplied[1])
+        m_panelLeft[1] = spSmallGroups->sizes().value(0);
     TRegistry reg(Globals().RegistryRoot, PlacementKey());
-    reg.WriteInteger(QStringLiteral("PanelActivitiesLeft"), spActivities->sizes().value(0));
-    reg.WriteInteger(QStringLiteral("PanelSmallGroupsLeft"), spSmallGroups->sizes().value(0));
+    const char* names[] = {"PanelActivitiesLeft", "PanelSmallGroupsLeft"};
+    for (int i = 0; i < 2; ++i)
+        if (m_panelLeft[i] > 0)
+            reg.WriteInteger(QLatin1String(names[i]), m_panelLeft[i]);
     reg.Sync();
 }
 

@@ -187,4 +187,9 @@ private:
     std::unique_ptr<TPersonPages> m_pages;
     TDataSource* m_householdSource;
     QMenu* m_printMenu = nullptr;
+    // The left panel widths of the Activities and Small Groups pages: as kept, until their
+    // page is first on the screen and they are applied.
+    void applyPanel(int page);
+    int m_panelLeft[2] = {-1, -1};
+    bool m_panelApplied[2] = {false, false};
 };
