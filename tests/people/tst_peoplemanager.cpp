@@ -10,10 +10,13 @@
 #include "people/ui/THouseholdsForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TPhotoView.h"
+#include "shared/model/TFilterControl.h"
 #include "shared/model/TdmFilters.h"
 #include "shared/ui/TDBComboBox.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TFilterEditor.h"
+#include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
 
 #include <QAction>
@@ -90,6 +93,15 @@ private Q_SLOTS:
         QVERIFY(m->pcPages->isTabVisible(TPersonPages::PastoralCare)); // the test user is the administrator
         QCOMPARE(m->edLastName->text(), QStringLiteral("Brandt"));
         QVERIFY(!m->edAddress->isEnabled());
+        // People are filtered by their own fields: the household's are not offered.
+        QVERIFY(m->FilterDialog);
+        const TFilterControl* filter = m->FilterDialog->FilterControl->Control();
+        QStringList captions;
+        for (const TFilterItem& item : filter->Items)
+            captions << item.Caption;
+        QVERIFY(captions.contains(QStringLiteral("Last Name")));
+        QVERIFY(!captions.contains(QStringLiteral("City")));
+        QVERIFY(!captions.contains(QStringLiteral("Address 1")));
     }
 
     void pastoralCareOnlyForAdministrators() {

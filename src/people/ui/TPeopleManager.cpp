@@ -571,9 +571,12 @@ bool TPeopleManager::OpenData() {
     if (!run([this]() { m_pages->OpenSecondary(); }))
         return false;
     RefreshShownPage();
-    if (FilterDialog)
-        FilterDialog->RemoveHouseholdItems();
     return true;
+}
+
+void TPeopleManager::SetupFilterDialog(TTSFilterDialog* dialog) {
+    // People are filtered by their own fields only.
+    dialog->RemoveHouseholdItems();
 }
 
 QString TPeopleManager::GetIndexCaption(const QString& indexName) {

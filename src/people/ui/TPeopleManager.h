@@ -157,6 +157,7 @@ public:
 
     bool OpenData() override;
     QString GetIndexCaption(const QString& indexName) override;
+    void SetupFilterDialog(TTSFilterDialog* dialog) override;
     void StateChange() override;
     void DataChange(TField* field) override;
     void bbDeleteClick() override;
