@@ -117,6 +117,9 @@ int compareStored(const QVariant& a, const QVariant& b, bool noCase) {
     }
 }
 
+// Opening a large table reads only this many record numbers; most views never go further.
+int idWindow = 4096;
+
 } // namespace
 
 // ---------------------------------------------------------------- TField
@@ -353,7 +356,7 @@ void TTable::SetIndexName(const QString& name) {
     if (Active() && m_state == TDataSetState::Browse) {
         const qint64 keep = m_bufferId;
         reloadIds();
-        const int p = positionOf(keep);
+        const int p = findPosition(keep);
         setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
         m_bof = m_eof = false;
         if (m_ids.isEmpty())
@@ -528,6 +531,7 @@ void TTable::Close() {
         return;
     finalizeStatements();
     m_ids.clear();
+    m_idsComplete = false;
     m_cache.clear();
     m_listValid = false;
     m_pos = -1;
@@ -538,7 +542,35 @@ void TTable::Close() {
         Q_EMIT StateChanged();
 }
 
-void TTable::reloadIds() {
+void TTable::SetIdWindow(int rows) {
+    idWindow = qMax(1, rows);
+}
+
+int TTable::IdWindow() {
+    return idWindow;
+}
+
+QVector<qint64> TTable::readIds(int limit) {
+    QVariantList params;
+    const QString where = whereClause(params);
+    QString sql =
+        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoted(TableName()), where, orderBy());
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    sqlite3_stmt* st =
+        prepareBound(sql.toUtf8(), params, QStringLiteral("Unable to read table ") + TableName());
+    QVector<qint64> ids;
+    ids.reserve(limit >= 0 ? qMin(limit, 1024) : qMax<qsizetype>(m_ids.size(), 1024));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        ids.append(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    return ids;
+}
+
+void TTable::reloadIds(bool all) {
     QVariantList params;
     const QString where = whereClause(params);
     // Counters first: a change during the read makes the next look re-read again.
@@ -549,24 +581,58 @@ void TTable::reloadIds() {
                       .arg(m_selectList, quoted(TableName()), where, orderBy())
                       .toUtf8();
     m_streamParams = params;
-    const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
-                               .arg(quoted(TableName()), where, orderBy())
-                               .toUtf8();
-    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to read table ") + TableName());
-    QVector<qint64> ids;
-    ids.reserve(m_ids.size() > 0 ? m_ids.size() : 1024);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        ids.append(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to read table ") + TableName());
-    m_ids = std::move(ids);
+    const int window = all ? -1 : idWindow;
+    m_ids = readIds(window);
+    // A window that came back short holds the whole list.
+    m_idsComplete = window < 0 || m_ids.size() < window;
     m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
     m_cache.clear();
     m_listValid = true;
     if (!m_controlsDisabled)
         Q_EMIT RowsChanged();
+}
+
+void TTable::ensureAllIds(bool reload) {
+    if (m_idsComplete || m_state == TDataSetState::Inactive)
+        return;
+    if (reload && m_state == TDataSetState::Browse && !isFresh(true)) {
+        reloadKeeping(true);
+        return;
+    }
+    const qint64 keep = m_pos >= 0 && m_pos < m_ids.size() ? m_ids[m_pos] : 0;
+    QVector<qint64> ids = readIds(-1);
+    // Unchanged, the loaded part is the start of the whole list: positions, the cache and a walk
+    // in progress stay as they are.
+    const bool changed = !isFresh(true);
+    m_ids = std::move(ids);
+    m_idsComplete = true;
+    m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
+    if (changed) {
+        // The counters stay behind, so the next look in browse mode reads the list again.
+        ResetStream();
+        const int p = positionOf(keep);
+        m_pos = p >= 0 ? p : qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
+    }
+}
+
+int TTable::findPosition(qint64 id) {
+    if (id == 0)
+        return -1;
+    int p = positionOf(id);
+    if (p < 0 && !m_idsComplete) {
+        ensureAllIds();
+        p = positionOf(id);
+    }
+    return p;
+}
+
+int TTable::placeAfterReload(qint64 keep, int oldPos) {
+    const int p = findPosition(keep);
+    if (p >= 0)
+        return p;
+    if (oldPos >= m_ids.size())
+        ensureAllIds();
+    return m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
 }
 
 bool TTable::isFresh(bool external) {
@@ -575,18 +641,22 @@ bool TTable::isFresh(bool external) {
     return !external || m_db.GlobalChangeCount() == m_seenGlobal;
 }
 
-void TTable::ensureFresh(bool external) {
+void TTable::ensureFresh(bool external, bool all) {
     checkActive();
-    if (m_state != TDataSetState::Browse)
-        return; // an edit in progress keeps its record
-    if (isFresh(external))
+    if (m_state != TDataSetState::Browse || isFresh(external)) {
+        // An edit in progress keeps its record.
+        if (all)
+            ensureAllIds();
         return;
+    }
+    reloadKeeping(all);
+}
+
+void TTable::reloadKeeping(bool all) {
     const qint64 keep = m_bufferId;
     const int oldPos = m_pos;
-    reloadIds();
-    int p = positionOf(keep);
-    if (p < 0)
-        p = m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    reloadIds(all);
+    const int p = placeAfterReload(keep, oldPos);
     setPosition(p, p >= 0 && m_ids.value(p) != keep);
     if (m_ids.isEmpty())
         m_bof = m_eof = true;
@@ -757,7 +827,7 @@ void TTable::First() {
 
 void TTable::Last() {
     CheckBrowseMode();
-    ensureFresh(true);
+    ensureFresh(true, true);
     setPosition(static_cast<int>(m_ids.size()) - 1);
     m_eof = true;
     m_bof = m_ids.isEmpty();
@@ -766,6 +836,8 @@ void TTable::Last() {
 void TTable::Next() {
     CheckBrowseMode();
     ensureFresh(false);
+    if (m_pos + 1 >= m_ids.size())
+        ensureAllIds();
     if (m_pos + 1 < m_ids.size()) {
         setPosition(m_pos + 1);
         m_bof = m_eof = false;
@@ -792,9 +864,12 @@ void TTable::Prior() {
 int TTable::MoveBy(int distance) {
     CheckBrowseMode();
     ensureFresh(false);
+    if (distance > 0 && static_cast<qint64>(m_pos) + distance >= m_ids.size())
+        ensureAllIds();
     if (m_ids.isEmpty())
         return 0;
-    const int target = qBound(0, m_pos + distance, static_cast<int>(m_ids.size()) - 1);
+    const int target = static_cast<int>(
+        qBound<qint64>(0, static_cast<qint64>(m_pos) + distance, static_cast<qint64>(m_ids.size()) - 1));
     const int moved = target - m_pos;
     if (moved != 0)
         setPosition(target);
@@ -804,12 +879,14 @@ int TTable::MoveBy(int distance) {
 }
 
 bool TTable::IsEmpty() {
-    return RecordCount() == 0;
+    checkActive();
+    ensureFresh(false);
+    return m_ids.isEmpty(); // the first window answers this
 }
 
 int TTable::RecordCount() {
     checkActive();
-    ensureFresh(false);
+    ensureFresh(false, true);
     return static_cast<int>(m_ids.size());
 }
 
@@ -824,6 +901,8 @@ int TTable::RecNo() {
 void TTable::SetRecNo(int recNo) {
     CheckBrowseMode();
     ensureFresh(false);
+    if (recNo > m_ids.size())
+        ensureAllIds();
     if (recNo < 1 || recNo > m_ids.size())
         return;
     setPosition(recNo - 1);
@@ -833,7 +912,7 @@ void TTable::SetRecNo(int recNo) {
 bool TTable::GotoBookmark(TBookmark bookmark) {
     CheckBrowseMode();
     ensureFresh(false);
-    const int p = positionOf(bookmark);
+    const int p = findPosition(bookmark);
     if (p < 0)
         return false;
     setPosition(p);
@@ -844,7 +923,7 @@ bool TTable::GotoBookmark(TBookmark bookmark) {
 bool TTable::BookmarkValid(TBookmark bookmark) {
     checkActive();
     ensureFresh(false);
-    return positionOf(bookmark) >= 0;
+    return findPosition(bookmark) >= 0;
 }
 
 void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
@@ -866,7 +945,7 @@ void TTable::CancelRange() {
         CheckBrowseMode();
         const qint64 keep = m_bufferId;
         reloadIds();
-        const int p = positionOf(keep);
+        const int p = findPosition(keep);
         setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
         m_bof = m_eof = m_ids.isEmpty();
     }
@@ -890,7 +969,7 @@ void TTable::SetFilter(const TTableFilter& filter) {
         CheckBrowseMode();
         const qint64 keep = m_bufferId;
         reloadIds();
-        const int p = positionOf(keep);
+        const int p = findPosition(keep);
         setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
         m_bof = m_eof = m_ids.isEmpty();
     }
@@ -945,7 +1024,7 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         raise(QStringLiteral("Unable to search table ") + TableName());
-    const int p = found ? positionOf(found) : -1;
+    const int p = found ? findPosition(found) : -1;
     if (p < 0)
         return false;
     setPosition(p);
@@ -972,21 +1051,31 @@ int TTable::compareKey(const TRow& row, const QVariantList& key, int count) cons
     return 0;
 }
 
+int TTable::lowerBound(const QVariantList& values, int count) {
+    for (;;) {
+        int lo = 0, hi = static_cast<int>(m_ids.size());
+        while (count > 0 && lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
+            if (row && compareKey(*row, values, count) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        // The loaded part starts the order: a place inside it is the place in the whole list.
+        if (lo < m_ids.size() || m_idsComplete)
+            return lo;
+        ensureAllIds();
+    }
+}
+
 bool TTable::FindKey(const QVariantList& values) {
     CheckBrowseMode();
     ensureFresh(true);
     const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
     if (count == 0 || m_ids.isEmpty())
         return false;
-    int lo = 0, hi = static_cast<int>(m_ids.size());
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
-        if (row && compareKey(*row, values, count) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = lowerBound(values, count);
     if (lo >= m_ids.size())
         return false;
     const TRow* row = fetch(lo);
@@ -1003,15 +1092,7 @@ void TTable::FindNearest(const QVariantList& values) {
     const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
     if (m_ids.isEmpty())
         return;
-    int lo = 0, hi = static_cast<int>(m_ids.size());
-    while (count > 0 && lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
-        if (row && compareKey(*row, values, count) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = lowerBound(values, count);
     setPosition(qMin(lo, static_cast<int>(m_ids.size()) - 1));
     m_bof = m_eof = false;
 }
@@ -1320,6 +1401,9 @@ void TTable::Delete() {
     if (m_state == TDataSetState::Edit)
         Cancel();
     ensureFresh(false);
+    // The record after the last one loaded takes its place.
+    if (m_pos + 1 >= m_ids.size())
+        ensureAllIds(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
     runHooks(BeforeDelete);
@@ -1353,9 +1437,7 @@ void TTable::Refresh() {
     const qint64 keep = m_bufferId;
     const int oldPos = m_pos;
     reloadIds();
-    int p = positionOf(keep);
-    if (p < 0)
-        p = m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    const int p = placeAfterReload(keep, oldPos);
     setPosition(p);
     m_bof = m_eof = m_ids.isEmpty();
 }
@@ -1364,6 +1446,8 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
     checkActive();
     if (m_state == TDataSetState::Browse)
         ensureFresh(false);
+    if (position >= m_ids.size())
+        ensureAllIds();
     if (position == m_pos && m_state != TDataSetState::Inactive)
         return fieldValue(Field(fieldIndex));
     const TRow* row = fetch(position);
@@ -1384,6 +1468,8 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
 TTable::TBookmark TTable::BookmarkAt(int position) {
     checkActive();
     ensureFresh(false);
+    if (position >= m_ids.size())
+        ensureAllIds();
     return position >= 0 && position < m_ids.size() ? m_ids[position] : 0;
 }
 
