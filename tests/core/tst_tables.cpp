@@ -495,7 +495,20 @@ private Q_SLOTS:
         };
         QCOMPARE(bookmarks(*open()), order); // Eof only at the real end
 
+        // Past the window by a walk reading the rows in order, and by a step from a jump.
         auto t = open();
+        for (int i = 0; i < Window + 3; ++i)
+            t->Next();
+        QCOMPARE(t->GetBookmark(), order[Window + 3]);
+        QCOMPARE(t->RecordCount(), n);
+        QCOMPARE(t->RecNo(), Window + 4);
+        t = open();
+        t->SetRecNo(Window);
+        t->Next();
+        QCOMPARE(t->GetBookmark(), order[Window]);
+        QVERIFY(!t->Eof());
+
+        t = open();
         QVERIFY(!t->IsEmpty());
         t->Last();
         QVERIFY(t->Eof() && !t->Bof());

@@ -481,6 +481,7 @@ void TTable::ResetStream() {
         sqlite3_finalize(m_stream);
     m_stream = nullptr;
     m_streamPos = -1;
+    m_streamRowAhead = false;
 }
 
 const TTable::TRow* TTable::fetchOne(int position) {
@@ -615,6 +616,30 @@ void TTable::ensureAllIds(bool reload) {
     }
 }
 
+bool TTable::extendFromStream() {
+    if (m_idsComplete || !m_stream || m_streamPos != m_ids.size() - 1)
+        return false;
+    // The walk has matched every record number loaded so far, so its rows go on in the same order.
+    const int rc = sqlite3_step(m_stream);
+    if (rc == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(m_stream, 0);
+        if (m_idsAscending && !m_ids.isEmpty() && id < m_ids.last())
+            m_idsAscending = false;
+        m_ids.append(id);
+        m_streamRow.resize(m_dataCount);
+        for (int c = 0; c < m_dataCount; ++c)
+            m_streamRow[c] = columnValue(m_stream, c + 1);
+        m_streamPos = static_cast<int>(m_ids.size()) - 1;
+        m_streamRowAhead = true;
+        return true;
+    }
+    ResetStream();
+    if (rc != SQLITE_DONE)
+        return false; // a full read reports the error
+    m_idsComplete = true;
+    return true;
+}
+
 int TTable::findPosition(qint64 id) {
     if (id == 0)
         return -1;
@@ -689,6 +714,11 @@ const TTable::TRow* TTable::fetch(int position) {
     if (position < 0 || position >= m_ids.size())
         return nullptr;
     const qint64 id = m_ids[position];
+    if (m_streamRowAhead) {
+        m_streamRowAhead = false;
+        if (position == m_streamPos)
+            return &m_streamRow;
+    }
     // A walk that starts again from the first record reads the ordered rows anew.
     if (position == 0 && m_stream && m_streamPos != -1)
         ResetStream();
@@ -836,7 +866,7 @@ void TTable::Last() {
 void TTable::Next() {
     CheckBrowseMode();
     ensureFresh(false);
-    if (m_pos + 1 >= m_ids.size())
+    if (m_pos + 1 >= m_ids.size() && !extendFromStream())
         ensureAllIds();
     if (m_pos + 1 < m_ids.size()) {
         setPosition(m_pos + 1);

@@ -157,6 +157,9 @@ private:
     // a full reload, unless reload is false (the list is then replaced and the current position
     // follows its record).
     void ensureAllIds(bool reload = true);
+    // A walk reading the ordered rows that reached the end of the loaded part takes the next
+    // record number from its next row; false when no such walk is going on.
+    bool extendFromStream();
     // The position of a record, reading the rest of the list when it is not in the loaded part.
     int findPosition(qint64 id);
     // Where the cursor goes after a reload: the kept record, else near where it was.
@@ -222,6 +225,7 @@ private:
     QVariantList m_streamParams;
     bool m_streamResetQueued = false;
     TRow m_streamRow;
+    bool m_streamRowAhead = false; // m_streamRow holds the row at m_streamPos, not yet used
     const TRow* fetchOne(int position);
     QString m_selectList;
     static constexpr int FetchBlock = 64;
