@@ -56,6 +56,46 @@ private:
         return names;
     }
 
+    // Keeps the first read of a table small, so that a few dozen rows go past it.
+    struct TSmallIdWindow {
+        explicit TSmallIdWindow(int rows) : old(TTable::IdWindow()) { TTable::SetIdWindow(rows); }
+        ~TSmallIdWindow() { TTable::SetIdWindow(old); }
+        int old;
+    };
+    static constexpr int Window = 8;
+
+    // 40 people whose name order runs against their numbers and whose birth dates are mixed;
+    // every third one is inactive.
+    void addManyPeople() {
+        m_db->BeginTransaction();
+        for (int i = 0; i < 40; ++i)
+            m_db->ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME, FIRSTNAME, BIRTHDATE, ACTIVE) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {QStringLiteral("N%1").arg(39 - i, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+                             QDate(1950, 1, 1).addDays((i * 17) % 40).toString(Qt::ISODate), i % 3 != 0});
+        m_db->Commit();
+    }
+
+    static void selectRows(TTable& t, const QString& index, bool range, bool filter) {
+        t.SetIndexName(index);
+        t.Open();
+        if (range)
+            t.SetRange({QStringLiteral("N05")}, {QStringLiteral("N34")});
+        if (filter) {
+            TTableFilter f;
+            f.Root = TFilterNode::MakeCondition(QStringLiteral("ACTIVE"), TFilterOperator::Equal, {true});
+            t.SetFilter(f);
+        }
+    }
+
+    static QVector<TTable::TBookmark> bookmarks(TTable& t) {
+        QVector<TTable::TBookmark> marks;
+        for (t.First(); !t.Eof(); t.Next())
+            marks << t.GetBookmark();
+        return marks;
+    }
+
 private Q_SLOTS:
     void init() {
         m_db = std::make_unique<TDatabase>(QStringLiteral("test%1").arg(++m_run));
@@ -419,6 +459,148 @@ private Q_SLOTS:
         t.Post(); // once the lock is gone the same record goes in
         t.Refresh();
         QCOMPARE(t.RecordCount(), 4);
+    }
+
+    void readsPastTheFirstWindowOnDemand_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<bool>("filter");
+        QTest::newRow("primary") << QString() << false << false;
+        QTest::newRow("name") << QStringLiteral("NAME") << false << false;
+        QTest::newRow("descending date") << QStringLiteral("BIRTHDATE") << false << false;
+        QTest::newRow("name with a range") << QStringLiteral("NAME") << true << false;
+        QTest::newRow("date with a filter") << QStringLiteral("BIRTHDATE") << false << true;
+        QTest::newRow("name with both") << QStringLiteral("NAME") << true << true;
+    }
+    // Every move, count and search answers as if the whole list had been read at opening,
+    // each starting from a freshly opened object that has read only its first window.
+    void readsPastTheFirstWindowOnDemand() {
+        QFETCH(QString, index);
+        QFETCH(bool, range);
+        QFETCH(bool, filter);
+        addManyPeople();
+        TTable whole(*m_db, QStringLiteral("QVPeople"));
+        selectRows(whole, index, range, filter);
+        const QVector<TTable::TBookmark> order = bookmarks(whole);
+        const int n = static_cast<int>(order.size());
+        QVERIFY(n > 2 * Window);
+        const int first = whole.FieldByName(QStringLiteral("FIRSTNAME"))->Index();
+        const int key = whole.FieldByName(whole.IndexFieldNames().first())->Index();
+
+        const TSmallIdWindow small(Window);
+        const auto open = [&]() {
+            auto t = std::make_unique<TTable>(*m_db, QStringLiteral("QVPeople"));
+            selectRows(*t, index, range, filter);
+            return t;
+        };
+        QCOMPARE(bookmarks(*open()), order); // Eof only at the real end
+
+        // Past the window by a walk reading the rows in order, and by a step from a jump.
+        auto t = open();
+        for (int i = 0; i < Window + 3; ++i)
+            t->Next();
+        QCOMPARE(t->GetBookmark(), order[Window + 3]);
+        QCOMPARE(t->RecordCount(), n);
+        QCOMPARE(t->RecNo(), Window + 4);
+        t = open();
+        t->SetRecNo(Window);
+        t->Next();
+        QCOMPARE(t->GetBookmark(), order[Window]);
+        QVERIFY(!t->Eof());
+
+        t = open();
+        QVERIFY(!t->IsEmpty());
+        t->Last();
+        QVERIFY(t->Eof() && !t->Bof());
+        QCOMPARE(t->GetBookmark(), order.last());
+        QCOMPARE(t->RecNo(), n);
+        t->Prior();
+        QCOMPARE(t->GetBookmark(), order[n - 2]);
+
+        QCOMPARE(open()->RecordCount(), n);
+        t = open();
+        t->SetRecNo(n - 1);
+        QCOMPARE(t->GetBookmark(), order[n - 2]);
+        QCOMPARE(t->RecNo(), n - 1);
+        t = open();
+        QCOMPARE(t->MoveBy(n + 5), n - 1);
+        QVERIFY(t->Eof());
+        QCOMPARE(t->GetBookmark(), order.last());
+
+        t = open();
+        QCOMPARE(t->BookmarkAt(n - 3), order[n - 3]);
+        QCOMPARE(open()->ValueAt(n - 3, first), whole.ValueAt(n - 3, first));
+        t = open();
+        QVERIFY(t->GotoBookmark(order[n - 4]));
+        QCOMPARE(t->RecNo(), n - 3);
+        t = open();
+        QVERIFY(t->FindKey({whole.ValueAt(n - 5, key)}));
+        QCOMPARE(t->GetBookmark(), order[n - 5]);
+        t = open();
+        t->FindNearest({whole.ValueAt(n - 6, key)});
+        QCOMPARE(t->GetBookmark(), order[n - 6]);
+        t = open();
+        QVERIFY(t->Locate(QStringLiteral("FIRSTNAME"), {whole.ValueAt(n - 7, first)}));
+        QCOMPARE(t->RecNo(), n - 6);
+        t = open();
+        {
+            TTableModel model(t.get());
+            QCOMPARE(model.rowCount(), n);
+            QCOMPARE(model.data(model.index(n - 1, first)).toString(),
+                     whole.ValueAt(n - 1, first).toString());
+        }
+
+        // Deleting the last record read brings in the one after it.
+        t = open();
+        t->SetRecNo(Window);
+        t->Delete();
+        QCOMPARE(t->GetBookmark(), order[Window]);
+        QCOMPARE(t->RecNo(), Window);
+        QCOMPARE(t->RecordCount(), n - 1);
+    }
+
+    void completingTheListNoticesChanges_data() {
+        QTest::addColumn<QString>("changedBy");
+        QTest::newRow("nobody") << QString();
+        QTest::newRow("another object") << QStringLiteral("object");
+        QTest::newRow("another connection") << QStringLiteral("connection");
+    }
+    // A change between the first window and the rest is a full reload that keeps the current
+    // record; without one, reading the rest changes nothing anyone can see.
+    void completingTheListNoticesChanges() {
+        QFETCH(QString, changedBy);
+        addManyPeople();
+        const TSmallIdWindow small(Window);
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.Open();
+        t.SetRecNo(3);
+        const TTable::TBookmark current = t.GetBookmark();
+        const TTable::TBookmark gone = t.BookmarkAt(0);
+        QCoreApplication::processEvents(); // back in the event loop: no old view of the data is held
+        TDatabase other(QStringLiteral("other"));
+        if (changedBy == QLatin1String("object")) {
+            TTable b(*m_db, QStringLiteral("QVPeople"));
+            b.Open();
+            b.Delete();
+            addPerson(b, QStringLiteral("Zed"), QStringLiteral("z"));
+        } else if (changedBy == QLatin1String("connection")) {
+            other.OpenFile(m_db->FileName());
+            other.ExecQuery(QStringLiteral("DELETE FROM QVPeople WHERE rowid = ?"), {gone});
+            other.ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME, FIRSTNAME) VALUES ('Zed', 'z')"));
+        }
+        const bool changed = !changedBy.isEmpty();
+        QSignalSpy rows(&t, &TTable::RowsChanged);
+        QSignalSpy record(&t, &TTable::RecordChanged);
+        QCOMPARE(t.BookmarkAt(39), changed ? TTable::TBookmark(41) : TTable::TBookmark(40));
+        QCOMPARE(rows.count(), changed ? 1 : 0);
+        QCOMPARE(record.count(), 0);
+        QCOMPARE(t.GetBookmark(), current);
+        QCOMPARE(t.RecNo(), changed ? 2 : 3);
+        QCOMPARE(t.RecordCount(), 40);
+        QCOMPARE(t.BookmarkValid(gone), !changed);
+        t.Last();
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(),
+                 changed ? QStringLiteral("z") : QStringLiteral("F39"));
     }
 
     void gridModelIsConsistent() {

@@ -117,6 +117,9 @@ int compareStored(const QVariant& a, const QVariant& b, bool noCase) {
     }
 }
 
+// Opening a large table reads only this many record numbers; most views never go further.
+int idWindow = 4096;
+
 } // namespace
 
 // ---------------------------------------------------------------- TField
@@ -353,7 +356,7 @@ void TTable::SetIndexName(const QString& name) {
     if (Active() && m_state == TDataSetState::Browse) {
         const qint64 keep = m_bufferId;
         reloadIds();
-        const int p = positionOf(keep);
+        const int p = findPosition(keep);
         setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
         m_bof = m_eof = false;
         if (m_ids.isEmpty())
@@ -478,6 +481,7 @@ void TTable::ResetStream() {
         sqlite3_finalize(m_stream);
     m_stream = nullptr;
     m_streamPos = -1;
+    m_streamRowAhead = false;
 }
 
 const TTable::TRow* TTable::fetchOne(int position) {
@@ -528,6 +532,7 @@ void TTable::Close() {
         return;
     finalizeStatements();
     m_ids.clear();
+    m_idsComplete = false;
     m_cache.clear();
     m_listValid = false;
     m_pos = -1;
@@ -538,7 +543,35 @@ void TTable::Close() {
         Q_EMIT StateChanged();
 }
 
-void TTable::reloadIds() {
+void TTable::SetIdWindow(int rows) {
+    idWindow = qMax(1, rows);
+}
+
+int TTable::IdWindow() {
+    return idWindow;
+}
+
+QVector<qint64> TTable::readIds(int limit) {
+    QVariantList params;
+    const QString where = whereClause(params);
+    QString sql =
+        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoted(TableName()), where, orderBy());
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    sqlite3_stmt* st =
+        prepareBound(sql.toUtf8(), params, QStringLiteral("Unable to read table ") + TableName());
+    QVector<qint64> ids;
+    ids.reserve(limit >= 0 ? qMin(limit, 1024) : qMax<qsizetype>(m_ids.size(), 1024));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        ids.append(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    return ids;
+}
+
+void TTable::reloadIds(bool all) {
     QVariantList params;
     const QString where = whereClause(params);
     // Counters first: a change during the read makes the next look re-read again.
@@ -549,24 +582,82 @@ void TTable::reloadIds() {
                       .arg(m_selectList, quoted(TableName()), where, orderBy())
                       .toUtf8();
     m_streamParams = params;
-    const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
-                               .arg(quoted(TableName()), where, orderBy())
-                               .toUtf8();
-    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to read table ") + TableName());
-    QVector<qint64> ids;
-    ids.reserve(m_ids.size() > 0 ? m_ids.size() : 1024);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        ids.append(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to read table ") + TableName());
-    m_ids = std::move(ids);
+    const int window = all ? -1 : idWindow;
+    m_ids = readIds(window);
+    // A window that came back short holds the whole list.
+    m_idsComplete = window < 0 || m_ids.size() < window;
     m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
     m_cache.clear();
     m_listValid = true;
     if (!m_controlsDisabled)
         Q_EMIT RowsChanged();
+}
+
+void TTable::ensureAllIds(bool reload) {
+    if (m_idsComplete || m_state == TDataSetState::Inactive)
+        return;
+    if (reload && m_state == TDataSetState::Browse && !isFresh(true)) {
+        reloadKeeping(true);
+        return;
+    }
+    const qint64 keep = m_pos >= 0 && m_pos < m_ids.size() ? m_ids[m_pos] : 0;
+    QVector<qint64> ids = readIds(-1);
+    // Unchanged, the loaded part is the start of the whole list: positions, the cache and a walk
+    // in progress stay as they are.
+    const bool changed = !isFresh(true);
+    m_ids = std::move(ids);
+    m_idsComplete = true;
+    m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
+    if (changed) {
+        // The counters stay behind, so the next look in browse mode reads the list again.
+        ResetStream();
+        const int p = positionOf(keep);
+        m_pos = p >= 0 ? p : qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
+    }
+}
+
+bool TTable::extendFromStream() {
+    if (m_idsComplete || !m_stream || m_streamPos != m_ids.size() - 1)
+        return false;
+    // The walk has matched every record number loaded so far, so its rows go on in the same order.
+    const int rc = sqlite3_step(m_stream);
+    if (rc == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(m_stream, 0);
+        if (m_idsAscending && !m_ids.isEmpty() && id < m_ids.last())
+            m_idsAscending = false;
+        m_ids.append(id);
+        m_streamRow.resize(m_dataCount);
+        for (int c = 0; c < m_dataCount; ++c)
+            m_streamRow[c] = columnValue(m_stream, c + 1);
+        m_streamPos = static_cast<int>(m_ids.size()) - 1;
+        m_streamRowAhead = true;
+        return true;
+    }
+    ResetStream();
+    if (rc != SQLITE_DONE)
+        return false; // a full read reports the error
+    m_idsComplete = true;
+    return true;
+}
+
+int TTable::findPosition(qint64 id) {
+    if (id == 0)
+        return -1;
+    int p = positionOf(id);
+    if (p < 0 && !m_idsComplete) {
+        ensureAllIds();
+        p = positionOf(id);
+    }
+    return p;
+}
+
+int TTable::placeAfterReload(qint64 keep, int oldPos) {
+    const int p = findPosition(keep);
+    if (p >= 0)
+        return p;
+    if (oldPos >= m_ids.size())
+        ensureAllIds();
+    return m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
 }
 
 bool TTable::isFresh(bool external) {
@@ -575,18 +666,22 @@ bool TTable::isFresh(bool external) {
     return !external || m_db.GlobalChangeCount() == m_seenGlobal;
 }
 
-void TTable::ensureFresh(bool external) {
+void TTable::ensureFresh(bool external, bool all) {
     checkActive();
-    if (m_state != TDataSetState::Browse)
-        return; // an edit in progress keeps its record
-    if (isFresh(external))
+    if (m_state != TDataSetState::Browse || isFresh(external)) {
+        // An edit in progress keeps its record.
+        if (all)
+            ensureAllIds();
         return;
+    }
+    reloadKeeping(all);
+}
+
+void TTable::reloadKeeping(bool all) {
     const qint64 keep = m_bufferId;
     const int oldPos = m_pos;
-    reloadIds();
-    int p = positionOf(keep);
-    if (p < 0)
-        p = m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    reloadIds(all);
+    const int p = placeAfterReload(keep, oldPos);
     setPosition(p, p >= 0 && m_ids.value(p) != keep);
     if (m_ids.isEmpty())
         m_bof = m_eof = true;
@@ -619,6 +714,11 @@ const TTable::TRow* TTable::fetch(int position) {
     if (position < 0 || position >= m_ids.size())
         return nullptr;
     const qint64 id = m_ids[position];
+    if (m_streamRowAhead) {
+        m_streamRowAhead = false;
+        if (position == m_streamPos)
+            return &m_streamRow;
+    }
     // A walk that starts again from the first record reads the ordered rows anew.
     if (position == 0 && m_stream && m_streamPos != -1)
         ResetStream();
@@ -757,7 +857,7 @@ void TTable::First() {
 
 void TTable::Last() {
     CheckBrowseMode();
-    ensureFresh(true);
+    ensureFresh(true, true);
     setPosition(static_cast<int>(m_ids.size()) - 1);
     m_eof = true;
     m_bof = m_ids.isEmpty();
@@ -766,6 +866,8 @@ void TTable::Last() {
 void TTable::Next() {
     CheckBrowseMode();
     ensureFresh(false);
+    if (m_pos + 1 >= m_ids.size() && !extendFromStream())
+        ensureAllIds();
     if (m_pos + 1 < m_ids.size()) {
         setPosition(m_pos + 1);
         m_bof = m_eof = false;
@@ -792,9 +894,12 @@ void TTable::Prior() {
 int TTable::MoveBy(int distance) {
     CheckBrowseMode();
     ensureFresh(false);
+    if (distance > 0 && static_cast<qint64>(m_pos) + distance >= m_ids.size())
+        ensureAllIds();
     if (m_ids.isEmpty())
         return 0;
-    const int target = qBound(0, m_pos + distance, static_cast<int>(m_ids.size()) - 1);
+    const int target = static_cast<int>(
+        qBound<qint64>(0, static_cast<qint64>(m_pos) + distance, static_cast<qint64>(m_ids.size()) - 1));
     const int moved = target - m_pos;
     if (moved != 0)
         setPosition(target);
@@ -804,12 +909,14 @@ int TTable::MoveBy(int distance) {
 }
 
 bool TTable::IsEmpty() {
-    return RecordCount() == 0;
+    checkActive();
+    ensureFresh(false);
+    return m_ids.isEmpty(); // the first window answers this
 }
 
 int TTable::RecordCount() {
     checkActive();
-    ensureFresh(false);
+    ensureFresh(false, true);
     return static_cast<int>(m_ids.size());
 }
 
@@ -824,6 +931,8 @@ int TTable::RecNo() {
 void TTable::SetRecNo(int recNo) {
     CheckBrowseMode();
     ensureFresh(false);
+    if (recNo > m_ids.size())
+        ensureAllIds();
     if (recNo < 1 || recNo > m_ids.size())
         return;
     setPosition(recNo - 1);
@@ -833,7 +942,7 @@ void TTable::SetRecNo(int recNo) {
 bool TTable::GotoBookmark(TBookmark bookmark) {
     CheckBrowseMode();
     ensureFresh(false);
-    const int p = positionOf(bookmark);
+    const int p = findPosition(bookmark);
     if (p < 0)
         return false;
     setPosition(p);
@@ -844,7 +953,7 @@ bool TTable::GotoBookmark(TBookmark bookmark) {
 bool TTable::BookmarkValid(TBookmark bookmark) {
     checkActive();
     ensureFresh(false);
-    return positionOf(bookmark) >= 0;
+    return findPosition(bookmark) >= 0;
 }
 
 void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
@@ -866,7 +975,7 @@ void TTable::CancelRange() {
         CheckBrowseMode();
         const qint64 keep = m_bufferId;
         reloadIds();
-        const int p = positionOf(keep);
+        const int p = findPosition(keep);
         setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
         m_bof = m_eof = m_ids.isEmpty();
     }
@@ -890,7 +999,7 @@ void TTable::SetFilter(const TTableFilter& filter) {
         CheckBrowseMode();
         const qint64 keep = m_bufferId;
         reloadIds();
-        const int p = positionOf(keep);
+        const int p = findPosition(keep);
         setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
         m_bof = m_eof = m_ids.isEmpty();
     }
@@ -945,7 +1054,7 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         raise(QStringLiteral("Unable to search table ") + TableName());
-    const int p = found ? positionOf(found) : -1;
+    const int p = found ? findPosition(found) : -1;
     if (p < 0)
         return false;
     setPosition(p);
@@ -972,21 +1081,31 @@ int TTable::compareKey(const TRow& row, const QVariantList& key, int count) cons
     return 0;
 }
 
+int TTable::lowerBound(const QVariantList& values, int count) {
+    for (;;) {
+        int lo = 0, hi = static_cast<int>(m_ids.size());
+        while (count > 0 && lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
+            if (row && compareKey(*row, values, count) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        // The loaded part starts the order: a place inside it is the place in the whole list.
+        if (lo < m_ids.size() || m_idsComplete)
+            return lo;
+        ensureAllIds();
+    }
+}
+
 bool TTable::FindKey(const QVariantList& values) {
     CheckBrowseMode();
     ensureFresh(true);
     const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
     if (count == 0 || m_ids.isEmpty())
         return false;
-    int lo = 0, hi = static_cast<int>(m_ids.size());
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
-        if (row && compareKey(*row, values, count) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = lowerBound(values, count);
     if (lo >= m_ids.size())
         return false;
     const TRow* row = fetch(lo);
@@ -1003,15 +1122,7 @@ void TTable::FindNearest(const QVariantList& values) {
     const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
     if (m_ids.isEmpty())
         return;
-    int lo = 0, hi = static_cast<int>(m_ids.size());
-    while (count > 0 && lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
-        if (row && compareKey(*row, values, count) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = lowerBound(values, count);
     setPosition(qMin(lo, static_cast<int>(m_ids.size()) - 1));
     m_bof = m_eof = false;
 }
@@ -1320,6 +1431,9 @@ void TTable::Delete() {
     if (m_state == TDataSetState::Edit)
         Cancel();
     ensureFresh(false);
+    // The record after the last one loaded takes its place.
+    if (m_pos + 1 >= m_ids.size())
+        ensureAllIds(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
     runHooks(BeforeDelete);
@@ -1353,9 +1467,7 @@ void TTable::Refresh() {
     const qint64 keep = m_bufferId;
     const int oldPos = m_pos;
     reloadIds();
-    int p = positionOf(keep);
-    if (p < 0)
-        p = m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    const int p = placeAfterReload(keep, oldPos);
     setPosition(p);
     m_bof = m_eof = m_ids.isEmpty();
 }
@@ -1364,6 +1476,8 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
     checkActive();
     if (m_state == TDataSetState::Browse)
         ensureFresh(false);
+    if (position >= m_ids.size())
+        ensureAllIds();
     if (position == m_pos && m_state != TDataSetState::Inactive)
         return fieldValue(Field(fieldIndex));
     const TRow* row = fetch(position);
@@ -1384,6 +1498,8 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
 TTable::TBookmark TTable::BookmarkAt(int position) {
     checkActive();
     ensureFresh(false);
+    if (position >= m_ids.size())
+        ensureAllIds();
     return position >= 0 && position < m_ids.size() ? m_ids[position] : 0;
 }
 

@@ -124,6 +124,11 @@ public:
     void ResetStream();
     void EnableControls();
 
+    // How many record numbers a (re)load reads at first; the rest are read when something
+    // needs them. For tuning and tests; applies to later loads.
+    static void SetIdWindow(int rows);
+    static int IdWindow();
+
 Q_SIGNALS:
     void StateChanged();
     void RecordChanged();       // another record became current, or the current one was re-read
@@ -142,8 +147,25 @@ private:
     QString whereClause(QVariantList& params) const;
     QString quotedField(const QString& name) const;
     bool isFresh(bool external);
-    void ensureFresh(bool external);
-    void reloadIds();
+    // With all, the whole list of record numbers is there afterwards.
+    void ensureFresh(bool external, bool all = false);
+    // Reads the list again, the first window of it unless all, and keeps the current record.
+    void reloadKeeping(bool all);
+    void reloadIds(bool all = false);
+    QVector<qint64> readIds(int limit);
+    // Reads the rest of the list of record numbers. A change since the window was read makes it
+    // a full reload, unless reload is false (the list is then replaced and the current position
+    // follows its record).
+    void ensureAllIds(bool reload = true);
+    // A walk reading the ordered rows that reached the end of the loaded part takes the next
+    // record number from its next row; false when no such walk is going on.
+    bool extendFromStream();
+    // The position of a record, reading the rest of the list when it is not in the loaded part.
+    int findPosition(qint64 id);
+    // Where the cursor goes after a reload: the kept record, else near where it was.
+    int placeAfterReload(qint64 keep, int oldPos);
+    // The first position whose key is not before the values.
+    int lowerBound(const QVariantList& values, int count);
     const TRow* fetch(int position);
     bool fetchRows(const QVector<qint64>& ids);
     void setPosition(int pos, bool emitScroll = true);
@@ -172,7 +194,10 @@ private:
     TTableFilter m_filter;
 
     TDataSetState m_state = TDataSetState::Inactive;
+    // The record numbers in the current order; only the first part of them until something
+    // needs the rest.
     QVector<qint64> m_ids;
+    bool m_idsComplete = false;
     bool m_listValid = false;
     bool m_idsAscending = false; // the rows are in record-number order
     quint64 m_seenTable = 0, m_seenGlobal = 0;
@@ -200,6 +225,7 @@ private:
     QVariantList m_streamParams;
     bool m_streamResetQueued = false;
     TRow m_streamRow;
+    bool m_streamRowAhead = false; // m_streamRow holds the row at m_streamPos, not yet used
     const TRow* fetchOne(int position);
     QString m_selectList;
     static constexpr int FetchBlock = 64;
