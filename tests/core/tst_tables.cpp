@@ -406,6 +406,69 @@ private Q_SLOTS:
         QVERIFY(t.ValueAt(2, t.FieldByName(QStringLiteral("STATUS"))->Index()).isNull());
     }
 
+    // A walk over many rows reads the whole lookup table once; the values are the same as
+    // one by one, keys missing from it stay empty, and a change of it is seen.
+    void lookupsOfAWalkOverManyRows() {
+        addManyPeople();
+        TTableDef codes;
+        codes.TableName = QStringLiteral("QVCodes");
+        codes.Add(QStringLiteral("CODEID"), TFieldType::Integer)
+            .Add(QStringLiteral("DESC"), TFieldType::String, 20);
+        codes.AddIndex(QString(), QStringLiteral("CODEID"), ixPrimary);
+        m_db->CreateTable(codes);
+        m_db->BeginTransaction();
+        for (int i = 1; i <= 40; i += 2) // every other number has a code
+            m_db->ExecQuery(QStringLiteral("INSERT INTO QVCodes (CODEID, DESC) VALUES (?, ?)"),
+                            {i, QStringLiteral("Code %1").arg(i)});
+        m_db->Commit();
+        TTable c(*m_db, QStringLiteral("QVCodes"));
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.AddLookupField(QStringLiteral("CODE"), QStringLiteral("MEMBERID"), &c, QStringLiteral("CODEID"),
+                         QStringLiteral("DESC"), TFieldType::String, 20);
+        t.SetIndexName(QStringLiteral("NAME"));
+        t.Open();
+        const auto walk = [&t]() {
+            QStringList seen;
+            for (int round = 0; round < 3; ++round) // more keys asked for than the map waits for
+                for (t.First(); !t.Eof(); t.Next()) {
+                    const int member = t[QStringLiteral("MEMBERID")].AsInteger();
+                    const QString code = t[QStringLiteral("CODE")].AsString();
+                    if (code != (member % 2 ? QStringLiteral("Code %1").arg(member) : QString()))
+                        seen << QStringLiteral("%1 -> '%2'").arg(member).arg(code);
+                }
+            return seen;
+        };
+        QCOMPARE(walk(), QStringList());
+        m_db->ExecQuery(QStringLiteral("UPDATE QVCodes SET DESC = 'Changed' WHERE CODEID = 5"));
+        QVERIFY(t.Locate(QStringLiteral("MEMBERID"), {5}));
+        QCOMPARE(t[QStringLiteral("CODE")].AsString(), QStringLiteral("Changed"));
+    }
+
+    // A walk forward that starts in the middle (a search from the current record) reads the
+    // same rows in the same order as moving one by one.
+    void walkFromTheMiddle() {
+        addManyPeople();
+        m_db->BeginTransaction();
+        for (int i = 0; i < 400; ++i) // several blocks of rows past the start
+            m_db->ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME, FIRSTNAME) VALUES (?, 'x')"),
+                            {QStringLiteral("M%1").arg((i * 37) % 400, 3, 10, QLatin1Char('0'))});
+        m_db->Commit();
+        TSmallIdWindow small(Window);
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.SetIndexName(QStringLiteral("NAME"));
+        t.Open();
+        const QVector<TTable::TBookmark> all = bookmarks(t);
+        QCOMPARE(all.size(), 440);
+        t.Refresh();
+        for (const int start : {3, 17, 250}) {
+            QVERIFY(t.GotoBookmark(all[start]));
+            QVector<TTable::TBookmark> seen;
+            for (; !t.Eof(); t.Next())
+                seen << t.GetBookmark();
+            QCOMPARE(seen, all.mid(start));
+        }
+    }
+
     void twoObjectsOnOneTable() {
         TTable a(*m_db, QStringLiteral("QVPeople"));
         TTable b(*m_db, QStringLiteral("QVPeople"));

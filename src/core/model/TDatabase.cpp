@@ -91,6 +91,9 @@ void TDatabase::OpenFile(const QString& fileName) {
         // Other program instances read while one writes; a crash never leaves half a write.
         ScalarQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
         exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        // Walks in an index's order read the rows from all over the file: a register of tens of
+        // thousands of people stays in memory (32 MB at most) instead of being read again.
+        exec(QStringLiteral("PRAGMA cache_size = -32768"));
         exec(QStringLiteral(
                  "CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, major INTEGER, "
                  "minor INTEGER, fields TEXT, indexes TEXT)")
@@ -104,6 +107,9 @@ void TDatabase::OpenFile(const QString& fileName) {
 void TDatabase::Close() {
     for (TTable* t : QSet<TTable*>(m_tables))
         t->Close();
+    if (m_dataVersion)
+        sqlite3_finalize(m_dataVersion);
+    m_dataVersion = nullptr;
     if (m_handle || QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -550,12 +556,14 @@ void TDatabase::NoteChange(const QString& table) {
 
 quint64 TDatabase::GlobalChangeCount() {
     quint64 external = 0;
-    if (m_handle) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            external = static_cast<quint64>(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+    // Asked for on every look at a table (lookups ask once per row): the statement is kept.
+    if (m_handle && !m_dataVersion &&
+        sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK)
+        m_dataVersion = nullptr;
+    if (m_dataVersion) {
+        if (sqlite3_step(m_dataVersion) == SQLITE_ROW)
+            external = static_cast<quint64>(sqlite3_column_int64(m_dataVersion, 0));
+        sqlite3_reset(m_dataVersion);
     }
     return m_sqlChanges + (external << 40);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class TTable;
 
 // One SQLite database file and everything the program does with it: the shared SQL
@@ -99,6 +100,7 @@ private:
     QString m_connectionName;
     QString m_fileName;
     sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_dataVersion = nullptr;
     bool m_flush = true;
     int m_depth = 0;
     QHash<QString, std::shared_ptr<quint64>> m_changes;

@@ -77,6 +77,13 @@ private:
     bool m_required = false;
     // Lookup results by key, valid while the lookup table has not changed.
     mutable QHash<QString, QVariant> m_lookupCache;
+    mutable QHash<qint64, QVariant> m_lookupIntCache; // the same for one whole-number key
+    mutable QVector<int> m_lookupKeys;                // the key fields' indexes, found once
+    mutable const quint64* m_lookupCounter = nullptr; // the lookup table's change counter
+    mutable const TTable* m_lookupCounted = nullptr;  // the table that counter belongs to
+    mutable qint64 m_lastKey = 0;                     // the last whole-number key and its result
+    mutable QVariant m_lastValue;
+    mutable bool m_hasLast = false;
     mutable quint64 m_lookupSeen = ~0ull;
     mutable int m_lookupMisses = 0;
     mutable bool m_lookupComplete = false; // the cache holds every row of the lookup table

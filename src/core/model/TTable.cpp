@@ -238,6 +238,7 @@ TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObje
     for (const TFieldDef& f : m_def.Fields) {
         const int index = static_cast<int>(m_fields.size());
         m_fields.emplace_back(new TField(this, index, f.Name, f.Type, f.Size, TField::fkData));
+        nameField(m_fields.back().get());
         m_fields.back()->SetRequired(f.Required);
         if (f.Type == TFieldType::AutoInc)
             m_autoIncField = index;
@@ -274,11 +275,18 @@ void TTable::setState(TDataSetState s) {
         Q_EMIT StateChanged();
 }
 
+void TTable::nameField(TField* field) {
+    // The first field of a name is the one found by it.
+    const QString key = field->FieldName().toUpper();
+    if (!m_fieldsByName.contains(key))
+        m_fieldsByName.insert(key, field);
+}
+
 TField* TTable::FindField(const QString& name) const {
-    for (const auto& f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    // Rules ask for fields by name on every row: the usual upper-case spelling is found at once.
+    if (TField* f = m_fieldsByName.value(name))
+        return f;
+    return m_fieldsByName.value(name.toUpper());
 }
 
 TField* TTable::FieldByName(const QString& name) const {
@@ -304,6 +312,7 @@ TField* TTable::AddLookupField(const QString& name, const QString& keyFields, TT
         dataFieldIndex(k.trimmed());
     const int index = static_cast<int>(m_fields.size());
     m_fields.emplace_back(new TField(this, index, name, type, size, TField::fkLookup));
+    nameField(m_fields.back().get());
     TField* f = m_fields.back().get();
     f->KeyFields = keyFields;
     f->LookupDataSet = lookupDataSet;
@@ -318,6 +327,7 @@ TField* TTable::AddCalcField(const QString& name, TFieldType type, int size) {
         throw EQvError(QStringLiteral("%1: Duplicate field name '%2'").arg(TableName(), name));
     const int index = static_cast<int>(m_fields.size());
     m_fields.emplace_back(new TField(this, index, name, type, size, TField::fkCalculated));
+    nameField(m_fields.back().get());
     m_buffer.resize(FieldCount());
     return m_fields.back().get();
 }
@@ -722,13 +732,22 @@ const TTable::TRow* TTable::fetch(int position) {
     // A walk that starts again from the first record reads the ordered rows anew.
     if (position == 0 && m_stream && m_streamPos != -1)
         ResetStream();
-    if (position == m_streamPos + 1 && (m_stream || position == 0)) {
+    // A walk forward from anywhere (a search from the current record) reads the ordered rows
+    // too, once it has gone on past a few blocks of single reads.
+    const bool forward = position > 0 && position == m_pos + 1;
+    const bool fromHere =
+        forward && !m_stream && m_forwardBlocks >= ForwardBlocksBeforeStream && !m_cache.contains(id);
+    if (fromHere || (position == m_streamPos + 1 && (m_stream || position == 0))) {
         if (!m_stream) {
-            if (sqlite3_prepare_v2(m_db.Handle(), m_streamSql.constData(), -1, &m_stream, nullptr) !=
-                SQLITE_OK)
+            const QByteArray sql = fromHere ? m_streamSql + " LIMIT -1 OFFSET ?" : m_streamSql;
+            if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &m_stream, nullptr) != SQLITE_OK)
                 raise(QStringLiteral("Unable to read table ") + TableName());
             for (int i = 0; i < m_streamParams.size(); ++i)
                 bindValue(m_stream, i + 1, m_streamParams[i]);
+            if (fromHere) {
+                sqlite3_bind_int64(m_stream, static_cast<int>(m_streamParams.size()) + 1, position);
+                m_streamPos = position - 1;
+            }
             if (!m_streamResetQueued) {
                 m_streamResetQueued = true;
                 QMetaObject::invokeMethod(
@@ -753,6 +772,12 @@ const TTable::TRow* TTable::fetch(int position) {
     auto it = m_cache.constFind(id);
     if (it != m_cache.constEnd())
         return &it.value();
+    if (!forward)
+        m_forwardBlocks = 0;
+    else if (m_forwardBlocks++ == 0)
+        // Only a walk done in one go counts: moves a user makes one by one do not.
+        QMetaObject::invokeMethod(
+            this, [this]() { m_forwardBlocks = 0; }, Qt::QueuedConnection);
     // Read a block around the position: moves and grids go on in one direction.
     QVector<qint64> block;
     block.reserve(FetchBlock);
@@ -1152,7 +1177,8 @@ QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues,
     return value;
 }
 
-QHash<QString, QVariant> TTable::LookupMap(const QString& keyField, const QString& resultField) {
+void TTable::LookupMap(const QString& keyField, const QString& resultField, QHash<QString, QVariant>* text,
+                       QHash<qint64, QVariant>* integer) {
     const TField* key = m_fields[static_cast<size_t>(dataFieldIndex(keyField.trimmed()))].get();
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
     const QByteArray sql =
@@ -1160,39 +1186,89 @@ QHash<QString, QVariant> TTable::LookupMap(const QString& keyField, const QStrin
             .arg(quoted(key->FieldName()), quoted(result->FieldName()), quoted(TableName()))
             .toUtf8();
     sqlite3_stmt* st = prepareBound(sql, {}, QStringLiteral("Unable to search table ") + TableName());
-    QHash<QString, QVariant> map;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QString sig = columnValue(st, 0).toString() + QChar(0x1F);
-        if (!map.contains(sig))
-            map.insert(sig, FromStorage(result->DataType(), columnValue(st, 1)));
+        // The first row of a key wins, as a lookup of that key finds it.
+        if (integer && sqlite3_column_type(st, 0) == SQLITE_INTEGER) {
+            const qint64 k = sqlite3_column_int64(st, 0);
+            if (!integer->contains(k))
+                integer->insert(k, FromStorage(result->DataType(), columnValue(st, 1)));
+        } else if (text) {
+            const QString sig = columnValue(st, 0).toString() + QChar(0x1F);
+            if (!text->contains(sig))
+                text->insert(sig, FromStorage(result->DataType(), columnValue(st, 1)));
+        }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         raise(QStringLiteral("Unable to search table ") + TableName());
-    return map;
 }
 
 QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) const {
     if (!f->LookupDataSet)
         return QVariant();
+    if (f->m_lookupKeys.isEmpty())
+        for (const QString& k : f->KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            f->m_lookupKeys << FindField(k.trimmed())->Index();
+    if (f->m_lookupCounted != f->LookupDataSet) {
+        f->m_lookupCounter = f->LookupDataSet->Database().ChangeCounter(f->LookupDataSet->TableName());
+        f->m_lookupCounted = f->LookupDataSet;
+    }
+    const quint64 seen =
+        *f->m_lookupCounter + (static_cast<quint64>(f->LookupDataSet->Database().GlobalChangeCount()) << 1);
+    if (seen != f->m_lookupSeen) {
+        f->m_lookupCache.clear();
+        f->m_lookupIntCache.clear();
+        f->m_lookupSeen = seen;
+        f->m_lookupMisses = 0;
+        f->m_lookupComplete = false;
+        f->m_hasLast = false;
+    }
+    // The common case, one whole-number key (a household, a person, a fund), without texts.
+    if (f->m_lookupKeys.size() == 1) {
+        const QVariant& stored = buffer.value(f->m_lookupKeys.first());
+        if (stored.isNull())
+            return QVariant();
+        if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int) {
+            const qint64 key = stored.toLongLong();
+            // Rows next to each other often share the key (the members of one household).
+            if (f->m_hasLast && f->m_lastKey == key)
+                return f->m_lastValue;
+            auto it = f->m_lookupIntCache.constFind(key);
+            if (it != f->m_lookupIntCache.constEnd()) {
+                f->m_lastKey = key;
+                f->m_lastValue = it.value();
+                f->m_hasLast = true;
+                return it.value();
+            }
+            // A key the lookup table holds as text is found by its text.
+            const auto asText = [&]() { return f->m_lookupCache.value(QString::number(key) + QChar(0x1F)); };
+            if (f->m_lookupComplete)
+                return asText();
+            if (++f->m_lookupMisses > LookupMissesBeforeMap) {
+                f->LookupDataSet->LookupMap(f->LookupKeyFields, f->LookupResultField, &f->m_lookupCache,
+                                            &f->m_lookupIntCache);
+                f->m_lookupComplete = true;
+                return f->m_lookupIntCache.contains(key) ? f->m_lookupIntCache.value(key) : asText();
+            }
+            const TField* kf = m_fields[static_cast<size_t>(f->m_lookupKeys.first())].get();
+            const QVariant v = f->LookupDataSet->Lookup(
+                f->LookupKeyFields, {FromStorage(kf->DataType(), stored)}, f->LookupResultField);
+            if (f->m_lookupIntCache.size() > 10000)
+                f->m_lookupIntCache.clear();
+            f->m_lookupIntCache.insert(key, v);
+            return v;
+        }
+    }
     QVariantList keys;
     QString sig;
-    for (const QString& k : f->KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const TField* kf = FindField(k.trimmed());
-        const QVariant stored = buffer.value(kf->Index());
+    for (int index : std::as_const(f->m_lookupKeys)) {
+        const TField* kf = m_fields[static_cast<size_t>(index)].get();
+        const QVariant stored = buffer.value(index);
         if (stored.isNull())
             return QVariant();
         keys << FromStorage(kf->DataType(), stored);
         sig += stored.toString() + QChar(0x1F);
-    }
-    const quint64 seen = f->LookupDataSet->Database().ChangeCount(f->LookupDataSet->TableName()) +
-                         (static_cast<quint64>(f->LookupDataSet->Database().GlobalChangeCount()) << 1);
-    if (seen != f->m_lookupSeen) {
-        f->m_lookupCache.clear();
-        f->m_lookupSeen = seen;
-        f->m_lookupMisses = 0;
-        f->m_lookupComplete = false;
     }
     auto it = f->m_lookupCache.constFind(sig);
     if (it != f->m_lookupCache.constEnd())
@@ -1202,7 +1278,8 @@ QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) c
     // A walk over many rows (a search, a report, a grid) asks for many keys: then the whole
     // lookup table is read once instead of one query per key.
     if (++f->m_lookupMisses > LookupMissesBeforeMap && keys.size() == 1) {
-        f->m_lookupCache = f->LookupDataSet->LookupMap(f->LookupKeyFields, f->LookupResultField);
+        f->m_lookupIntCache.clear(); // every key by its text here
+        f->LookupDataSet->LookupMap(f->LookupKeyFields, f->LookupResultField, &f->m_lookupCache);
         f->m_lookupComplete = true;
         return f->m_lookupCache.value(sig);
     }

@@ -4,6 +4,7 @@
 #include "core/model/TFieldDef.h"
 #include "core/model/TTableFilter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVector>
 #include <functional>
@@ -95,8 +96,10 @@ public:
     void FindNearest(const QVariantList& values);
     // A value of another record, found by key fields; the cursor does not move.
     QVariant Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField);
-    // Every value of one key field with its result, keyed as the lookup fields' cache keys them.
-    QHash<QString, QVariant> LookupMap(const QString& keyField, const QString& resultField);
+    // Every value of one key field with its result, keyed as the lookup fields' caches key them:
+    // by the stored text, or (when integer is given) by whole-number keys.
+    void LookupMap(const QString& keyField, const QString& resultField, QHash<QString, QVariant>* text,
+                   QHash<qint64, QVariant>* integer = nullptr);
 
     // Editing
     void Insert();
@@ -185,6 +188,8 @@ private:
     TDatabase& m_db;
     TTableDef m_def;
     std::vector<std::unique_ptr<TField>> m_fields;
+    QHash<QString, TField*> m_fieldsByName; // by the upper-case name
+    void nameField(TField* field);
     int m_dataCount = 0;
     int m_autoIncField = -1;
 
@@ -230,6 +235,9 @@ private:
     QString m_selectList;
     static constexpr int FetchBlock = 64;
     static constexpr int LookupMissesBeforeMap = 64;
+    // Blocks read one after the other while walking forward before the walk reads in order.
+    static constexpr int ForwardBlocksBeforeStream = 2;
+    int m_forwardBlocks = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTable::TLocateOptions)
