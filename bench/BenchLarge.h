@@ -1,7 +1,8 @@
 #pragma once
 
-// What the benchmarks on the large congregation share: timing, peak memory, and making the
-// large dataset in a folder.
+// Making the large congregation in a folder, for the benchmarks measured on it.
+
+#include "BenchTable.h"
 
 #include "app/QVDataModules.h"
 #include "app/TCongregationGenerator.h"
@@ -20,28 +21,6 @@
 #include <cstdio>
 
 namespace bench {
-
-inline double ms(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-inline long peakMemoryMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return -1;
-}
-
-template <typename F> double perCallMs(int n, F f) {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i)
-        f(i);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6 / n;
-}
 
 // Opens the folder as the program does and fills it with the large congregation. Prints
 // "people N households N gifts N peak MB" on success; false (with the reason on stderr) else.

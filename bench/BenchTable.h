@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <QVector>
 #include <cstdio>
@@ -50,3 +52,32 @@ public:
 private:
     QVector<Row> m_rows;
 };
+
+// Timing and memory figures the benchmarks measure.
+namespace bench {
+
+inline double ms(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The peak resident memory of this process.
+inline long peakMemoryMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
+// The mean time of one call over n calls.
+template <typename F> double perCallMs(int n, F f) {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i)
+        f(i);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6 / n;
+}
+
+} // namespace bench

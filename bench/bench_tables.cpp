@@ -17,19 +17,8 @@ namespace {
 
 constexpr int Rows = 200000;
 
-double ms(QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-long peakMemoryMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return -1;
-}
+using bench::ms;
+using bench::peakMemoryMb;
 
 TTableDef benchDef() {
     TTableDef d;

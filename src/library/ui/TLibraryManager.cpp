@@ -102,16 +102,11 @@ TLibraryManager::~TLibraryManager() {
 }
 
 QString TLibraryManager::GetIndexCaption(const QString& indexName) {
-    static const QList<QPair<QString, QString>> captions = {
-        {QStringLiteral("TITLE"), QStringLiteral("Title")},
-        {QStringLiteral("AUTHOR"), QStringLiteral("Author")},
-        {QStringLiteral("CATEGORY"), QStringLiteral("Category")},
-        {QStringLiteral("ACQUIRED"), QStringLiteral("Acquired")},
-        {QStringLiteral("RETURNED"), QStringLiteral("Returned")}};
-    for (const auto& [index, caption] : captions)
-        if (indexName.compare(index, Qt::CaseInsensitive) == 0)
-            return caption;
-    return QString();
+    return IndexCaptionFrom(indexName, {{QStringLiteral("TITLE"), QStringLiteral("Title")},
+                                        {QStringLiteral("AUTHOR"), QStringLiteral("Author")},
+                                        {QStringLiteral("CATEGORY"), QStringLiteral("Category")},
+                                        {QStringLiteral("ACQUIRED"), QStringLiteral("Acquired")},
+                                        {QStringLiteral("RETURNED"), QStringLiteral("Returned")}});
 }
 
 void TLibraryManager::StateChange() {

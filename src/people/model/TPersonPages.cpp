@@ -238,30 +238,24 @@ void TPersonPages::prepareNewPerson(TTable& people) {
     }
 }
 
-void TPersonPages::AddSmallGroupMembership(TTable& people) {
+void TPersonPages::addMembership(TTable& people, TTable& memberships, const char* dateField) {
     prepareNewPerson(people);
-    TTable& m = *m_cellMembers;
-    postIfEditing(m);
+    postIfEditing(memberships);
     const int member = people[QStringLiteral("MEMBERID")].AsInteger();
-    restrictTo(m, member);
-    m.Insert();
-    m[QStringLiteral("MEMBERID")].SetValue(member);
-    m[QStringLiteral("ACTIVE")].SetValue(true);
-    m[QStringLiteral("JOINDATE")].SetValue(QDate::currentDate());
-    m.Post();
+    restrictTo(memberships, member);
+    memberships.Insert();
+    memberships[QStringLiteral("MEMBERID")].SetValue(member);
+    memberships[QStringLiteral("ACTIVE")].SetValue(true);
+    memberships[QLatin1String(dateField)].SetValue(QDate::currentDate());
+    memberships.Post();
+}
+
+void TPersonPages::AddSmallGroupMembership(TTable& people) {
+    addMembership(people, *m_cellMembers, "JOINDATE");
 }
 
 void TPersonPages::AddActivityMembership(TTable& people) {
-    prepareNewPerson(people);
-    TTable& m = *m_actMembers;
-    postIfEditing(m);
-    const int member = people[QStringLiteral("MEMBERID")].AsInteger();
-    restrictTo(m, member);
-    m.Insert();
-    m[QStringLiteral("MEMBERID")].SetValue(member);
-    m[QStringLiteral("BEGINDATE")].SetValue(QDate::currentDate());
-    m[QStringLiteral("ACTIVE")].SetValue(true);
-    m.Post();
+    addMembership(people, *m_actMembers, "BEGINDATE");
 }
 
 bool TPersonPages::HasAttachedRecords(int memberId) const {

@@ -71,6 +71,8 @@ public:
 
 private:
     void prepareNewPerson(TTable& people);
+    // A membership of the person, active from today (the day in dateField).
+    void addMembership(TTable& people, TTable& memberships, const char* dateField);
     std::unique_ptr<TTable> m_codes, m_households, m_householdMembers, m_cells, m_cellMembers, m_cellAttend,
         m_activities, m_actMembers, m_meetings, m_attendance, m_visits, m_equip, m_sessions, m_participants;
     const TQVDataset& m_dataset;

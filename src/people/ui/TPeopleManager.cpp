@@ -580,15 +580,10 @@ void TPeopleManager::SetupFilterDialog(TTSFilterDialog* dialog) {
 }
 
 QString TPeopleManager::GetIndexCaption(const QString& indexName) {
-    static const QList<QPair<QString, QString>> captions = {
-        {QStringLiteral("FULLNAME"), QStringLiteral("Name")},
-        {QStringLiteral("ENVELOPE"), QStringLiteral("Envelope #")},
-        {QStringLiteral("BIRTHDATE"), QStringLiteral("Birthday")},
-        {QStringLiteral("MARRIED"), QStringLiteral("Anniversary")}};
-    for (const auto& [index, text] : captions)
-        if (indexName.compare(index, Qt::CaseInsensitive) == 0)
-            return text;
-    return QString();
+    return IndexCaptionFrom(indexName, {{QStringLiteral("FULLNAME"), QStringLiteral("Name")},
+                                        {QStringLiteral("ENVELOPE"), QStringLiteral("Envelope #")},
+                                        {QStringLiteral("BIRTHDATE"), QStringLiteral("Birthday")},
+                                        {QStringLiteral("MARRIED"), QStringLiteral("Anniversary")}});
 }
 
 int TPeopleManager::memberId() const {
@@ -752,31 +747,22 @@ QString TPeopleManager::choosePicture(const QString& current) {
 }
 
 void TPeopleManager::PersonPhotoClick() {
-    const QString file = choosePicture((*MainDataSet())[QStringLiteral("PHOTO")].AsString());
-    if (file.isEmpty())
-        return;
-    if (run([&]() {
-            TTable& people = *MainDataSet();
-            if (people.State() == TDataSetState::Browse)
-                people.Edit();
-            people[QStringLiteral("PHOTO")].SetValue(file);
-        })) {
-        Globals().Settings.PictureFolder = QFileInfo(file).absolutePath();
-        DrawPictures();
-    }
+    choosePhoto(*MainDataSet());
 }
 
 void TPeopleManager::HouseholdPhotoClick() {
-    if (!m_pages->LocateHousehold(*MainDataSet()))
-        return;
-    const QString file = choosePicture(m_pages->Households()[QStringLiteral("PHOTO")].AsString());
+    if (m_pages->LocateHousehold(*MainDataSet()))
+        choosePhoto(m_pages->Households());
+}
+
+void TPeopleManager::choosePhoto(TTable& owner) {
+    const QString file = choosePicture(owner[QStringLiteral("PHOTO")].AsString());
     if (file.isEmpty())
         return;
     if (run([&]() {
-            TTable& h = m_pages->Households();
-            if (h.State() == TDataSetState::Browse)
-                h.Edit();
-            h[QStringLiteral("PHOTO")].SetValue(file);
+            if (owner.State() == TDataSetState::Browse)
+                owner.Edit();
+            owner[QStringLiteral("PHOTO")].SetValue(file);
         })) {
         Globals().Settings.PictureFolder = QFileInfo(file).absolutePath();
         DrawPictures();

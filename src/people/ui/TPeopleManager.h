@@ -182,6 +182,8 @@ private:
     void savePanels();
     void notAvailable(const QString& what);
     QString choosePicture(const QString& current);
+    // The person's or the household's picture: chosen, stored and drawn.
+    void choosePhoto(TTable& owner);
     int memberId() const;
     template <typename F> bool run(F f);
 

@@ -388,6 +388,14 @@ void TTSBaseEntry2::bbDeleteClick() {
     UpdateButtons();
 }
 
+QString TTSBaseEntry2::IndexCaptionFrom(const QString& indexName,
+                                        const QList<QPair<QString, QString>>& captions) {
+    for (const auto& [index, caption] : captions)
+        if (indexName.compare(index, Qt::CaseInsensitive) == 0)
+            return caption;
+    return QString();
+}
+
 void TTSBaseEntry2::StateChange() {
     UpdateButtons();
 }

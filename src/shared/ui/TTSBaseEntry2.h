@@ -3,6 +3,7 @@
 #include "shared/ui/TDataSource.h"
 
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
@@ -147,6 +148,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showError(const QString& text);
+    // The caption of an index from a manager's list of (index, caption); empty when the index
+    // is not offered.
+    static QString IndexCaptionFrom(const QString& indexName, const QList<QPair<QString, QString>>& captions);
     // Runs at the end of UpdateButtons: a manager's own enabling rules.
     virtual void AdjustButtons() {}
     // Runs a command, showing a refusal of the data as an error box.
