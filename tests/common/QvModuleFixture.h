@@ -4,7 +4,9 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <memory>
 
 // A fresh database per test for the data modules, with a small people table standing in for
@@ -89,4 +91,36 @@ inline TTableDef OlderLayout(const QString& table, int major, int minor, const Q
     d.Major = major;
     d.Minor = minor;
     return d;
+}
+
+// The audit stamps of a table object with the stamping rules: a new row gets both users and
+// the time added, a later change (by the next user) only the changed ones; a plain table
+// object on the same table writes no stamps. values: what is written into field each time.
+inline void CheckAuditStamps(TTable& t, int& currentUser, const QString& field, const QStringList& values) {
+    const int first = currentUser;
+    t.Insert();
+    t.FieldByName(field)->SetValue(values.value(0));
+    t.Post();
+    QCOMPARE(t.FieldByName(QStringLiteral("ADDEDBY"))->AsInteger(), first);
+    QCOMPARE(t.FieldByName(QStringLiteral("CHANGEDBY"))->AsInteger(), first);
+    const QDateTime added = t.FieldByName(QStringLiteral("ADDED"))->AsDateTime();
+    QVERIFY(added.isValid());
+    QVERIFY(qAbs(added.secsTo(QDateTime::currentDateTime())) < 60);
+    currentUser = first + 1;
+    t.Edit();
+    t.FieldByName(field)->SetValue(values.value(1));
+    t.Post();
+    QCOMPARE(t.FieldByName(QStringLiteral("ADDEDBY"))->AsInteger(), first);
+    QCOMPARE(t.FieldByName(QStringLiteral("ADDED"))->AsDateTime(), added);
+    QCOMPARE(t.FieldByName(QStringLiteral("CHANGEDBY"))->AsInteger(), first + 1);
+
+    // Rows written by SQL or through a plain table object carry no stamps.
+    TTable plain(t.Database(), t.TableName());
+    plain.Open();
+    plain.Insert();
+    plain.FieldByName(field)->SetValue(values.value(2));
+    plain.Post();
+    QVERIFY(plain.FieldByName(QStringLiteral("ADDEDBY"))->IsNull());
+    QVERIFY(plain.FieldByName(QStringLiteral("CHANGED"))->IsNull());
+    QVERIFY(plain.FieldByName(QStringLiteral("CHANGEDBY"))->IsNull());
 }

@@ -137,28 +137,8 @@ private Q_SLOTS:
         auto t = members ? dm.NewActMembersTable() : dm.NewActivitiesTable();
         const QString field = members ? QStringLiteral("ROLE") : QStringLiteral("DESCR");
         t->Open();
-        t->Insert();
-        t->FieldByName(field)->SetValue(QStringLiteral("First"));
-        t->Post();
-        QCOMPARE(t->FieldByName(QStringLiteral("ADDEDBY"))->AsInteger(), 3);
-        QCOMPARE(t->FieldByName(QStringLiteral("CHANGEDBY"))->AsInteger(), 3);
-        const QDateTime added = t->FieldByName(QStringLiteral("ADDED"))->AsDateTime();
-        QVERIFY(qAbs(added.secsTo(QDateTime::currentDateTime())) < 60);
-        m_g.CurrentUserId = 4;
-        t->Edit();
-        t->FieldByName(field)->SetValue(QStringLiteral("Second"));
-        t->Post();
-        QCOMPARE(t->FieldByName(QStringLiteral("ADDEDBY"))->AsInteger(), 3);
-        QCOMPARE(t->FieldByName(QStringLiteral("ADDED"))->AsDateTime(), added);
-        QCOMPARE(t->FieldByName(QStringLiteral("CHANGEDBY"))->AsInteger(), 4);
-
-        TTable plain(m_fx.Db(), t->TableName());
-        plain.Open();
-        plain.Insert();
-        plain.FieldByName(field)->SetValue(QStringLiteral("Plain"));
-        plain.Post();
-        QVERIFY(plain.FieldByName(QStringLiteral("ADDEDBY"))->IsNull());
-        QVERIFY(plain.FieldByName(QStringLiteral("CHANGED"))->IsNull());
+        CheckAuditStamps(*t, m_g.CurrentUserId, field,
+                         {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Plain")});
     }
 
     // Lookups show the person's or group's name, and nothing when it is gone.

@@ -1,5 +1,5 @@
+#include "QvMainWindowTest.h"
 #include "QvTest.h"
-#include "QvWindowTest.h"
 
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
@@ -40,9 +40,10 @@ class TestLibraryWindows : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<qvtest::TTestProgram> m_p;
-    std::unique_ptr<TdmFilters> m_filters;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<qvtest::TTestMainWindow> m_w;
+    qvtest::TTestProgram* m_p = nullptr;
+    TdmFilters* m_filters = nullptr;
+    TMainForm* m_main = nullptr;
 
     const TdmLibrary& library() {
         return m_p->Dataset->RequireModule<TdmLibrary>(QStringLiteral("TdmLibrary"), QString());
@@ -106,22 +107,14 @@ private:
 
 private Q_SLOTS:
     void init() {
-        m_p = std::make_unique<qvtest::TTestProgram>(QStringLiteral(QV_SOURCE_DIR));
-        InstallDataModules(*m_p->Dataset);
-        QVERIFY(m_p->Open());
-        m_filters = std::make_unique<TdmFilters>(m_p->Globals);
-        m_main = std::make_unique<TMainForm>(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
-        m_main->SetManagerKinds(ManagerKinds());
-        InstallReportCommands(*m_main);
-        m_main->FiltersDatabase = [this]() { return &m_filters->Database(); };
+        m_w = std::make_unique<qvtest::TTestMainWindow>();
+        QVERIFY(m_w->Open());
+        m_p = m_w->Program.get();
+        m_filters = m_w->Filters.get();
+        m_main = m_w->Main.get();
         m_main->UpdateMainMenus();
     }
-    void cleanup() {
-        m_main->RememberManagers();
-        m_main.reset();
-        m_p.reset();
-        m_filters.reset();
-    }
+    void cleanup() { m_w.reset(); }
 
     void openedOnceFromMenuAndNavigationBar() {
         m_main->Action(QStringLiteral("acLibrary"))->trigger();

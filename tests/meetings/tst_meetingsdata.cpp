@@ -116,29 +116,8 @@ private Q_SLOTS:
                  : which == 1 ? m_dm->NewAttendanceTable()
                               : m_dm->NewAttendNotesTable();
         t->Open();
-        t->Insert();
-        t->FieldByName(field)->SetValue(QStringLiteral("12"));
-        t->Post();
-        QCOMPARE(t->FieldByName(QStringLiteral("ADDEDBY"))->AsInteger(), 5);
-        QCOMPARE(t->FieldByName(QStringLiteral("CHANGEDBY"))->AsInteger(), 5);
-        const QDateTime added = t->FieldByName(QStringLiteral("ADDED"))->AsDateTime();
-        QVERIFY(added.isValid());
-        m_g.CurrentUserId = 6;
-        t->Edit();
-        t->FieldByName(field)->SetValue(QStringLiteral("13"));
-        t->Post();
-        QCOMPARE(t->FieldByName(QStringLiteral("ADDEDBY"))->AsInteger(), 5);
-        QCOMPARE(t->FieldByName(QStringLiteral("ADDED"))->AsDateTime(), added);
-        QCOMPARE(t->FieldByName(QStringLiteral("CHANGEDBY"))->AsInteger(), 6);
-
-        // Rows written by SQL or through a plain table object carry no stamps.
-        TTable plain(m_fx.Db(), t->TableName());
-        plain.Open();
-        plain.Insert();
-        plain.FieldByName(field)->SetValue(QStringLiteral("14"));
-        plain.Post();
-        QVERIFY(plain.FieldByName(QStringLiteral("ADDEDBY"))->IsNull());
-        QVERIFY(plain.FieldByName(QStringLiteral("CHANGEDBY"))->IsNull());
+        CheckAuditStamps(*t, m_g.CurrentUserId, field,
+                         {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")});
     }
 
     void newMeetingIsToday() {

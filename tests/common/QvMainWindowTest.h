@@ -1,0 +1,43 @@
+#pragma once
+
+#include "QvWindowTest.h"
+
+#include "app/QVDataModules.h"
+#include "app/QVManagers.h"
+#include "core/ui/TMainForm.h"
+#include "shared/model/TdmFilters.h"
+
+namespace qvtest {
+
+// The program as manager windows see it: a dataset open in a temporary folder with every data
+// module, the saved filters, and the main window with every manager kind and report command.
+struct TTestMainWindow {
+    std::unique_ptr<TTestProgram> Program;
+    std::unique_ptr<TdmFilters> Filters;
+    std::unique_ptr<TMainForm> Main;
+
+    // False when the dataset could not be opened.
+    bool Open() {
+        Program = std::make_unique<TTestProgram>(QStringLiteral(QV_SOURCE_DIR));
+        InstallDataModules(*Program->Dataset);
+        if (!Program->Open())
+            return false;
+        Filters = std::make_unique<TdmFilters>(Program->Globals);
+        Main = std::make_unique<TMainForm>(Program->Globals, Program->Messages, *Program->Dataset,
+                                           *Program->Database);
+        Main->SetManagerKinds(ManagerKinds());
+        InstallReportCommands(*Main);
+        Main->FiltersDatabase = [this]() { return &Filters->Database(); };
+        return true;
+    }
+    // As when the dataset closes: the managers go before the main window.
+    ~TTestMainWindow() {
+        if (Main)
+            Main->RememberManagers();
+        Main.reset();
+        Program.reset();
+        Filters.reset();
+    }
+};
+
+} // namespace qvtest
