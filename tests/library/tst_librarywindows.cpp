@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(m);
         m->Insert();
         QCOMPARE(m->cbMedia->currentText(), QStringLiteral("Book"));
-        QCOMPARE(m->edAcquired->date(), QDate::currentDate());
+        QCOMPARE(m->edAcquired->Date(), QDate::currentDate());
         QTRY_COMPARE(QApplication::focusWidget(), m->edTitle);
         QTest::keyClicks(m->edTitle, QStringLiteral("the pilgrim's progress"));
         QTest::keyClicks(m->edAuthor, QStringLiteral("john bunyan"));
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(m->cbCategory->currentText(), QStringLiteral("Doctrine"));
         QCOMPARE(m->cbMedia->currentText(), QStringLiteral("Audio Book"));
         QCOMPARE(m->edYear->text(), QStringLiteral("1973"));
-        QCOMPARE(m->edAcquired->date(), QDate::currentDate());
+        QCOMPARE(m->edAcquired->Date(), QDate::currentDate());
         QVERIFY(t[QStringLiteral("BORROWER")].IsNull());
         QVERIFY(t[QStringLiteral("RETURNED")].IsNull());
         QVERIFY(t[QStringLiteral("NRTIMES")].IsNull());

@@ -109,6 +109,19 @@ private Q_SLOTS:
                  1);
     }
 
+    void aCodeInUseIsRefusedBeforeTheQuestion() {
+        m_p->Database->ExecQuery(
+            QStringLiteral("INSERT INTO QVPeople (LASTNAME, STATUSID) "
+                           "SELECT 'Lee', CODEID FROM QVCodes WHERE DESCR = 'Attender'"));
+        auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(2));
+        QCOMPARE(codes->edDescription->text(), QStringLiteral("Attender"));
+        qvtest::TModalWatcher watcher;
+        QTest::keyClick(codes->edDescription, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(watcher.Texts,
+                 QStringList{QStringLiteral("This status code is used by 1 person and cannot be deleted.")});
+        QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCodes")).toInt(), 3);
+    }
+
     void filterOfAManagerSurvivesARestart() {
         auto* codes = m_main->OpenManager(2);
         QVERIFY(codes && codes->FilterDialog);

@@ -158,6 +158,44 @@ private Q_SLOTS:
         QVERIFY((*t)[QStringLiteral("CHANGED")].AsDateTime() >= before);
     }
 
+    void aPersonNeedsAName() {
+        TdmPeople people(*m_db, m_g);
+        people.CreateTables();
+        auto t = people.NewPeopleTable();
+        t->Open();
+        t->Append();
+        (*t)[QStringLiteral("OCCUPATION")].SetValue(QStringLiteral("Teacher"));
+        (*t)[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("  "));
+        try {
+            t->Post();
+            QFAIL("a person without a name was saved");
+        } catch (const EQvError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Please enter a last name or a first name."));
+        }
+        QCOMPARE(t->State(), TDataSetState::Insert);
+        QCOMPARE(scalar(*m_db, QStringLiteral("SELECT count(*) FROM QVPeople")).toInt(), 0);
+    }
+
+    void aStatusCodeInUseIsNotDeleted() {
+        TdmCodes codes(*m_db, m_g);
+        codes.CreateTables();
+        TdmPeople people(*m_db, m_g);
+        people.CreateTables();
+        for (int i = 0; i < 3; ++i)
+            m_db->ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME, STATUSID) VALUES ('Lee', 1)"));
+        auto t = codes.NewCodesTable();
+        t->Open();
+        QVERIFY(t->Locate(QStringLiteral("CODEID"), {1}));
+        QCOMPARE(t->DeleteRefusal(),
+                 QStringLiteral("This status code is used by 3 people and cannot be deleted."));
+        QVERIFY_THROWS_EXCEPTION(EQvError, t->Delete());
+        QCOMPARE(scalar(*m_db, QStringLiteral("SELECT count(*) FROM QVCodes")).toInt(), 3);
+        QVERIFY(t->Locate(QStringLiteral("CODEID"), {2}));
+        QVERIFY(t->DeleteRefusal().isEmpty());
+        t->Delete();
+        QCOMPARE(scalar(*m_db, QStringLiteral("SELECT count(*) FROM QVCodes")).toInt(), 2);
+    }
+
     void rulesDoNotRunOnPlainObjectsOrSql() {
         TdmPeople people(*m_db, m_g);
         people.CreateTables();

@@ -166,6 +166,8 @@ private Q_SLOTS:
         auto m = openManager();
         TTable& t = *m->MainDataSet();
         m->Insert();
+        m->Born->setFocus();
+        QTest::keyClicks(m->Born, QStringLiteral("2001-02-03"));
         QVERIFY(!m->close()); // no name: the rule refuses, the window stays
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral("A name is needed")});
         QCOMPARE(t.State(), TDataSetState::Insert);

@@ -5,16 +5,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-QString quoted(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-} // namespace
-
 TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList& fields, bool deferIndexes)
     : m_db(db), m_table(table) {
     const TTableDef def = db.ReadTableDef(table);
@@ -24,7 +14,7 @@ TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList&
         if (!f)
             throw EQvError(QStringLiteral("%1 has no field %2").arg(table, name));
         m_fields.append(*f);
-        columns << quoted(f->Name);
+        columns << TDatabase::QuoteName(f->Name);
         marks << QStringLiteral("?");
     }
     m_lastValue.resize(m_fields.size());
@@ -44,12 +34,12 @@ TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList&
         }
         q.reset();
         for (const QString& name : std::as_const(names))
-            db.ExecQuery(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+            db.ExecQuery(QStringLiteral("DROP INDEX %1").arg(TDatabase::QuoteName(name)));
     }
 
     const QByteArray sql =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+            .arg(TDatabase::QuoteName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
             .toUtf8();
     if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
         throw EQvError(QStringLiteral("%1: %2").arg(table, QString::fromUtf8(sqlite3_errmsg(db.Handle()))));

@@ -18,12 +18,6 @@ namespace {
 
 const QString metaTable = QStringLiteral("qv_tables");
 
-QString quoted(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 QJsonArray fieldsToJson(const QVector<TFieldDef>& fields) {
     QJsonArray a;
     for (const TFieldDef& f : fields) {
@@ -239,7 +233,7 @@ QString TDatabase::columnDecl(const TFieldDef& f) const {
     QString type;
     switch (f.Type) {
     case TFieldType::AutoInc:
-        return quoted(f.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        return QuoteName(f.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     case TFieldType::Integer:
     case TFieldType::Boolean:
     case TFieldType::Currency:
@@ -255,7 +249,13 @@ QString TDatabase::columnDecl(const TFieldDef& f) const {
         type = QStringLiteral("TEXT");
         break;
     }
-    return quoted(f.Name) + QLatin1Char(' ') + type;
+    return QuoteName(f.Name) + QLatin1Char(' ') + type;
+}
+
+QString TDatabase::QuoteName(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 QString TDatabase::IndexSqlName(const QString& table, const TIndexDef& index) {
@@ -276,7 +276,7 @@ void TDatabase::createIndexes(const TTableDef& def) {
             if (!def.Find(name))
                 throw EQvError(QStringLiteral("Index %1 of table %2 names the unknown field %3")
                                    .arg(index.Name, def.TableName, name));
-            QString c = quoted(name);
+            QString c = QuoteName(name);
             if (index.Options.testFlag(ixCaseInsensitive))
                 c += QStringLiteral(" COLLATE NOCASE");
             if (index.Options.testFlag(ixDescending))
@@ -285,7 +285,7 @@ void TDatabase::createIndexes(const TTableDef& def) {
         }
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                  .arg(index.IsPrimary() ? QStringLiteral("UNIQUE ") : QString(),
-                      quoted(IndexSqlName(def.TableName, index)), quoted(def.TableName),
+                      QuoteName(IndexSqlName(def.TableName, index)), QuoteName(def.TableName),
                       cols.join(QStringLiteral(", "))));
     }
 }
@@ -306,7 +306,8 @@ void TDatabase::CreateTable(const TTableDef& def) {
     for (const TFieldDef& f : def.Fields)
         cols << columnDecl(f);
     TTransaction tx(*this);
-    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.TableName), cols.join(QStringLiteral(", "))));
+    exec(QStringLiteral("CREATE TABLE %1 (%2)")
+             .arg(QuoteName(def.TableName), cols.join(QStringLiteral(", "))));
     createIndexes(def);
     writeMeta(def);
     tx.Commit();
@@ -381,13 +382,13 @@ void TDatabase::AlterTable(const TTableDef& def) {
     QStringList cols;
     for (const TFieldDef& f : def.Fields)
         cols << columnDecl(f);
-    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(temp)));
-    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(temp), cols.join(QStringLiteral(", "))));
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteName(temp)));
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(temp), cols.join(QStringLiteral(", "))));
 
     QStringList from, to;
     for (const Pair& p : kept) {
-        from << quoted(p.from->Name);
-        to << quoted(p.to->Name);
+        from << QuoteName(p.from->Name);
+        to << QuoteName(p.to->Name);
     }
     const bool hasAutoInc = std::any_of(def.Fields.begin(), def.Fields.end(),
                                         [](const TFieldDef& f) { return f.Type == TFieldType::AutoInc; });
@@ -401,17 +402,17 @@ void TDatabase::AlterTable(const TTableDef& def) {
     if (!toCols.isEmpty()) {
         if (!convert) {
             exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                     .arg(quoted(temp), toCols.join(QStringLiteral(", ")),
-                          fromCols.join(QStringLiteral(", ")), quoted(table)));
+                     .arg(QuoteName(temp), toCols.join(QStringLiteral(", ")),
+                          fromCols.join(QStringLiteral(", ")), QuoteName(table)));
         } else {
-            auto read = OpenQuery(
-                QStringLiteral("SELECT %1 FROM %2").arg(fromCols.join(QStringLiteral(", ")), quoted(table)));
+            auto read = OpenQuery(QStringLiteral("SELECT %1 FROM %2")
+                                      .arg(fromCols.join(QStringLiteral(", ")), QuoteName(table)));
             QStringList marks;
             for (int i = 0; i < toCols.size(); ++i)
                 marks << QStringLiteral("?");
             QSqlQuery write(Connection());
             if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quoted(temp), toCols.join(QStringLiteral(", ")),
+                                   .arg(QuoteName(temp), toCols.join(QStringLiteral(", ")),
                                         marks.join(QStringLiteral(", ")))))
                 throw EQvError(ErrorText(QStringLiteral("Unable to alter table ") + table,
                                          write.lastError().text(),
@@ -430,8 +431,8 @@ void TDatabase::AlterTable(const TTableDef& def) {
             }
         }
     }
-    exec(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
-    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(def.TableName)));
+    exec(QStringLiteral("DROP TABLE %1").arg(QuoteName(table)));
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteName(temp), QuoteName(def.TableName)));
     createIndexes(def);
     if (hasAutoInc && oldSeq.isValid()) {
         // Numbers handed out before stay used, even those of deleted rows.
@@ -450,7 +451,7 @@ void TDatabase::AlterTable(const TTableDef& def) {
 
 void TDatabase::DropTable(const QString& table) {
     TTransaction tx(*this);
-    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table)));
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteName(table)));
     exec(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(metaTable), {table});
     tx.Commit();
     NoteChange(table);
@@ -461,7 +462,7 @@ void TDatabase::RepairTable(const QString& table, const TProgress& progress) {
         throw EQvError(QStringLiteral("Table %1 does not exist").arg(table));
     auto check = [&]() {
         QStringList problems;
-        auto q = OpenQuery(QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(table)));
+        auto q = OpenQuery(QStringLiteral("PRAGMA integrity_check(%1)").arg(QuoteName(table)));
         while (q->next()) {
             const QString line = q->value(0).toString();
             if (line != QLatin1String("ok"))
@@ -474,7 +475,7 @@ void TDatabase::RepairTable(const QString& table, const TProgress& progress) {
     const QStringList before = check();
     if (progress)
         progress(40);
-    exec(QStringLiteral("REINDEX %1").arg(quoted(table)));
+    exec(QStringLiteral("REINDEX %1").arg(QuoteName(table)));
     if (progress)
         progress(70);
     if (!before.isEmpty()) {
@@ -491,7 +492,7 @@ void TDatabase::RepairTable(const QString& table, const TProgress& progress) {
 void TDatabase::OptimizeTable(const QString& table, bool compact, const TProgress& progress) {
     if (progress)
         progress(0);
-    exec(QStringLiteral("ANALYZE %1").arg(quoted(table)));
+    exec(QStringLiteral("ANALYZE %1").arg(QuoteName(table)));
     if (progress)
         progress(compact ? 30 : 100);
     if (compact) {

@@ -88,6 +88,8 @@ public:
     static QString ErrorText(const QString& what, const QString& driverText, int nativeCode);
 
     static QString IndexSqlName(const QString& table, const TIndexDef& index);
+    // A table or field name as it stands in a statement: in double quotes, quotes doubled.
+    static QString QuoteName(const QString& name);
     void SetBusyTimeout(int milliseconds);
 
 protected:

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString quoted(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(st, index);
@@ -333,7 +327,7 @@ TField* TTable::AddCalcField(const QString& name, TFieldType type, int size) {
 }
 
 QString TTable::quotedField(const QString& name) const {
-    return quoted(m_fields[static_cast<size_t>(dataFieldIndex(name))]->FieldName());
+    return TDatabase::QuoteName(m_fields[static_cast<size_t>(dataFieldIndex(name))]->FieldName());
 }
 
 const TIndexDef* TTable::CurrentIndex() const {
@@ -382,7 +376,7 @@ QString TTable::orderBy() const {
             const TField* f = FindField(name);
             if (!f)
                 continue;
-            QString p = quoted(f->FieldName());
+            QString p = TDatabase::QuoteName(f->FieldName());
             if (index->Options.testFlag(ixCaseInsensitive))
                 p += QStringLiteral(" COLLATE NOCASE");
             if (index->Options.testFlag(ixDescending))
@@ -404,14 +398,14 @@ QString TTable::whereClause(QVariantList& params) const {
             static_cast<int>(qMin<qsizetype>(fields.size(), qMax(m_rangeStart.size(), m_rangeEnd.size())));
         for (int i = 0; i < n; ++i) {
             const TField* f = FieldByName(fields[i]);
-            QString col = quoted(f->FieldName());
+            QString col = TDatabase::QuoteName(f->FieldName());
             if (noCase && (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
                 col += QStringLiteral(" COLLATE NOCASE");
             const QVariant lo = ToStorage(f->DataType(), m_rangeStart.value(i), f->Size());
             const QVariant hi = ToStorage(f->DataType(), m_rangeEnd.value(i), f->Size());
             if (lo.isNull() && hi.isNull()) {
                 if (i < m_rangeStart.size() && i < m_rangeEnd.size())
-                    conds << quoted(f->FieldName()) + QStringLiteral(" IS NULL");
+                    conds << TDatabase::QuoteName(f->FieldName()) + QStringLiteral(" IS NULL");
                 continue;
             }
             if (!lo.isNull() && !hi.isNull() && compareStored(lo, hi, noCase) == 0) {
@@ -439,7 +433,7 @@ QString TTable::whereClause(QVariantList& params) const {
             if (!f || f->FieldKind() != TField::fkData)
                 return false;
             type = f->DataType();
-            column = quoted(f->FieldName());
+            column = TDatabase::QuoteName(f->FieldName());
             return true;
         };
         conds << QLatin1Char('(') + m_filter.ToSql(resolve, params) + QLatin1Char(')');
@@ -450,19 +444,21 @@ QString TTable::whereClause(QVariantList& params) const {
 void TTable::prepare() {
     QStringList cols;
     for (int i = 0; i < m_dataCount; ++i)
-        cols << quoted(m_fields[static_cast<size_t>(i)]->FieldName());
+        cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
     m_selectList = QStringLiteral("rowid, ") + cols.join(QStringLiteral(", "));
     QStringList marks;
     for (int i = 0; i < FetchBlock; ++i)
         marks << QStringLiteral("?");
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                               .arg(m_selectList, quoted(TableName()), marks.join(QLatin1Char(',')))
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+            .arg(m_selectList, TDatabase::QuoteName(TableName()), marks.join(QLatin1Char(',')))
+            .toUtf8();
     if (sqlite3_prepare_v3(m_db.Handle(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetch,
                            nullptr) != SQLITE_OK)
         raise(QStringLiteral("Unable to open table ") + TableName());
-    const QByteArray one =
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_selectList, quoted(TableName())).toUtf8();
+    const QByteArray one = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                               .arg(m_selectList, TDatabase::QuoteName(TableName()))
+                               .toUtf8();
     if (sqlite3_prepare_v3(m_db.Handle(), one.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetchOne,
                            nullptr) != SQLITE_OK)
         raise(QStringLiteral("Unable to open table ") + TableName());
@@ -564,8 +560,8 @@ int TTable::IdWindow() {
 QVector<qint64> TTable::readIds(int limit) {
     QVariantList params;
     const QString where = whereClause(params);
-    QString sql =
-        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoted(TableName()), where, orderBy());
+    QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+                      .arg(TDatabase::QuoteName(TableName()), where, orderBy());
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
     sqlite3_stmt* st =
@@ -589,7 +585,7 @@ void TTable::reloadIds(bool all) {
     m_seenGlobal = m_db.GlobalChangeCount();
     ResetStream();
     m_streamSql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                      .arg(m_selectList, quoted(TableName()), where, orderBy())
+                      .arg(m_selectList, TDatabase::QuoteName(TableName()), where, orderBy())
                       .toUtf8();
     m_streamParams = params;
     const int window = all ? -1 : idWindow;
@@ -868,8 +864,32 @@ int TTable::positionOf(qint64 id) const {
 
 void TTable::CheckBrowseMode() {
     checkActive();
-    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        return;
+    UpdateRecord();
+    // A record nobody changed is let go rather than saved: an untouched new record would
+    // otherwise become an empty row.
+    if (m_modified)
         Post();
+    else
+        Cancel();
+}
+
+void TTable::AddUpdateRecordHandler(QObject* owner, std::function<void()> handler) {
+    RemoveUpdateRecordHandler(owner);
+    m_updateRecord.append({QPointer<QObject>(owner), std::move(handler)});
+}
+
+void TTable::RemoveUpdateRecordHandler(QObject* owner) {
+    m_updateRecord.removeIf([owner](const auto& h) { return h.first == owner || h.first.isNull(); });
+}
+
+void TTable::UpdateRecord() {
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        return;
+    for (const auto& [owner, handler] : QVector(m_updateRecord))
+        if (owner)
+            handler();
 }
 
 void TTable::First() {
@@ -1015,7 +1035,7 @@ void TTable::SetFilter(const TTableFilter& filter) {
         if (!f || f->FieldKind() != TField::fkData)
             return false;
         type = f->DataType();
-        column = quoted(f->FieldName());
+        column = TDatabase::QuoteName(f->FieldName());
         return true;
     };
     check.ToSql(resolve, params);
@@ -1043,7 +1063,7 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
     const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = 0; i < names.size(); ++i) {
         const TField* f = m_fields[static_cast<size_t>(dataFieldIndex(names[i].trimmed()))].get();
-        const QString col = quoted(f->FieldName());
+        const QString col = TDatabase::QuoteName(f->FieldName());
         const QVariant v = ToStorage(f->DataType(), values.value(i), 0);
         const bool text = f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo;
         if (v.isNull()) {
@@ -1069,7 +1089,7 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
     where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
              conds.join(QStringLiteral(" AND "));
     const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
-                               .arg(quoted(TableName()), where, orderBy())
+                               .arg(TDatabase::QuoteName(TableName()), where, orderBy())
                                .toUtf8();
     sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
     qint64 found = 0;
@@ -1161,14 +1181,14 @@ QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues,
         const QVariant v = ToStorage(f->DataType(), keyValues.value(i), 0);
         if (v.isNull())
             return QVariant();
-        conds << quoted(f->FieldName()) + QStringLiteral(" = ?");
+        conds << TDatabase::QuoteName(f->FieldName()) + QStringLiteral(" = ?");
         params << v;
     }
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
-    const QByteArray sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-            .arg(quoted(result->FieldName()), quoted(TableName()), conds.join(QStringLiteral(" AND ")))
-            .toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                               .arg(TDatabase::QuoteName(result->FieldName()),
+                                    TDatabase::QuoteName(TableName()), conds.join(QStringLiteral(" AND ")))
+                               .toUtf8();
     sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
     QVariant value;
     if (sqlite3_step(st) == SQLITE_ROW)
@@ -1183,7 +1203,8 @@ void TTable::LookupMap(const QString& keyField, const QString& resultField, QHas
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
     const QByteArray sql =
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL")
-            .arg(quoted(key->FieldName()), quoted(result->FieldName()), quoted(TableName()))
+            .arg(TDatabase::QuoteName(key->FieldName()), TDatabase::QuoteName(result->FieldName()),
+                 TDatabase::QuoteName(TableName()))
             .toUtf8();
     sqlite3_stmt* st = prepareBound(sql, {}, QStringLiteral("Unable to search table ") + TableName());
     int rc;
@@ -1414,6 +1435,7 @@ void TTable::Post() {
     checkActive();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
+    UpdateRecord();
     runHooks(BeforePost);
     for (int i = 0; i < m_dataCount; ++i) {
         const TField* f = m_fields[static_cast<size_t>(i)].get();
@@ -1426,7 +1448,7 @@ void TTable::Post() {
     for (int i = 0; i < m_dataCount; ++i) {
         if (!m_changed.value(i))
             continue;
-        cols << quoted(m_fields[static_cast<size_t>(i)]->FieldName());
+        cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
         params << m_buffer[i];
     }
     QByteArray sql;
@@ -1434,14 +1456,15 @@ void TTable::Post() {
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        sql = (cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(TableName()))
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quoted(TableName()), cols.join(QStringLiteral(", ")),
-                                         marks.join(QLatin1Char(','))))
+        sql = (cols.isEmpty()
+                   ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TDatabase::QuoteName(TableName()))
+                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(", ")),
+                              marks.join(QLatin1Char(','))))
                   .toUtf8();
     } else if (!cols.isEmpty()) {
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                  .arg(quoted(TableName()), cols.join(QStringLiteral(" = ?, ")))
+                  .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(" = ?, ")))
                   .toUtf8();
         params << m_bufferId;
     }
@@ -1513,18 +1536,26 @@ void TTable::Delete() {
         ensureAllIds(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
-    runHooks(BeforeDelete);
     ResetStream();
     const qint64 id = m_bufferId;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(TableName())).toUtf8();
-    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        raise(QStringLiteral("Unable to delete the record from ") + TableName());
-    sqlite3_bind_int64(st, 1, id);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to delete the record from ") + TableName());
+    {
+        // What refers to the record is counted in the same transaction that deletes it.
+        TTransaction tx(m_db);
+        if (const QString refusal = DeleteRefusal(); !refusal.isEmpty())
+            throw EQvError(refusal);
+        runHooks(BeforeDelete);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql =
+            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TDatabase::QuoteName(TableName())).toUtf8();
+        if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            raise(QStringLiteral("Unable to delete the record from ") + TableName());
+        sqlite3_bind_int64(st, 1, id);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            raise(QStringLiteral("Unable to delete the record from ") + TableName());
+        tx.Commit();
+    }
     const bool wasFresh = isFresh(false);
     m_db.NoteChange(TableName());
     m_cache.remove(id);
@@ -1537,6 +1568,13 @@ void TTable::Delete() {
     if (!m_controlsDisabled)
         Q_EMIT RowsChanged();
     runHooks(AfterDelete);
+}
+
+QString TTable::DeleteRefusal() {
+    for (const TDeleteCheck& check : std::as_const(DeleteChecks))
+        if (QString refusal = check(*this); !refusal.isEmpty())
+            return refusal;
+    return QString();
 }
 
 void TTable::Refresh() {

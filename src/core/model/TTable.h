@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -110,11 +112,23 @@ public:
     void Delete();
     void Refresh();
     bool Modified() const { return m_modified; }
-    void CheckBrowseMode(); // posts a pending edit
+    // Ends a pending edit: posts it when something was changed, cancels it otherwise.
+    void CheckBrowseMode();
+    // Controls that hold typed text not yet in the record write it when asked: first thing
+    // when the record is posted. A handler goes with its owner.
+    void AddUpdateRecordHandler(QObject* owner, std::function<void()> handler);
+    void RemoveUpdateRecordHandler(QObject* owner);
+    void UpdateRecord();
 
     // Rules, run in the order they were added.
     QVector<THook> OnNewRecord, BeforeInsert, BeforeEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete,
         OnCalcFields, AfterScroll, AfterCancel;
+    // Reasons the current record may not be deleted (rows of other tables refer to it): an
+    // empty text when it may. Delete checks them inside its transaction and refuses with the
+    // first reason; a window can ask first, before it asks the user.
+    using TDeleteCheck = std::function<QString(TTable&)>;
+    QVector<TDeleteCheck> DeleteChecks;
+    QString DeleteRefusal();
 
     // Random access for grids: the value of a field at a position in the current order,
     // without moving the cursor.
@@ -218,6 +232,7 @@ private:
     QVector<bool> m_changed;
     bool m_modified = false;
     int m_controlsDisabled = 0;
+    QVector<QPair<QPointer<QObject>, std::function<void()>>> m_updateRecord;
 
     sqlite3_stmt* m_fetch = nullptr;
     sqlite3_stmt* m_fetchOne = nullptr;

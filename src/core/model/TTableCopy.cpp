@@ -6,29 +6,23 @@
 #include <QDir>
 #include <QSqlRecord>
 
-namespace {
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
-} // namespace
-
 void CopyTable(TDatabase& from, TDatabase& to, const QString& table) {
     const TTableDef def = from.ReadTableDef(table);
     QStringList cols, marks;
     for (const TFieldDef& f : def.Fields) {
-        cols << quoted(f.Name);
+        cols << TDatabase::QuoteName(f.Name);
         marks << QStringLiteral("?");
     }
     TTransaction tx(to);
     if (to.TableExists(table))
         to.DropTable(table);
     to.CreateTable(def);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(TDatabase::QuoteName(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     {
         auto rows = from.OpenQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                       .arg(cols.join(QLatin1Char(',')), quoted(table)));
+                                       .arg(cols.join(QLatin1Char(',')), TDatabase::QuoteName(table)));
         while (rows->next()) {
             QVariantList values;
             for (int i = 0; i < cols.size(); ++i)

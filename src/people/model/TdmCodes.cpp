@@ -1,11 +1,12 @@
 #include "people/model/TdmCodes.h"
 
 #include "core/model/TAuditStamp.h"
-
 #include "core/model/TQVGlobals.h"
+#include "core/model/TReferenceCheck.h"
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -80,6 +81,16 @@ std::unique_ptr<TTable> TdmCodes::NewCodesTable() const {
     SetCodeLabels(*t);
     t->BeforePost.append([g = &m_g](TTable& table) { tblCodesBeforePost(table, *g); });
     t->OnNewRecord.append(&TdmCodes::tblCodesNewRecord);
+    // People keep the number of their status: deleting a code they carry would leave them all
+    // with an empty status that adding the code again does not repair.
+    TReferenceCheck::Attach(
+        *t, CODEID, {{QStringLiteral("QVPeople"), QStringLiteral("STATUSID")}}, [](qint64 n) {
+            return n == 1 ? QCoreApplication::translate(
+                                "TdmCodes", "This status code is used by 1 person and cannot be deleted.")
+                          : QCoreApplication::translate(
+                                "TdmCodes", "This status code is used by %1 people and cannot be deleted.")
+                                .arg(n);
+        });
     return t;
 }
 

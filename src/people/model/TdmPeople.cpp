@@ -5,6 +5,7 @@
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -263,6 +264,9 @@ QString TdmPeople::ComposeFullAddress(const QString& address1, const QString& ad
 }
 
 void TdmPeople::tblMembersBeforePost(TTable& people, const TQVGlobals& g) {
+    // A person without any name could not be found again and would sort before everyone.
+    if (text(people, "LASTNAME").trimmed().isEmpty() && text(people, "FIRSTNAME").trimmed().isEmpty())
+        throw EQvError(QCoreApplication::translate("TdmPeople", "Please enter a last name or a first name."));
     people[QStringLiteral("FULLNAME")].SetValue(
         ComposeFullName(text(people, "LASTNAME"), text(people, "FIRSTNAME")));
     people[QStringLiteral("CHANGED")].SetValue(QDateTime::currentDateTime());

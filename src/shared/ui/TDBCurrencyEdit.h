@@ -5,7 +5,9 @@
 class TDataSource;
 class TFieldLink;
 
-// A money box bound to a Currency field: two decimals shown, exact amounts kept.
+// A money box bound to a Currency field: amounts typed and shown in the user's locale, at
+// least two decimals shown and exact amounts kept. Read when the user leaves the box or the
+// record is saved; an amount that cannot be read is refused with a message.
 class TDBCurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:

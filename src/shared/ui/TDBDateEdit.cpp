@@ -1,55 +1,100 @@
 #include "shared/ui/TDBDateEdit.h"
 
-#include "core/model/TTable.h"
+#include "core/model/EQvError.h"
+#include "core/model/TUserValues.h"
 #include "shared/ui/TFieldLink.h"
 
+#include <QAction>
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 
-namespace {
-const QDate emptyDate(100, 1, 1);
-}
-
-TDBDateEdit::TDBDateEdit(TDataSource* source, const QString& fieldName, QWidget* parent) : QDateEdit(parent) {
+TDBDateEdit::TDBDateEdit(TDataSource* source, const QString& fieldName, QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("de") + fieldName);
-    setCalendarPopup(true);
-    setMinimumDate(emptyDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy"))
-                         ? QLocale().dateFormat(QLocale::ShortFormat)
-                         : QStringLiteral("yyyy-MM-dd"));
+    setToolTip(tr("Type a date such as %1, or pick one from the calendar (Alt+Down)")
+                   .arg(TUserValues().FormatDate(QDate(1980, 6, 14))));
+    QAction* open = addAction(
+        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_ArrowDown)),
+        QLineEdit::TrailingPosition);
+    open->setObjectName(QStringLiteral("acCalendar"));
+    open->setToolTip(tr("Calendar"));
+    connect(open, &QAction::triggered, this, [this]() { ShowCalendar(); });
     m_link = new TFieldLink(
         this,
         [this](const QVariant& v) {
             const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-            setDate(d.isValid() ? d : emptyDate);
+            setText(TUserValues().FormatDate(d));
+            setCursorPosition(0);
         },
-        [this]() -> QVariant { return IsEmpty() ? QVariant() : QVariant(date()); },
+        [this]() -> QVariant {
+            const QDate d = TUserValues().ParseDate(text());
+            return d.isValid() ? QVariant(d) : QVariant();
+        },
         [this](bool editable) { setReadOnly(!editable); });
-    connect(this, &QDateEdit::dateChanged, this, [this]() {
-        if (hasFocus() || (calendarWidget() && calendarWidget()->isVisible()))
-            m_link->Modified();
-    });
+    m_link->SetWriteMode(TFieldLink::wmOnCommit);
+    connect(this, &QLineEdit::textEdited, this, [this]() { m_link->Modified(); });
+    connect(this, &QLineEdit::editingFinished, this, [this]() { m_link->Commit(); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
 }
 
+QDate TDBDateEdit::Date() const {
+    try {
+        return TUserValues().ParseDate(text());
+    } catch (const EQvError&) {
+        return QDate();
+    }
+}
+
 void TDBDateEdit::Clear() {
-    setDate(emptyDate);
-    m_link->Modified();
+    if (isReadOnly())
+        return;
+    clear();
+    if (m_link->Modified())
+        m_link->Commit();
+}
+
+void TDBDateEdit::pick(const QDate& date) {
+    if (m_popup)
+        m_popup->hide();
+    if (isReadOnly() || !date.isValid())
+        return;
+    setText(TUserValues().FormatDate(date));
+    if (m_link->Modified())
+        m_link->Commit();
+    setFocus();
+}
+
+void TDBDateEdit::ShowCalendar() {
+    if (!m_popup) {
+        m_popup = new QFrame(this, Qt::Popup);
+        m_popup->setObjectName(QStringLiteral("CalendarPopup"));
+        m_popup->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(m_popup);
+        layout->setContentsMargins(1, 1, 1, 1);
+        m_calendar = new QCalendarWidget(m_popup);
+        m_calendar->setGridVisible(true);
+        layout->addWidget(m_calendar);
+        connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate& d) { pick(d); });
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) { pick(d); });
+    }
+    const QDate current = Date();
+    const QDate shown = current.isValid() ? current : QDate::currentDate();
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+    m_calendar->setFocus();
 }
 
 void TDBDateEdit::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !isReadOnly() &&
-        lineEdit()->selectedText() == lineEdit()->text()) {
-        Clear();
+    if ((event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) ||
+        (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)) {
+        ShowCalendar();
         return;
     }
-    if (IsEmpty() && !isReadOnly() && event->text().size() == 1 && event->text().at(0).isDigit()) {
-        // Typing into an empty box starts from today rather than from the empty marker.
-        setDate(QDate::currentDate());
-        lineEdit()->selectAll();
-    }
-    QDateEdit::keyPressEvent(event);
+    QLineEdit::keyPressEvent(event);
 }

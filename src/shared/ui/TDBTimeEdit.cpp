@@ -1,12 +1,11 @@
 #include "shared/ui/TDBTimeEdit.h"
 
+#include "core/model/TUserValues.h"
 #include "shared/ui/TFieldLink.h"
-
-#include <QTime>
 
 TDBTimeEdit::TDBTimeEdit(TDataSource* source, const QString& fieldName, QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("te") + fieldName);
-    setInputMask(QStringLiteral("99:99;_"));
+    setToolTip(tr("Type a time such as 14:30 or 2:30 PM"));
     m_link = new TFieldLink(
         this,
         [this](const QVariant& v) {
@@ -14,14 +13,13 @@ TDBTimeEdit::TDBTimeEdit(TDataSource* source, const QString& fieldName, QWidget*
             setText(t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString());
         },
         [this]() -> QVariant {
-            const QTime t = QTime::fromString(text(), QStringLiteral("hh:mm"));
+            const QTime t = TUserValues().ParseTime(text());
             return t.isValid() ? QVariant(t) : QVariant();
         },
         [this](bool editable) { setReadOnly(!editable); });
-    connect(this, &QLineEdit::editingFinished, this, [this]() {
-        if (!isReadOnly())
-            m_link->Modified();
-    });
+    m_link->SetWriteMode(TFieldLink::wmOnCommit);
+    connect(this, &QLineEdit::textEdited, this, [this]() { m_link->Modified(); });
+    connect(this, &QLineEdit::editingFinished, this, [this]() { m_link->Commit(); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
 }

@@ -5,7 +5,9 @@
 class TDataSource;
 class TFieldLink;
 
-// A time box ("hh:mm") bound to a Time field; an empty box is an empty field.
+// A time box bound to a Time field, shown as "hh:mm" and typed in any common form ("14:30",
+// "2:30 PM"); read when the user leaves the box or the record is saved. An empty box is an
+// empty field.
 class TDBTimeEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,10 +1,20 @@
 #include "shared/ui/TDataSource.h"
 
 #include "core/model/TTable.h"
+#include "shared/ui/TFieldLink.h"
+
+#include <QWidget>
+
+TDataSource::~TDataSource() {
+    if (m_table)
+        m_table->RemoveUpdateRecordHandler(this);
+}
 
 void TDataSource::SetDataSet(TTable* table) {
     for (auto* c : {&m_state, &m_record, &m_field, &m_rows})
         disconnect(*c);
+    if (m_table)
+        m_table->RemoveUpdateRecordHandler(this);
     m_table = table;
     if (table) {
         m_state = connect(table, &TTable::StateChanged, this, [this]() {
@@ -14,6 +24,7 @@ void TDataSource::SetDataSet(TTable* table) {
         m_record = connect(table, &TTable::RecordChanged, this, [this]() { Q_EMIT DataChanged(nullptr); });
         m_field = connect(table, &TTable::FieldChanged, this, [this](TField* f) { Q_EMIT DataChanged(f); });
         m_rows = connect(table, &TTable::RowsChanged, this, [this]() { Q_EMIT DataChanged(nullptr); });
+        table->AddUpdateRecordHandler(this, [this]() { UpdateRecord(); });
     }
     Q_EMIT StateChanged();
     Q_EMIT DataChanged(nullptr);
@@ -38,4 +49,26 @@ bool TDataSource::BeginEdit() {
         return false;
     m_table->Edit();
     return Editing();
+}
+
+void TDataSource::AddLink(TFieldLink* link) {
+    if (!m_links.contains(link))
+        m_links << link;
+}
+
+void TDataSource::RemoveLink(TFieldLink* link) {
+    m_links.removeAll(link);
+}
+
+void TDataSource::UpdateRecord() {
+    for (TFieldLink* link : QVector<TFieldLink*>(m_links)) {
+        if (!link->Pending())
+            continue;
+        try {
+            link->UpdateRecord();
+        } catch (...) {
+            link->Control()->setFocus();
+            throw;
+        }
+    }
 }

@@ -296,7 +296,8 @@ bool TTSBaseEntry2::PostPending() {
     if (s != TDataSetState::Edit && s != TDataSetState::Insert)
         return true;
     try {
-        m_table->Post();
+        // Saved when something was typed; a new record nobody touched is let go.
+        m_table->CheckBrowseMode();
     } catch (const EQvError& e) {
         showError(e.Message());
         return false;
@@ -371,13 +372,24 @@ void TTSBaseEntry2::Cancel() {
 }
 
 void TTSBaseEntry2::bbPostClick() {
-    PostPending();
+    if (m_table && m_table->Active())
+        guarded([this]() { m_table->Post(); });
     UpdateButtons();
 }
 
 void TTSBaseEntry2::bbDeleteClick() {
     if (!m_table || !m_table->Active() || (m_table->IsEmpty() && m_table->State() != TDataSetState::Insert))
         return;
+    if (m_table->State() != TDataSetState::Insert) {
+        // Refused before the question when other records still refer to this one.
+        QString refusal;
+        guarded([&]() { refusal = m_table->DeleteRefusal(); });
+        if (!refusal.isEmpty()) {
+            showError(refusal);
+            UpdateButtons();
+            return;
+        }
+    }
     if (Confirm(DeleteConfirmation, this)) {
         guarded([this]() {
             BeforeDeleteRecord();
