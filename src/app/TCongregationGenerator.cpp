@@ -962,24 +962,19 @@ void TCongregationGenerator::makeLibrary(TState& s) {
             (*items)[QStringLiteral("ISBN")].SetValue(isbn(s.Rng));
         (*items)[QStringLiteral("PUBYEAR")].SetValue(QString::number(acquired.year() - s.Between(0, 12)));
         (*items)[QStringLiteral("VERIFIED")].SetValue(s.Chance(0.7));
-        // Loans: some never lent, most back on the shelf, some out now (a few overdue).
+        // Loans: some never lent, most back on the shelf (lent before, no loan now), some out
+        // now with the borrower, the day lent and the day due back three weeks later (those
+        // lent longest ago are overdue).
         const double loan = s.Rng.generateDouble();
-        if (loan > 0.2) {
+        const int times = loan > 0.2 ? s.Between(1, 12) : 0;
+        if (loan > 0.85) {
             const TState::TPerson& borrower = s.AnyPerson();
-            const int times = s.Between(1, 12);
-            const bool out = loan > 0.8;
-            const QDate borrowed =
-                out ? s.Today.addDays(-s.Between(1, 60))
-                    : acquired.addDays(s.Between(0, std::max(1, int(acquired.daysTo(s.Today)) - 21)));
+            const QDate borrowed = std::max(acquired, s.Today.addDays(-s.Between(1, 40)));
             (*items)[QStringLiteral("BORROWER")].SetValue(borrower.First + QLatin1Char(' ') + borrower.Last);
             (*items)[QStringLiteral("BORROWED")].SetValue(borrowed);
-            if (!out)
-                (*items)[QStringLiteral("RETURNED")].SetValue(
-                    std::min(borrowed.addDays(s.Between(3, 28)), s.Today));
-            (*items)[QStringLiteral("NRTIMES")].SetValue(times);
-        } else {
-            (*items)[QStringLiteral("NRTIMES")].SetValue(0);
+            (*items)[QStringLiteral("RETURNED")].SetValue(borrowed.addDays(21));
         }
+        (*items)[QStringLiteral("NRTIMES")].SetValue(times);
         items->Post();
     }
 }

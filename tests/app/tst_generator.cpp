@@ -178,7 +178,8 @@ private Q_SLOTS:
                "ITEMID) + count(*) - count(DISTINCT ITEMID) FROM QVLibrry";
         QTest::newRow("library loans")
             << "SELECT count(*) FROM QVLibrry WHERE RETURNED < BORROWED OR (BORROWED IS "
-               "NOT NULL AND BORROWER IS NULL) OR CREATED IS NULL";
+               "NOT NULL AND BORROWER IS NULL) OR (BORROWER IS NOT NULL AND (BORROWED IS NULL OR "
+               "RETURNED IS NULL OR BORROWED > date('now'))) OR CREATED IS NULL";
     }
     void referencesHold() {
         QFETCH(QString, sql);

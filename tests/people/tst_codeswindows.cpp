@@ -228,6 +228,10 @@ private Q_SLOTS:
         m_main->Action(QStringLiteral("acGeneralSetup"))->trigger();
         QCOMPARE(m_p->Globals.Settings.AbsentDays, 14);
         QVERIFY(m_p->Messages.Informations.isEmpty());
+        // Written at once, not only when the program ends.
+        QFile ini(m_p->Globals.SettingsFileName());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).contains(QLatin1String("AbsentDays=14")));
         auto* manager = new TListsManager(
             m_p->Globals, m_p->Messages, std::make_unique<TTable>(*m_p->Database, QStringLiteral("QVCodes")));
         m_main->SetManagerKinds({{9, QStringLiteral("Meetings"), QStringLiteral("Meeting Manager"), false,
@@ -248,6 +252,19 @@ private Q_SLOTS:
         m_main->Action(QStringLiteral("acSelectionLists"))->trigger();
         QVERIFY(shown);
         QCOMPARE(manager->Steps, (QStringList{QStringLiteral("store"), QStringLiteral("load")}));
+    }
+
+    void webPagesWithoutABrowserSaySo() {
+        QTemporaryDir empty;
+        const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+        qputenv("PATH", empty.path().toUtf8());
+        qunsetenv("BROWSER");
+        m_main->Action(QStringLiteral("acWebSite"))->trigger();
+        m_main->Action(QStringLiteral("acSupportTicket"))->trigger();
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+        QCOMPARE(m_p->Messages.Errors, QStringList(2, QStringLiteral("No web browser installed!")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/model/TQVDataset.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
+#include "core/model/TWebBrowser.h"
 #include "core/model/TdmDatabase.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
@@ -244,14 +245,18 @@ void TMainForm::createMenus() {
     connect(addAction(setup, QStringLiteral("acGeneralSetup"), QStringLiteral("&General Setup...")),
             &QAction::triggered, this, [this]() {
                 TSetupForm dialog(m_globals, m_messages, this);
-                if (dialog.exec() == QDialog::Accepted && !OpenManagers().isEmpty())
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                saveSettingsNow();
+                if (!OpenManagers().isEmpty())
                     m_messages.ShowInformation(QStringLiteral(
                         "You may need to close and reopen manager windows for changes to take effect"));
             });
     connect(addAction(setup, QStringLiteral("acPageSetup"), QStringLiteral("&Page Setup...")),
             &QAction::triggered, this, [this]() {
                 TPageSetupForm dialog(m_globals, m_messages, this);
-                dialog.exec();
+                if (dialog.exec() == QDialog::Accepted)
+                    saveSettingsNow();
             });
     connect(addAction(setup, QStringLiteral("acPrinterSetup"), QStringLiteral("Printer &Setup...")),
             &QAction::triggered, this, [this]() {
@@ -263,8 +268,10 @@ void TMainForm::createMenus() {
                 if (!m_globals.Settings.PrinterDevice.isEmpty())
                     printer.setPrinterName(m_globals.Settings.PrinterDevice);
                 QPrintDialog dialog(&printer, this);
-                if (dialog.exec() == QDialog::Accepted)
+                if (dialog.exec() == QDialog::Accepted) {
                     m_globals.Settings.PrinterDevice = printer.printerName();
+                    saveSettingsNow();
+                }
             });
     connect(addAction(setup, QStringLiteral("acSelectionLists"), QStringLiteral("Selection &Lists...")),
             &QAction::triggered, this, [this]() {
@@ -275,6 +282,7 @@ void TMainForm::createMenus() {
                     SelectionListsDialog(this);
                 for (TTSBaseEntry2* m : OpenManagers())
                     m->LoadSelectionLists();
+                saveSettingsNow();
             });
     setup->addSeparator();
     connect(addAction(setup, QStringLiteral("acUsers"), QStringLiteral("Program &Users...")),
@@ -415,8 +423,15 @@ void TMainForm::createStatusBar() {
     statusBar()->addPermanentWidget(new QLabel(this));
 }
 
+void TMainForm::saveSettingsNow() {
+    // Written when the dialog closes, so that a crash later does not take the changes along.
+    SaveSettings(m_globals, m_messages);
+    if (m_dataset.IsOpen())
+        SaveDatasetSettings(m_globals, m_messages);
+}
+
 void TMainForm::openUrl(const QString& url) {
-    if (!QDesktopServices::openUrl(QUrl(url)))
+    if (!TWebBrowser::Open(url))
         m_messages.ShowError(QStringLiteral("No web browser installed!"));
 }
 

@@ -98,6 +98,7 @@ private:
     void updatePaste();
     void fillWindowMenu();
     void openUrl(const QString& url);
+    void saveSettingsNow();
 
     TQVGlobals& m_globals;
     TUserMessages& m_messages;

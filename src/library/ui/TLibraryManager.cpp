@@ -62,6 +62,9 @@ TLibraryManager::TLibraryManager(TQVGlobals& globals, TUserMessages& messages, c
     edBorrower = text(QStringLiteral("BORROWER"), QStringLiteral("edBorrower"), false);
     edBorrowed = date(QStringLiteral("BORROWED"), QStringLiteral("edBorrowed"));
     edReturned = date(QStringLiteral("RETURNED"), QStringLiteral("edReturned"));
+    // The field holds the day the item is due back; the list of items out on loan is ordered by it.
+    edReturned->setToolTip(tr("The date the item is due back (printed as \"Due Date\")"));
+    edReturned->setPlaceholderText(tr("due back"));
     edTimes = text(QStringLiteral("NRTIMES"), QStringLiteral("edTimes"), false);
     edTimes->setValidator(new QIntValidator(0, 99999, edTimes));
 
