@@ -5,13 +5,14 @@
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmUsers.h"
 #include "core/ui/TMainForm.h"
-#include "core/ui/TUsersSetup.h"
+#include "core/ui/TManagerWindow.h"
 #include "library/model/TdmLibrary.h"
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
 #include "people/model/TdmCodes.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TStatusCodesSetup.h"
+#include "shared/ui/TUsersSetup.h"
 
 namespace {
 const TdmLibrary& LibraryModule(const TMainForm& form) {
@@ -21,42 +22,101 @@ const TdmLibrary& LibraryModule(const TMainForm& form) {
 } // namespace
 
 QVector<TManagerKind> ManagerKinds() {
-    return {
-        {1, QStringLiteral("Users"), QStringLiteral("Program Users Setup"), true,
-         [](TMainForm& main) -> TTSBaseEntry2* {
-             auto& users = main.Dataset().RequireModule<TdmUsers>(
-                 QStringLiteral("TdmUsers"),
-                 QStringLiteral("The program users of this dataset are not open."));
-             return new TUsersSetup(users, main.Globals(), main.Messages());
-         }},
-        {2, QStringLiteral("StatusCodes"), QStringLiteral("Status Codes Setup"), false,
-         [](TMainForm& form) -> TTSBaseEntry2* {
-             const auto& codes = form.Dataset().RequireModule<TdmCodes>(
-                 QStringLiteral("TdmCodes"),
-                 QStringLiteral("The status codes of this dataset are not open."));
-             return new TStatusCodesSetup(form.Globals(), form.Messages(), codes);
-         }},
-        {3, QStringLiteral("ContributionFunds"), QStringLiteral("Contribution Funds Setup"), false, {}},
-        {4, QStringLiteral("People"), QStringLiteral("People Manager"), false,
-         [](TMainForm& form) -> TTSBaseEntry2* {
-             return new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
-         }},
-        {5, QStringLiteral("Equipping"), QStringLiteral("Equipping Manager"), false, {}},
-        {6, QStringLiteral("SmallGroups"), QStringLiteral("Small Group Manager"), false, {}},
-        {7, QStringLiteral("PastoralCare"), QStringLiteral("Pastoral Care Manager"), true, {}},
-        {8, QStringLiteral("Activities"), QStringLiteral("Activities Manager"), false, {}},
-        {9, QStringLiteral("Meetings"), QStringLiteral("Meeting Manager"), false, {}},
-        {10, QStringLiteral("Contributions"), QStringLiteral("Contribution Manager"), true, {}},
-        {11, QStringLiteral("Library"), QStringLiteral("Library Manager"), false,
-         [](TMainForm& form) -> TTSBaseEntry2* {
-             return new TLibraryManager(form.Globals(), form.Messages(), LibraryModule(form));
-         }},
-        {12, QStringLiteral("PostedContributions"), QStringLiteral("Posted Contribution Manager"), true, {}},
+    using K = TManagerKind;
+    auto setup = [](int code, const char* key, const char* caption, bool admin, const char* action,
+                    const char* menuCaption, int closeRank, int reopenRank) {
+        K k;
+        k.Code = code;
+        k.Key = QLatin1String(key);
+        k.Caption = QLatin1String(caption);
+        k.AdminOnly = admin;
+        k.Menu = K::SetupMenu;
+        k.Action = QLatin1String(action);
+        k.MenuCaption = QLatin1String(menuCaption);
+        k.CloseRank = closeRank;
+        k.ReopenRank = reopenRank;
+        return k;
     };
+    auto manager = [](int code, const char* key, const char* caption, bool admin, const char* action,
+                      const char* menuCaption, const char* shortcut, const char* toolbar, const char* icon,
+                      const char* navigation, int closeRank, int reopenRank) {
+        K k;
+        k.Code = code;
+        k.Key = QLatin1String(key);
+        k.Caption = QLatin1String(caption);
+        k.AdminOnly = admin;
+        k.Action = QLatin1String(action);
+        k.MenuCaption = QLatin1String(menuCaption);
+        k.Shortcut = QKeySequence(QLatin1String(shortcut));
+        k.ToolbarCaption = QLatin1String(toolbar);
+        k.Icon = QLatin1String(icon);
+        k.NavigationCaption = QLatin1String(navigation);
+        k.CloseRank = closeRank;
+        k.ReopenRank = reopenRank;
+        return k;
+    };
+    // In the order of the View menu, the toolbar and the navigation bar.
+    K people = manager(4, "People", "People Manager", false, "acPeople", "&People...", "Shift+F1", "People",
+                       "system-users", "People", 5, 4);
+    people.Tasks = {{QStringLiteral("Add Person"), TManagerTask::Insert},
+                    {QStringLiteral("Find Person"), TManagerTask::Find}};
+    people.Create = [](TMainForm& form) -> TManagerWindow* {
+        return new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
+    };
+    K groups = manager(6, "SmallGroups", "Small Group Manager", false, "acSmallGroups", "&Small Groups...",
+                       "Shift+F2", "Small Groups", "user-group-new", "Small Groups", 6, 5);
+    K activities = manager(8, "Activities", "Activities Manager", false, "acActivities", "&Activities...",
+                           "Shift+F3", "Activities", "view-calendar", "Activities", 8, 7);
+    K meetings = manager(9, "Meetings", "Meeting Manager", false, "acMeetings", "&Meetings...", "Shift+F4",
+                         "Meetings", "x-office-calendar", "Meetings", 9, 8);
+    meetings.Tasks = {{QStringLiteral("New Meeting"), TManagerTask::Insert}};
+    K equipping = manager(5, "Equipping", "Equipping Manager", false, "acEquipping", "&Equipping...",
+                          "Shift+F5", "Equipping", "applications-education", "Equipping", 4, 12);
+    K care = manager(7, "PastoralCare", "Pastoral Care Manager", true, "acPastoralCare", "&Pastoral Care...",
+                     "Shift+F6", "Visitations", "emblem-favorite", "Pastoral Care", 7, 6);
+    K contributions =
+        manager(10, "Contributions", "Contribution Manager", true, "acContributions", "&Contributions...",
+                "Shift+F7", "Contributions", "accessories-calculator", "Contributions", 10, 9);
+    contributions.Tasks = {{QStringLiteral("New Contributions"), TManagerTask::Insert}};
+    K posted = manager(12, "PostedContributions", "Posted Contribution Manager", true,
+                       "acPostedContributions", "Pos&ted Contributions...", "", "", "", "", 12, 10);
+    K library = manager(11, "Library", "Library Manager", false, "acLibrary", "&Library...", "Shift+F8",
+                        "Library", "accessories-dictionary", "Library", 11, 11);
+    library.Create = [](TMainForm& form) -> TManagerWindow* {
+        return new TLibraryManager(form.Globals(), form.Messages(), LibraryModule(form));
+    };
+    // The setup windows, in the order of the Setup menu.
+    K users = setup(1, "Users", "Program Users Setup", true, "acUsers", "Program &Users...", 1, 2);
+    users.Create = [](TMainForm& main) -> TManagerWindow* {
+        auto& users = main.Dataset().RequireModule<TdmUsers>(
+            QStringLiteral("TdmUsers"), QStringLiteral("The program users of this dataset are not open."));
+        return new TUsersSetup(users, main.Globals(), main.Messages());
+    };
+    K codes = setup(2, "StatusCodes", "Status Codes Setup", false, "acStatusCodes", "Status &Codes...", 2, 1);
+    codes.Create = [](TMainForm& form) -> TManagerWindow* {
+        const auto& codes = form.Dataset().RequireModule<TdmCodes>(
+            QStringLiteral("TdmCodes"), QStringLiteral("The status codes of this dataset are not open."));
+        return new TStatusCodesSetup(form.Globals(), form.Messages(), codes);
+    };
+    K funds = setup(3, "ContributionFunds", "Contribution Funds Setup", false, "acContributionFunds",
+                    "Contribution &Funds...", 3, 3);
+    return {people,        groups, activities, meetings, equipping, care,
+            contributions, posted, library,    users,    codes,     funds};
 }
 
-void InstallReportCommands(TMainForm& form) {
-    form.SetCommand(QStringLiteral("acLibraryReports"), [&form]() {
+QVector<TReportCommand> ReportCommands() {
+    auto report = [](const char* action, const char* submenu, const char* caption, bool separator = false,
+                     bool hidden = false) {
+        TReportCommand c;
+        c.Action = QLatin1String(action);
+        c.Submenu = QLatin1String(submenu);
+        c.Caption = QLatin1String(caption);
+        c.SeparatorBefore = separator;
+        c.Hidden = hidden;
+        return c;
+    };
+    TReportCommand library = report("acLibraryReports", "&Library", "&Library Reports...");
+    library.Run = [](TMainForm& form) {
         try {
             TLibraryReportForm dialog(form.Globals(), form.Messages(), LibraryModule(form),
                                       form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
@@ -64,5 +124,26 @@ void InstallReportCommands(TMainForm& form) {
         } catch (const EQvError& e) {
             form.Messages().ShowError(e.Message());
         }
-    });
+    };
+    return {
+        report("acPeopleReport", "&People", "&People Report..."),
+        report("acIndividualProfiles", "&People", "&Individual Profiles..."),
+        report("acBirthdaysReport", "&People", "&Birthdays/Anniversaries..."),
+        report("acEmailList", "&People", "&E-Mail List..."),
+        report("acAddressList", "&People", "Household &Address List...", true),
+        report("acPhoneList", "&People", "Household Phone &List..."),
+        report("acPhotoDirectory", "&People", "Household Photo &Directory..."),
+        report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
+        report("acVisitorsReport", "&People", "&Visitors Report...", true),
+        report("acSmallGroupList", "&Small Groups", "&Small Group List..."),
+        report("acLeaderForm", "&Small Groups", "&Leader Form..."),
+        report("acGroupMeetingReport", "&Small Groups", "&Meeting Report..."),
+        report("acContributionReport", "&Contributions", "&Contribution Report..."),
+        library,
+    };
+}
+
+void InstallCommands(TMainForm& form) {
+    form.SetManagerKinds(ManagerKinds());
+    form.SetReportCommands(ReportCommands());
 }

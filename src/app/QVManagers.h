@@ -4,9 +4,12 @@
 
 #include <QVector>
 
-// Every kind of manager window the main window opens, with its code, key and caption.
-QVector<TManagerKind> ManagerKinds();
-
 class TMainForm;
-// Gives the main window's report commands the report dialogs that are part of the program.
-void InstallReportCommands(TMainForm& form);
+
+// The manager windows the main window opens: the one list of the kinds, with where each
+// appears and how it is made.
+QVector<TManagerKind> ManagerKinds();
+// The Reports menu: the one list of the report commands.
+QVector<TReportCommand> ReportCommands();
+// Gives the main window its managers and report commands.
+void InstallCommands(TMainForm& form);

@@ -49,8 +49,7 @@ int TStartUp::Run() {
     m_dataset = std::make_unique<TQVDataset>(m_globals, m_messages, *m_database);
     InstallDataModules(*m_dataset);
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
-    m_mainForm->SetManagerKinds(ManagerKinds());
-    InstallReportCommands(*m_mainForm);
+    InstallCommands(*m_mainForm);
     m_mainForm->PrepareSampleDataset = [this]() { return EnsureSampleDataset(m_globals, m_messages); };
     m_dataset->Login = [this]() {
         auto* users = dynamic_cast<TdmUsers*>(m_dataset->Module(QStringLiteral("TdmUsers")));

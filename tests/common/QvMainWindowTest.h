@@ -25,8 +25,7 @@ struct TTestMainWindow {
         Filters = std::make_unique<TdmFilters>(Program->Globals);
         Main = std::make_unique<TMainForm>(Program->Globals, Program->Messages, *Program->Dataset,
                                            *Program->Database);
-        Main->SetManagerKinds(ManagerKinds());
-        InstallReportCommands(*Main);
+        InstallCommands(*Main);
         Main->FiltersDatabase = [this]() { return &Filters->Database(); };
         return true;
     }

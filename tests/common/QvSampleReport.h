@@ -38,7 +38,7 @@ protected:
     }
     void ReportSystemPrintHeader(ReportCanvas& c) override {
         PrintStandardHeader(c);
-        Setup().Caption.ApplyToReport(c);
+        c.ApplyFont(Setup().Caption);
         c.SetPen(Qt::black, Qt::SolidLine, -1);
         setTabs(c, ReportTab::BoxAll);
         c.SetTabShade(15);
@@ -47,7 +47,7 @@ protected:
         c.PrintTab(QStringLiteral("Phone"));
         c.PrintTab(QStringLiteral("Amount"));
         c.NewLine();
-        Setup().Item.ApplyToReport(c);
+        c.ApplyFont(Setup().Item);
         setTabs(c, 0);
     }
     void ReportSystemPrint(ReportCanvas& c) override {

@@ -7,12 +7,12 @@
 #include "core/model/TdmUsers.h"
 #include "core/ui/TLoginForm.h"
 #include "core/ui/TMainForm.h"
-#include "core/ui/TUsersSetup.h"
 #include "shared/ui/TBrowseForm.h"
+#include "shared/ui/TUsersSetup.h"
 
-#include <QTableView>
 #include "shared/ui/TDBCheckBox.h"
 #include "shared/ui/TDBEdit.h"
+#include <QTableView>
 
 #include <QAction>
 #include <QComboBox>

@@ -123,7 +123,7 @@ private Q_SLOTS:
     }
 
     void filterOfAManagerSurvivesARestart() {
-        auto* codes = m_main->OpenManager(2);
+        auto* codes = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(2));
         QVERIFY(codes && codes->FilterDialog);
         QCOMPARE(codes->MainDataSet()->RecordCount(), 3);
         QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter (on)"));
         // Closed and opened again (as after a restart): the saved filter is in force at once.
         QVERIFY(m_main->RememberManagers());
-        auto* again = m_main->OpenManager(2);
+        auto* again = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(2));
         QVERIFY(again);
         QCOMPARE(again->MainDataSet()->RecordCount(), 1);
         QCOMPARE(again->MainDataSet()->FieldByName(QStringLiteral("DESCR"))->AsString(),
@@ -234,8 +234,11 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(ini.readAll()).contains(QLatin1String("AbsentDays=14")));
         auto* manager = new TListsManager(
             m_p->Globals, m_p->Messages, std::make_unique<TTable>(*m_p->Database, QStringLiteral("QVCodes")));
-        m_main->SetManagerKinds({{9, QStringLiteral("Meetings"), QStringLiteral("Meeting Manager"), false,
-                                  [manager](TMainForm&) -> TTSBaseEntry2* { return manager; }}});
+        QVector<TManagerKind> kinds = ManagerKinds();
+        for (TManagerKind& k : kinds)
+            if (k.Code == 9)
+                k.Create = [manager](TMainForm&) -> TManagerWindow* { return manager; };
+        m_main->SetManagerKinds(kinds);
         QCOMPARE(m_main->OpenManager(9), manager);
         watcher.OnDialog = once([](QDialog* d) { d->accept(); });
         m_main->Action(QStringLiteral("acGeneralSetup"))->trigger();

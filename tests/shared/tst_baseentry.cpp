@@ -1,6 +1,7 @@
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
+#include "app/QVManagers.h"
 #include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 #include "core/ui/TFolderEdit.h"
@@ -25,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -312,18 +314,76 @@ private Q_SLOTS:
         QCOMPARE(TGridReport::CellText(QVariant(true), false), QStringLiteral("True"));
     }
 
+    void theKindsTableMakesEveryCommand_data() {
+        QTest::addColumn<int>("code");
+        for (const TManagerKind& k : ManagerKinds())
+            QTest::newRow(qPrintable(k.Key)) << k.Code;
+    }
+    // Each kind's menu entry, toolbar button and navigation item come from its entry in the
+    // table, open that kind, and follow the administrator rule.
+    void theKindsTableMakesEveryCommand() {
+        QFETCH(int, code);
+        qvtest::TModalWatcher watcher; // the Find task's dialog
+        TMainForm main(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
+        QVector<TManagerKind> kinds = ManagerKinds();
+        int made = 0;
+        for (TManagerKind& k : kinds)
+            k.Create = [this, &made](TMainForm&) -> TManagerWindow* {
+                ++made;
+                return new TThingsManager(m_p->Globals, m_p->Messages, *m_p->Database);
+            };
+        main.SetManagerKinds(kinds);
+        const TManagerKind* kind = main.Kind(code);
+        QVERIFY(kind);
+        QAction* command = main.Action(kind->Action);
+        QVERIFY(command);
+        QCOMPARE(command->text(), kind->MenuCaption);
+        QCOMPARE(command->shortcut(), kind->Shortcut);
+        QVector<std::function<void()>> ways{[command]() { command->trigger(); }};
+        if (!kind->ToolbarCaption.isEmpty()) {
+            auto* button = main.findChild<QAction*>(QStringLiteral("tb") + kind->Action.mid(2));
+            QVERIFY(button);
+            QCOMPARE(button->text(), kind->ToolbarCaption);
+            ways << [button]() { button->trigger(); };
+        }
+        if (!kind->NavigationCaption.isEmpty()) {
+            QToolButton* item = main.NavigationItem(kind->NavigationCaption);
+            QVERIFY(item);
+            ways << [item]() { item->click(); };
+        }
+        for (const TManagerTask& task : kind->Tasks) {
+            QToolButton* item = main.NavigationItem(task.Caption);
+            QVERIFY(item);
+            ways << [item]() { item->click(); };
+        }
+        for (bool admin : {false, true}) {
+            m_p->Globals.CurrentUserIsAdmin = admin;
+            main.UpdateMainMenus();
+            const bool allowed = admin || !kind->AdminOnly;
+            QCOMPARE(command->isEnabled(), allowed);
+            for (const auto& way : ways) {
+                way();
+                QCOMPARE(main.Manager(code) != nullptr, allowed);
+                QVERIFY(main.RememberManagers());
+            }
+        }
+        QCOMPARE(made, int(ways.size()) * (kind->AdminOnly ? 1 : 2));
+    }
+
     void mainWindowRemembersAndReopensManagers() {
         TMainForm main(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
-        auto make = [this](TMainForm&) -> TTSBaseEntry2* {
+        auto make = [this](TMainForm&) -> TManagerWindow* {
             return new TThingsManager(m_p->Globals, m_p->Messages, *m_p->Database);
         };
-        main.SetManagerKinds(
-            {{11, QStringLiteral("Library"), QStringLiteral("Library Manager"), false, make},
-             {10, QStringLiteral("Contributions"), QStringLiteral("Contribution Manager"), true, make}});
+        QVector<TManagerKind> kinds = ManagerKinds();
+        for (TManagerKind& k : kinds)
+            k.Create =
+                k.Code == 10 || k.Code == 11 ? std::function<TManagerWindow*(TMainForm&)>(make) : nullptr;
+        main.SetManagerKinds(kinds);
         m_p->Globals.CurrentUserIsAdmin = true;
         main.UpdateMainMenus();
         QVERIFY(main.Action(QStringLiteral("acLibrary"))->isEnabled());
-        TTSBaseEntry2* library = main.OpenManager(11);
+        TManagerWindow* library = main.OpenManager(11);
         QVERIFY(library);
         QCOMPARE(main.OpenManager(11), library); // one window per kind
         QVERIFY(main.OpenManager(10));

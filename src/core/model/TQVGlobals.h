@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/model/TReportSetup.h"
 #include "core/model/TSGlobal.h"
 #include "core/model/TSettings.h"
-#include "shared/model/TReportSetup.h"
 
 #include <QString>
 

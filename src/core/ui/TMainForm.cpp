@@ -8,6 +8,7 @@
 #include "core/model/TWebBrowser.h"
 #include "core/model/TdmDatabase.h"
 #include "core/ui/TIQPlacement.h"
+#include "core/ui/TManagerWindow.h"
 #include "core/ui/TMessageBoxes.h"
 #include "core/ui/TNewDataSetForm.h"
 #include "core/ui/TOpenDataSetForm.h"
@@ -17,7 +18,6 @@
 #include "core/ui/TSetupForm.h"
 #include "core/ui/TSplashForm.h"
 #include "core/ui/TStartChoicesForm.h"
-#include "shared/ui/TTSBaseEntry2.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,30 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-// The manager commands: code, action name, caption, shortcut.
-struct ManagerCommand {
-    int code;
-    const char* action;
-    const char* caption;
-    const char* shortcut;
-};
-const ManagerCommand viewCommands[] = {
-    {4, "acPeople", "&People...", "Shift+F1"},
-    {6, "acSmallGroups", "&Small Groups...", "Shift+F2"},
-    {8, "acActivities", "&Activities...", "Shift+F3"},
-    {9, "acMeetings", "&Meetings...", "Shift+F4"},
-    {5, "acEquipping", "&Equipping...", "Shift+F5"},
-    {7, "acPastoralCare", "&Pastoral Care...", "Shift+F6"},
-    {10, "acContributions", "&Contributions...", "Shift+F7"},
-    {12, "acPostedContributions", "Pos&ted Contributions...", ""},
-    {11, "acLibrary", "&Library...", "Shift+F8"},
-};
-const int closeOrder[] = {1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11, 12};
-const int reopenOrder[] = {2, 1, 3, 4, 6, 7, 8, 9, 10, 12, 11, 5};
-
-} // namespace
+#include <algorithm>
 
 TMainForm::TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& dataset, TdmDatabase& database,
                      QWidget* parent)
@@ -123,7 +100,7 @@ void TMainForm::SetCommand(const QString& actionName, std::function<void()> run)
     m_commands.insert(actionName, std::move(run));
 }
 
-void TMainForm::notAvailable(QAction* action) {
+void TMainForm::bindCommand(QAction* action) {
     connect(action, &QAction::triggered, this, [this, action]() {
         if (const auto command = m_commands.value(action->objectName())) {
             command();
@@ -148,27 +125,26 @@ void TMainForm::createMenus() {
     connect(addAction(file, QStringLiteral("acCloseDataset"), QStringLiteral("&Close Dataset")),
             &QAction::triggered, this, &TMainForm::CloseDatasetClick);
     file->addSeparator();
-    notAvailable(addAction(file, QStringLiteral("acImport"), QStringLiteral("&Import...")));
+    bindCommand(addAction(file, QStringLiteral("acImport"), QStringLiteral("&Import...")));
     m_exportMenu = file->addMenu(QStringLiteral("&Export"));
     m_exportMenu->setObjectName(QStringLiteral("miExport"));
     QMenu* households = m_exportMenu->addMenu(QStringLiteral("&Households"));
-    notAvailable(
+    bindCommand(
         addAction(households, QStringLiteral("acHouseholdsMailMerge"), QStringLiteral("&Mail Merge...")));
-    notAvailable(
+    bindCommand(
         addAction(households, QStringLiteral("acHouseholdsOutlook"), QStringLiteral("&Outlook Contacts...")));
     QMenu* people = m_exportMenu->addMenu(QStringLiteral("&People"));
-    notAvailable(addAction(people, QStringLiteral("acPeopleMailMerge"), QStringLiteral("&Mail Merge...")));
-    notAvailable(
-        addAction(people, QStringLiteral("acPeopleOutlook"), QStringLiteral("&Outlook Contacts...")));
+    bindCommand(addAction(people, QStringLiteral("acPeopleMailMerge"), QStringLiteral("&Mail Merge...")));
+    bindCommand(addAction(people, QStringLiteral("acPeopleOutlook"), QStringLiteral("&Outlook Contacts...")));
     file->addSeparator();
     connect(addAction(file, QStringLiteral("acRebuild"), QStringLiteral("Rebuild &Data Files...")),
             &QAction::triggered, this, &TMainForm::RebuildClick);
     QAction* duplicates = addAction(file, QStringLiteral("acRemoveDuplicates"),
                                     QStringLiteral("Remove Du&plicate Contributions..."));
     duplicates->setVisible(false);
-    notAvailable(duplicates);
-    notAvailable(addAction(file, QStringLiteral("acBackup"), QStringLiteral("&Backup...")));
-    notAvailable(addAction(file, QStringLiteral("acRestore"), QStringLiteral("&Restore...")));
+    bindCommand(duplicates);
+    bindCommand(addAction(file, QStringLiteral("acBackup"), QStringLiteral("&Backup...")));
+    bindCommand(addAction(file, QStringLiteral("acRestore"), QStringLiteral("&Restore...")));
     file->addSeparator();
     connect(addAction(file, QStringLiteral("acExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
             &QWidget::close);
@@ -193,13 +169,7 @@ void TMainForm::createMenus() {
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     m_viewMenu->setObjectName(QStringLiteral("miView"));
-    for (const ManagerCommand& c : viewCommands) {
-        QAction* a = addAction(m_viewMenu, QLatin1String(c.action), QLatin1String(c.caption),
-                               QKeySequence(QLatin1String(c.shortcut)));
-        const int code = c.code;
-        connect(a, &QAction::triggered, this, [this, code]() { OpenManager(code); });
-    }
-    m_viewMenu->addSeparator();
+    m_viewManagersEnd = m_viewMenu->addSeparator(); // the managers go before it
     QAction* nav = addAction(m_viewMenu, QStringLiteral("acNavigationBar"), QStringLiteral("Navigation Bar"));
     nav->setCheckable(true);
     nav->setChecked(m_globals.Settings.ShowNavigationBar);
@@ -211,35 +181,6 @@ void TMainForm::createMenus() {
 
     m_reportsMenu = menuBar()->addMenu(QStringLiteral("&Reports"));
     m_reportsMenu->setObjectName(QStringLiteral("miReports"));
-    QMenu* peopleReports = m_reportsMenu->addMenu(QStringLiteral("&People"));
-    for (const char* caption :
-         {"&People Report...", "&Individual Profiles...", "&Birthdays/Anniversaries...", "&E-Mail List..."})
-        notAvailable(addAction(peopleReports, QStringLiteral("acReport") + QString::number(m_actions.size()),
-                               QLatin1String(caption)));
-    peopleReports->addSeparator();
-    for (const char* caption : {"Household &Address List...", "Household Phone &List...",
-                                "Household Photo &Directory...", "&Mailing Labels..."}) {
-        QAction* a = addAction(peopleReports, QStringLiteral("acReport") + QString::number(m_actions.size()),
-                               QLatin1String(caption));
-        notAvailable(a);
-        if (QLatin1String(caption) == QLatin1String("&Mailing Labels..."))
-            a->setVisible(false);
-    }
-    peopleReports->addSeparator();
-    notAvailable(
-        addAction(peopleReports, QStringLiteral("acVisitorsReport"), QStringLiteral("&Visitors Report...")));
-    QMenu* groupReports = m_reportsMenu->addMenu(QStringLiteral("&Small Groups"));
-    for (const char* caption : {"&Small Group List...", "&Leader Form...", "&Meeting Report..."})
-        notAvailable(addAction(groupReports, QStringLiteral("acReport") + QString::number(m_actions.size()),
-                               QLatin1String(caption)));
-    for (const char* caption : {"&Activities", "&Meetings", "&Equipping", "&Pastoral Care"})
-        m_reportsMenu->addMenu(QLatin1String(caption))->menuAction()->setVisible(false);
-    QMenu* contributionReports = m_reportsMenu->addMenu(QStringLiteral("&Contributions"));
-    notAvailable(addAction(contributionReports, QStringLiteral("acContributionReport"),
-                           QStringLiteral("&Contribution Report...")));
-    QMenu* libraryReports = m_reportsMenu->addMenu(QStringLiteral("&Library"));
-    notAvailable(
-        addAction(libraryReports, QStringLiteral("acLibraryReports"), QStringLiteral("&Library Reports...")));
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
     connect(addAction(setup, QStringLiteral("acGeneralSetup"), QStringLiteral("&General Setup...")),
@@ -276,21 +217,16 @@ void TMainForm::createMenus() {
     connect(addAction(setup, QStringLiteral("acSelectionLists"), QStringLiteral("Selection &Lists...")),
             &QAction::triggered, this, [this]() {
                 // Open managers give back what their drop-downs hold before the lists are edited.
-                for (TTSBaseEntry2* m : OpenManagers())
+                for (TManagerWindow* m : OpenManagers())
                     m->StoreSelectionLists();
                 if (SelectionListsDialog)
                     SelectionListsDialog(this);
-                for (TTSBaseEntry2* m : OpenManagers())
+                for (TManagerWindow* m : OpenManagers())
                     m->LoadSelectionLists();
                 saveSettingsNow();
             });
-    setup->addSeparator();
-    connect(addAction(setup, QStringLiteral("acUsers"), QStringLiteral("Program &Users...")),
-            &QAction::triggered, this, [this]() { OpenManager(1); });
-    connect(addAction(setup, QStringLiteral("acStatusCodes"), QStringLiteral("Status &Codes...")),
-            &QAction::triggered, this, [this]() { OpenManager(2); });
-    connect(addAction(setup, QStringLiteral("acContributionFunds"), QStringLiteral("Contribution &Funds...")),
-            &QAction::triggered, this, [this]() { OpenManager(3); });
+    m_setupManagersStart = setup->addSeparator(); // the setup windows follow it
+    m_setupMenu = setup;
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     connect(addAction(m_windowMenu, QStringLiteral("acCascade"), QStringLiteral("&Cascade")),
@@ -308,17 +244,17 @@ void TMainForm::createMenus() {
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowMenu);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    notAvailable(addAction(help, QStringLiteral("acContents"), QStringLiteral("&Contents...")));
-    notAvailable(addAction(help, QStringLiteral("acTutorial"), QStringLiteral("&Tutorial...")));
-    notAvailable(addAction(help, QStringLiteral("acSupport"), QStringLiteral("&Support...")));
+    bindCommand(addAction(help, QStringLiteral("acContents"), QStringLiteral("&Contents...")));
+    bindCommand(addAction(help, QStringLiteral("acTutorial"), QStringLiteral("&Tutorial...")));
+    bindCommand(addAction(help, QStringLiteral("acSupport"), QStringLiteral("&Support...")));
     help->addSeparator();
     connect(addAction(help, QStringLiteral("acSupportTicket"), QStringLiteral("Su&bmit Support Ticket")),
             &QAction::triggered, this, [this]() { openUrl(m_globals.SupportUrl); });
     connect(addAction(help, QStringLiteral("acWebSite"), QStringLiteral("&Quorvel on the Web")),
             &QAction::triggered, this, [this]() { openUrl(m_globals.WebSiteUrl); });
     help->addSeparator();
-    notAvailable(addAction(help, QStringLiteral("acCheckVersion"), QStringLiteral("Check for New &Version")));
-    notAvailable(addAction(help, QStringLiteral("acDiagnostics"), QStringLiteral("&Diagnostics...")));
+    bindCommand(addAction(help, QStringLiteral("acCheckVersion"), QStringLiteral("Check for New &Version")));
+    bindCommand(addAction(help, QStringLiteral("acDiagnostics"), QStringLiteral("&Diagnostics...")));
     connect(addAction(help, QStringLiteral("acAbout"), QStringLiteral("&About...")), &QAction::triggered,
             this, &TMainForm::ShowAbout);
 }
@@ -344,16 +280,9 @@ void TMainForm::createToolBar() {
     add("acCut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton);
     add("acCopy", "Copy", "edit-copy", QStyle::SP_FileLinkIcon);
     add("acPaste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton);
-    bar->addSeparator();
-    add("acPeople", "People", "system-users", QStyle::SP_DirHomeIcon);
-    add("acSmallGroups", "Small Groups", "user-group-new", QStyle::SP_DirIcon);
-    add("acActivities", "Activities", "view-calendar", QStyle::SP_FileDialogDetailedView);
-    add("acMeetings", "Meetings", "x-office-calendar", QStyle::SP_FileDialogContentsView);
-    add("acEquipping", "Equipping", "applications-education", QStyle::SP_DriveDVDIcon);
-    add("acPastoralCare", "Visitations", "emblem-favorite", QStyle::SP_MessageBoxInformation);
-    add("acContributions", "Contributions", "accessories-calculator", QStyle::SP_DriveHDIcon);
-    add("acLibrary", "Library", "accessories-dictionary", QStyle::SP_FileDialogListView);
-    bar->addSeparator();
+    m_toolbarManagersStart = bar->addSeparator();
+    m_toolbarManagersEnd = bar->addSeparator(); // the managers go between the two
+    m_toolbar = bar;
     add("acContents", "Contents", "help-contents", QStyle::SP_DialogHelpButton);
 }
 
@@ -365,46 +294,13 @@ void TMainForm::createNavigationBar() {
     auto* panel = new QWidget(m_navDock);
     panel->setFixedWidth(150);
     auto* layout = new QVBoxLayout(panel);
-    auto group = [&](const QString& title, const QVector<std::pair<QString, std::function<void()>>>& items) {
-        auto* box = new QGroupBox(title, panel);
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setSpacing(2);
-        for (const auto& [caption, act] : items) {
-            auto* b = new QToolButton(box);
-            b->setText(caption);
-            b->setObjectName(QStringLiteral("nbi") + QString(caption).remove(QLatin1Char(' ')));
-            b->setAutoRaise(true);
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            connect(b, &QToolButton::clicked, this, act);
-            boxLayout->addWidget(b);
-            m_navItems.insert(caption, b);
-        }
-        layout->addWidget(box);
-    };
-    auto open = [this](int code) { return [this, code]() { OpenManager(code); }; };
-    group(QStringLiteral("Managers"), {{QStringLiteral("People"), open(4)},
-                                       {QStringLiteral("Small Groups"), open(6)},
-                                       {QStringLiteral("Activities"), open(8)},
-                                       {QStringLiteral("Meetings"), open(9)},
-                                       {QStringLiteral("Equipping"), open(5)},
-                                       {QStringLiteral("Pastoral Care"), open(7)},
-                                       {QStringLiteral("Contributions"), open(10)},
-                                       {QStringLiteral("Library"), open(11)}});
-    auto task = [this](int code, bool insert) {
-        return [this, code, insert]() {
-            if (TTSBaseEntry2* m = OpenManager(code)) {
-                if (insert)
-                    m->Insert();
-                else
-                    m->Find();
-            }
-        };
-    };
-    group(QStringLiteral("Tasks"), {{QStringLiteral("Add Person"), task(4, true)},
-                                    {QStringLiteral("Find Person"), task(4, false)},
-                                    {QStringLiteral("New Meeting"), task(9, true)},
-                                    {QStringLiteral("New Contributions"), task(10, true)}});
+    for (QGroupBox** box : {&m_navManagers, &m_navTasks}) {
+        *box = new QGroupBox(box == &m_navManagers ? QStringLiteral("Managers") : QStringLiteral("Tasks"),
+                             panel);
+        (*box)->setLayout(new QVBoxLayout);
+        (*box)->layout()->setSpacing(2);
+        layout->addWidget(*box);
+    }
     layout->addStretch(1);
     m_navDock->setWidget(panel);
     addDockWidget(Qt::LeftDockWidgetArea, m_navDock);
@@ -441,8 +337,89 @@ void TMainForm::ShowAbout() {
 }
 
 void TMainForm::SetManagerKinds(const QVector<TManagerKind>& kinds) {
+    for (QAction* a : std::as_const(m_kindActions)) {
+        m_actions.remove(a->objectName());
+        delete a;
+    }
+    m_kindActions.clear();
+    for (QToolButton* b : std::as_const(m_navItems))
+        delete b;
+    m_navItems.clear();
     m_kinds = kinds;
+    for (const TManagerKind& k : std::as_const(m_kinds)) {
+        const int code = k.Code;
+        QAction* a = new QAction(k.MenuCaption, this);
+        a->setObjectName(k.Action);
+        a->setShortcut(k.Shortcut);
+        connect(a, &QAction::triggered, this, [this, code]() { OpenManager(code); });
+        if (k.Menu == TManagerKind::ViewMenu)
+            m_viewMenu->insertAction(m_viewManagersEnd, a);
+        else
+            m_setupMenu->addAction(a);
+        m_actions.insert(k.Action, a);
+        m_kindActions << a;
+        if (!k.ToolbarCaption.isEmpty()) {
+            QAction* t =
+                new QAction(QIcon::fromTheme(k.Icon, style()->standardIcon(QStyle::SP_FileDialogListView)),
+                            k.ToolbarCaption, this);
+            t->setObjectName(QStringLiteral("tb") + k.Action.mid(2));
+            connect(t, &QAction::triggered, a, &QAction::trigger);
+            connect(a, &QAction::changed, t, [a, t]() { t->setEnabled(a->isEnabled()); });
+            m_toolbar->insertAction(m_toolbarManagersEnd, t);
+            m_kindActions << t;
+        }
+        if (!k.NavigationCaption.isEmpty())
+            addNavigationItem(m_navManagers, k.NavigationCaption, [this, code]() { OpenManager(code); });
+    }
+    // The tasks follow the managers' order, after them.
+    for (const TManagerKind& k : std::as_const(m_kinds))
+        for (const TManagerTask& task : k.Tasks) {
+            const int code = k.Code;
+            const TManagerTask::TStep step = task.Step;
+            addNavigationItem(m_navTasks, task.Caption, [this, code, step]() {
+                if (TManagerWindow* m = OpenManager(code)) {
+                    if (step == TManagerTask::Insert)
+                        m->Insert();
+                    else
+                        m->Find();
+                }
+            });
+        }
     UpdateMainMenus();
+}
+
+void TMainForm::addNavigationItem(QGroupBox* group, const QString& caption, std::function<void()> run) {
+    auto* b = new QToolButton(group);
+    b->setText(caption);
+    b->setObjectName(QStringLiteral("nbi") + QString(caption).remove(QLatin1Char(' ')));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(b, &QToolButton::clicked, this, std::move(run));
+    group->layout()->addWidget(b);
+    m_navItems.insert(caption, b);
+}
+
+void TMainForm::SetReportCommands(const QVector<TReportCommand>& commands) {
+    for (QAction* a : std::as_const(m_reportActions))
+        m_actions.remove(a->objectName());
+    m_reportActions.clear();
+    m_reportsMenu->clear();
+    qDeleteAll(m_reportsMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+    QHash<QString, QMenu*> submenus;
+    for (const TReportCommand& c : commands) {
+        QMenu*& sub = submenus[c.Submenu];
+        if (!sub)
+            sub = m_reportsMenu->addMenu(c.Submenu);
+        if (c.SeparatorBefore)
+            sub->addSeparator();
+        QAction* a = addAction(sub, c.Action, c.Caption);
+        a->setVisible(!c.Hidden);
+        m_reportActions << a;
+        if (c.Run)
+            SetCommand(c.Action, [this, run = c.Run]() { run(*this); });
+        bindCommand(a);
+    }
 }
 
 const TManagerKind* TMainForm::Kind(int code) const {
@@ -452,22 +429,22 @@ const TManagerKind* TMainForm::Kind(int code) const {
     return nullptr;
 }
 
-TTSBaseEntry2* TMainForm::Manager(int code) const {
+TManagerWindow* TMainForm::Manager(int code) const {
     return m_managers.value(code);
 }
 
-QVector<TTSBaseEntry2*> TMainForm::OpenManagers() const {
-    QVector<TTSBaseEntry2*> list;
+QVector<TManagerWindow*> TMainForm::OpenManagers() const {
+    QVector<TManagerWindow*> list;
     for (const auto& m : m_managers)
         if (m)
             list << m;
     return list;
 }
 
-TTSBaseEntry2* TMainForm::OpenManager(int code) {
+TManagerWindow* TMainForm::OpenManager(int code) {
     if (!m_globals.DatasetOpen)
         return nullptr;
-    if (TTSBaseEntry2* existing = Manager(code)) {
+    if (TManagerWindow* existing = Manager(code)) {
         if (QMdiSubWindow* frame = m_frames.value(code)) {
             frame->showNormal();
             m_mdi->setActiveSubWindow(frame);
@@ -482,7 +459,7 @@ TTSBaseEntry2* TMainForm::OpenManager(int code) {
         m_messages.ShowInformation(QStringLiteral("The %1 is not available yet.").arg(caption));
         return nullptr;
     }
-    TTSBaseEntry2* manager = nullptr;
+    TManagerWindow* manager = nullptr;
     try {
         manager = kind->Create(*this);
     } catch (const EQvError& e) {
@@ -493,7 +470,7 @@ TTSBaseEntry2* TMainForm::OpenManager(int code) {
         return nullptr;
     if (manager->windowTitle().isEmpty())
         manager->setWindowTitle(kind->Caption);
-    manager->FiltersDatabase = FiltersDatabase ? FiltersDatabase() : nullptr;
+    manager->SetFiltersDatabase(FiltersDatabase ? FiltersDatabase() : nullptr);
     if (!manager->Start()) {
         delete manager;
         return nullptr;
@@ -517,6 +494,15 @@ void TMainForm::managerClosed(int code) {
     QTimer::singleShot(0, this, &TMainForm::UpdateMainMenus);
 }
 
+QVector<const TManagerKind*> TMainForm::kindsBy(int TManagerKind::*rank) const {
+    QVector<const TManagerKind*> list;
+    for (const TManagerKind& k : m_kinds)
+        list << &k;
+    std::stable_sort(list.begin(), list.end(),
+                     [rank](const TManagerKind* a, const TManagerKind* b) { return a->*rank < b->*rank; });
+    return list;
+}
+
 bool TMainForm::RememberManagers() {
     TSettings& s = m_globals.Settings;
     s.ManagersActive = 0;
@@ -526,8 +512,8 @@ bool TMainForm::RememberManagers() {
             s.ManagersActive = it.key();
     for (const TManagerKind& k : std::as_const(m_kinds))
         s.ManagersOpen[k.Key] = Manager(k.Code) != nullptr;
-    for (int code : closeOrder) {
-        QMdiSubWindow* frame = m_frames.value(code);
+    for (const TManagerKind* k : kindsBy(&TManagerKind::CloseRank)) {
+        QMdiSubWindow* frame = m_frames.value(k->Code);
         if (frame && !frame->close())
             return false; // a record that cannot be saved keeps its window, and the dataset stays open
     }
@@ -543,13 +529,12 @@ void TMainForm::ReopenManagers() {
     if (ShiftHeld)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (int code : reopenOrder) {
-        const TManagerKind* k = Kind(code);
-        if (!k || !k->Create || !m_globals.Settings.ManagersOpen.value(k->Key))
+    for (const TManagerKind* k : kindsBy(&TManagerKind::ReopenRank)) {
+        if (!k->Create || !m_globals.Settings.ManagersOpen.value(k->Key))
             continue;
         if (k->AdminOnly && !m_globals.CurrentUserIsAdmin)
             continue;
-        OpenManager(code);
+        OpenManager(k->Code);
     }
     if (QMdiSubWindow* frame = m_frames.value(m_globals.Settings.ManagersActive))
         m_mdi->setActiveSubWindow(frame);
@@ -560,11 +545,19 @@ void TMainForm::UpdateMainMenus() {
     const bool open = m_globals.DatasetOpen && m_database.IsOpen();
     const bool admin = open && m_globals.CurrentUserIsAdmin;
     for (const char* name : {"acSaveDatasetAs", "acCloseDataset", "acRebuild", "acImport", "acBackup",
-                             "acRestore", "acStatusCodes", "acContributionFunds", "acPeople", "acSmallGroups",
-                             "acActivities", "acMeetings", "acEquipping", "acLibrary", "acRemoveDuplicates"})
+                             "acRestore", "acRemoveDuplicates"})
         m_actions.value(QLatin1String(name))->setEnabled(open);
-    for (const char* name : {"acUsers", "acPastoralCare", "acContributions", "acPostedContributions"})
-        m_actions.value(QLatin1String(name))->setEnabled(admin);
+    for (const TManagerKind& k : std::as_const(m_kinds)) {
+        const bool allowed = k.AdminOnly ? admin : open;
+        if (QAction* a = m_actions.value(k.Action))
+            a->setEnabled(allowed);
+        // The navigation items follow their commands: the manager and its tasks.
+        if (QToolButton* b = m_navItems.value(k.NavigationCaption))
+            b->setEnabled(allowed);
+        for (const TManagerTask& task : k.Tasks)
+            if (QToolButton* b = m_navItems.value(task.Caption))
+                b->setEnabled(allowed);
+    }
     m_exportMenu->setEnabled(open);
     m_viewMenu->menuAction()->setEnabled(open);
     m_reportsMenu->menuAction()->setEnabled(open);
@@ -572,12 +565,6 @@ void TMainForm::UpdateMainMenus() {
     const bool anyManager = !OpenManagers().isEmpty();
     for (const char* name : {"acCut", "acCopy", "acMinimizeAll", "acCascade", "acCloseWindow"})
         m_actions.value(QLatin1String(name))->setEnabled(anyManager);
-    for (auto it = m_navItems.cbegin(); it != m_navItems.cend(); ++it) {
-        const bool adminItem = it.key() == QLatin1String("Pastoral Care") ||
-                               it.key() == QLatin1String("Contributions") ||
-                               it.key() == QLatin1String("New Contributions");
-        it.value()->setEnabled(adminItem ? admin : open);
-    }
     updatePaste();
 }
 

@@ -15,13 +15,15 @@ class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QDockWidget;
 class TDatabase;
 class TIQPlacement;
 class TQVDataset;
 class TQVGlobals;
-class TTSBaseEntry2;
+class TManagerWindow;
+class QGroupBox;
 class TUserMessages;
 class TdmDatabase;
 
@@ -42,13 +44,15 @@ public:
     TQVDataset& Dataset() const { return m_dataset; }
     TdmDatabase& Database() const { return m_database; }
 
-    // Manager windows
+    // Manager windows: the kinds make their menu entries, toolbar buttons and navigation items.
     void SetManagerKinds(const QVector<TManagerKind>& kinds);
     const TManagerKind* Kind(int code) const;
     // Opens the manager or brings it to the front; null when it cannot be opened.
-    TTSBaseEntry2* OpenManager(int code);
-    TTSBaseEntry2* Manager(int code) const;
-    QVector<TTSBaseEntry2*> OpenManagers() const;
+    TManagerWindow* OpenManager(int code);
+    TManagerWindow* Manager(int code) const;
+    QVector<TManagerWindow*> OpenManagers() const;
+    // The Reports menu, from its commands in order.
+    void SetReportCommands(const QVector<TReportCommand>& commands);
     // Records the open managers and closes them; false when one kept a record it could not save.
     bool RememberManagers();
     void ReopenManagers();
@@ -89,7 +93,10 @@ protected:
 private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
-    void notAvailable(QAction* action);
+    // Runs the command given by SetCommand, or says that it is not available yet.
+    void bindCommand(QAction* action);
+    void addNavigationItem(QGroupBox* group, const QString& caption, std::function<void()> run);
+    QVector<const TManagerKind*> kindsBy(int TManagerKind::*rank) const;
     void createMenus();
     void createToolBar();
     void createNavigationBar();
@@ -110,9 +117,19 @@ private:
     QHash<QString, QToolButton*> m_navItems;
     QHash<QString, std::function<void()>> m_commands;
     QVector<TManagerKind> m_kinds;
-    QHash<int, QPointer<TTSBaseEntry2>> m_managers;
+    QHash<int, QPointer<TManagerWindow>> m_managers;
     QHash<int, QPointer<QMdiSubWindow>> m_frames;
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_setupMenu = nullptr;
+    QAction* m_viewManagersEnd = nullptr;
+    QAction* m_setupManagersStart = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QAction* m_toolbarManagersStart = nullptr;
+    QAction* m_toolbarManagersEnd = nullptr;
+    QGroupBox* m_navManagers = nullptr;
+    QGroupBox* m_navTasks = nullptr;
+    QVector<QAction*> m_kindActions;
+    QVector<QAction*> m_reportActions;
     QMenu* m_reportsMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_exportMenu = nullptr;

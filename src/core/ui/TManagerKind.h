@@ -1,18 +1,52 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class TMainForm;
-class TTSBaseEntry2;
+class TManagerWindow;
 
-// One kind of manager window the main window opens: its code in the settings, its key,
-// caption, whether only administrators may open it, and how to make it (none while that
-// part of the program is not there).
-struct TManagerKind {
-    int Code = 0;
-    QString Key;
+// A navigation-bar task of a manager kind: open the manager, then insert or find.
+struct TManagerTask {
+    enum TStep { Insert, Find };
     QString Caption;
+    TStep Step = Insert;
+};
+
+// One kind of manager window the main window opens, and everything the main window does with
+// it: its code and key in the settings, its caption, who may open it, where it appears (menu,
+// toolbar, navigation bar), the orders in which it is closed and reopened, and how to make it
+// (none while that part of the program is not there). The program's list of kinds is the
+// one place that names them.
+struct TManagerKind {
+    enum TMenu { ViewMenu, SetupMenu };
+
+    int Code = 0;
+    QString Key;     // "People": the settings key remembering that the window was open
+    QString Caption; // "People Manager"
     bool AdminOnly = false;
-    std::function<TTSBaseEntry2*(TMainForm&)> Create;
+    TMenu Menu = ViewMenu;
+    QString Action;      // "acPeople"
+    QString MenuCaption; // "&People..."
+    QKeySequence Shortcut;
+    QString ToolbarCaption;    // empty: not on the toolbar
+    QString Icon;              // the icon theme's name
+    QString NavigationCaption; // empty: not in the navigation bar
+    QVector<TManagerTask> Tasks;
+    int CloseRank = 0;  // closed in rising order
+    int ReopenRank = 0; // reopened in rising order
+    std::function<TManagerWindow*(TMainForm&)> Create;
+};
+
+// A command of the Reports menu: where it stands and what it runs (none while that report is
+// not there: it then says so).
+struct TReportCommand {
+    QString Action;  // "acLibraryReports"
+    QString Submenu; // "&Library"
+    QString Caption; // "&Library Reports..."
+    bool SeparatorBefore = false;
+    bool Hidden = false;
+    std::function<void(TMainForm&)> Run;
 };

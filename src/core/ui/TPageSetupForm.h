@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/model/TReportSetup.h"
+#include "core/model/TReportSetup.h"
 
 #include <QDialog>
 

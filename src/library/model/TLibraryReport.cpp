@@ -78,7 +78,7 @@ void TLibraryReport::ReportSystemBeforePrint(ReportCanvas& canvas) {
 
 void TLibraryReport::ReportSystemPrintHeader(ReportCanvas& c) {
     PrintStandardHeader(c);
-    Setup().Caption.ApplyToReport(c);
+    c.ApplyFont(Setup().Caption);
     c.ClearTabs();
     bool first = true;
     for (const Column& column : columns(m_format)) {
@@ -91,7 +91,7 @@ void TLibraryReport::ReportSystemPrintHeader(ReportCanvas& c) {
     c.SetPen(Qt::black, Qt::SolidLine, 1);
     c.MoveTo(c.SectionLeft(), c.YPos());
     c.LineTo(c.SectionRight(), c.YPos());
-    Setup().Item.ApplyToReport(c);
+    c.ApplyFont(Setup().Item);
 }
 
 void TLibraryReport::ReportSystemPrint(ReportCanvas& c) {

@@ -4,13 +4,12 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TUserMessages.h"
 #include "core/ui/TMessageBoxes.h"
-#include "people/model/TdmPeople.h"
+#include "people/model/THouseholdList.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -18,21 +17,9 @@
 
 namespace {
 
-// Each household once, with the number of people whose household it is (0 for none).
-const char* const HouseholdsSql = "SELECT COUNT(P.FAMILYID) AS MEMBERS, H.* FROM QVHouse H "
-                                  "LEFT OUTER JOIN QVPeople P ON (P.FAMILYID = H.FAMILYID) "
-                                  "GROUP BY H.FAMILYID "
-                                  "ORDER BY H.FULLNAME";
-
-struct TColumnInfo {
-    const char* Field;
-    const char* Caption;
-};
 // In the order of THouseholdsForm::TColumn.
-const TColumnInfo columns[] = {
-    {"FULLNAME", "Name"}, {"MEMBERS", "Members"},      {"ADDRESS1", "Address 1"}, {"ADDRESS2", "Address 2"},
-    {"CITY", "City"},     {"STATE", "State/Province"}, {"ZIP", "Postal Code"},    {"HOMEPHONE", "Home Phone"},
-};
+const char* const columns[] = {"Name", "Members",        "Address 1",   "Address 2",
+                               "City", "State/Province", "Postal Code", "Home Phone"};
 
 constexpr int FamilyIdRole = Qt::UserRole + 1;
 
@@ -47,7 +34,7 @@ THouseholdsForm::THouseholdsForm(TDatabase& db, TUserMessages& messages, QWidget
     auto* layout = new QVBoxLayout(this);
     m_model = new QStandardItemModel(0, static_cast<int>(std::size(columns)), this);
     for (int c = 0; c < m_model->columnCount(); ++c)
-        m_model->setHeaderData(c, Qt::Horizontal, QLatin1String(columns[c].Caption));
+        m_model->setHeaderData(c, Qt::Horizontal, QLatin1String(columns[c]));
     grdHouseholds = new QTableView(this);
     grdHouseholds->setObjectName(QStringLiteral("grdHouseholds"));
     grdHouseholds->setModel(m_model);
@@ -86,28 +73,22 @@ THouseholdsForm::THouseholdsForm(TDatabase& db, TUserMessages& messages, QWidget
 void THouseholdsForm::OpenHouseholds() {
     m_model->removeRows(0, m_model->rowCount());
     try {
-        auto q = m_db.OpenQuery(QLatin1String(HouseholdsSql));
-        const QSqlRecord record = q->record();
-        const int columnCount = static_cast<int>(std::size(columns));
-        int fieldOf[std::size(columns)];
-        for (int c = 0; c < columnCount; ++c)
-            fieldOf[c] = record.indexOf(QLatin1String(columns[c].Field));
-        const int familyId = record.indexOf(QStringLiteral("FAMILYID"));
-        while (q->next()) {
+        for (const THouseholdList::TRow& h : THouseholdList::Read(m_db)) {
+            const QString texts[] = {h.FullName, QString(), h.Address1, h.Address2,
+                                     h.City,     h.State,   h.Zip,      h.HomePhone};
             QList<QStandardItem*> row;
-            for (int c = 0; c < columnCount; ++c) {
+            for (int c = 0; c < static_cast<int>(std::size(columns)); ++c) {
                 auto* item = new QStandardItem;
                 item->setEditable(false);
-                const QVariant value = fieldOf[c] >= 0 ? q->value(fieldOf[c]) : QVariant();
                 if (c == colMembers) {
-                    item->setData(value.toInt(), Qt::DisplayRole);
+                    item->setData(h.Members, Qt::DisplayRole);
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 } else {
-                    item->setText(value.isNull() ? QString() : value.toString());
+                    item->setText(texts[c]);
                 }
                 row << item;
             }
-            row.first()->setData(q->value(familyId), FamilyIdRole);
+            row.first()->setData(h.FamilyId, FamilyIdRole);
             m_model->appendRow(row);
         }
     } catch (const EQvError& e) {
@@ -143,22 +124,14 @@ void THouseholdsForm::btnDeleteClick() {
     }
     if (!m_messages.Confirm(QStringLiteral("Are you sure you want to delete this household?")))
         return;
-    const QVariantList familyId{FamilyId(row)};
     try {
-        // Another program on the same dataset may have put someone into the household since
-        // the list was read; such a household stays, and the list shows its members.
-        TTransaction tx(m_db);
-        const int members =
-            m_db.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVPeople WHERE FAMILYID = ?"), familyId)
-                .toInt();
-        if (members != 0) {
+        int members = 0;
+        if (!THouseholdList::DeleteEmpty(m_db, FamilyId(row), &members)) {
+            // Someone was put into it meanwhile: it stays, and the list shows its members.
             m_model->item(row, colMembers)->setData(members, Qt::DisplayRole);
             m_messages.ShowInformation(attached);
             return;
         }
-        m_db.ExecQuery(QStringLiteral("DELETE FROM QVHouse WHERE FAMILYID = ?"), familyId);
-        tx.Commit();
-        m_db.NoteChange(QLatin1String(TdmPeople::HouseholdTableName));
     } catch (const EQvError& e) {
         m_messages.ShowError(e.Message());
         return;

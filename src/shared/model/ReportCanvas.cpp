@@ -1,5 +1,7 @@
 #include "shared/model/ReportCanvas.h"
 
+#include "core/model/TFontSetup.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -405,4 +407,11 @@ void ReportCanvas::Rectangle(double x1, double y1, double x2, double y2, int sha
     it.penWidth = border ? m_penWidth : 0;
     it.penStyle = quint8(m_penStyle);
     page().Items.append(std::move(it));
+}
+
+void ReportCanvas::ApplyFont(const TFontSetup& font) {
+    SetFont(font.Name, font.Size > 0 ? font.Size : 10);
+    SetBold(font.Bold);
+    SetItalic(font.Italic);
+    SetFontColor(font.TextColor());
 }

@@ -28,6 +28,8 @@ struct ReportTab {
 //
 // Output on a line that does not fit above the section bottom first moves to the next column,
 // or ends the page: the footer event runs, a page begins, the header event runs.
+class TFontSetup;
+
 class ReportCanvas {
 public:
     static constexpr double NA = std::numeric_limits<double>::quiet_NaN(); // "directly after"
@@ -115,6 +117,9 @@ public:
         changeFont([&](ReportFont& f) { f.Underline = on; });
     }
     void SetFontColor(const QColor& color) { m_fontColor = color.rgba(); }
+    // Makes a report element's font of the setup the current one: face and size first (which
+    // resets colour and styles), then bold, italic and colour.
+    void ApplyFont(const TFontSetup& font);
     const ReportFont& Font() const { return m_font; }
     QColor FontColor() const { return QColor::fromRgba(m_fontColor); }
 

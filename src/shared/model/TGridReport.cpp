@@ -59,20 +59,20 @@ void TGridReport::ReportSystemPrintHeader(ReportCanvas& canvas) {
     setTabs(canvas);
     canvas.SetMarginTop(canvas.MarginTop() - HeaderBand);
     canvas.Home();
-    Setup().Title1.ApplyToReport(canvas);
+    canvas.ApplyFont(Setup().Title1);
     canvas.PrintCenter(GridTitle1, canvas.SectionMiddle());
     canvas.NewLine();
-    Setup().Title2.ApplyToReport(canvas);
+    canvas.ApplyFont(Setup().Title2);
     canvas.PrintCenter(GridTitle2, canvas.SectionMiddle());
     canvas.SetMarginTop(canvas.MarginTop() + HeaderBand);
     canvas.Home();
-    Setup().Caption.ApplyToReport(canvas);
+    canvas.ApplyFont(Setup().Caption);
     canvas.SetTabShade(10);
     for (const Column& c : Columns)
         canvas.PrintTab(c.Caption);
     canvas.NewLine();
     canvas.SetTabShade(0);
-    Setup().Item.ApplyToReport(canvas);
+    canvas.ApplyFont(Setup().Item);
 }
 
 void TGridReport::ReportSystemPrint(ReportCanvas& canvas) {

@@ -74,18 +74,18 @@ void TTSReport::SetupMargins(ReportCanvas& canvas) const {
 void TTSReport::PrintStandardHeader(ReportCanvas& c) const {
     c.SetMarginTop(c.MarginTop() - HeaderBand);
     c.Home();
-    m_setup.Title1.ApplyToReport(c);
+    c.ApplyFont(m_setup.Title1);
     c.PrintCenter(Title1, c.SectionMiddle());
     c.NewLine();
-    m_setup.Title2.ApplyToReport(c);
+    c.ApplyFont(m_setup.Title2);
     c.PrintCenter(Title2, c.SectionMiddle());
     c.NewLine();
     if (!Title3.isEmpty()) {
-        m_setup.Title2.ApplyToReport(c);
+        c.ApplyFont(m_setup.Title2);
         c.PrintCenter(Title3, c.SectionMiddle());
         c.NewLine();
     }
-    m_setup.Item.ApplyToReport(c);
+    c.ApplyFont(m_setup.Item);
     c.SetMarginTop(c.MarginTop() + HeaderBand);
     c.Home();
 }
@@ -93,7 +93,7 @@ void TTSReport::PrintStandardHeader(ReportCanvas& c) const {
 void TTSReport::PrintStandardFooter(ReportCanvas& c) const {
     c.SetMarginBottom(c.MarginBottom() - FooterBand);
     c.GotoFooter();
-    m_setup.Footer.ApplyToReport(c);
+    c.ApplyFont(m_setup.Footer);
     c.PrintLeft(QStringLiteral("Page ") + QString::number(c.CurrentPage()), c.SectionLeft());
     const QLocale locale = QLocale::system();
     const QDateTime at = PrintTime.isValid() ? PrintTime : QDateTime::currentDateTime();

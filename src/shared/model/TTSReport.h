@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/model/TReportSetup.h"
 #include "shared/model/ReportCanvas.h"
 #include "shared/model/ReportDocument.h"
-#include "shared/model/TReportSetup.h"
 
 #include <QDateTime>
 #include <QPageSize>

@@ -65,7 +65,7 @@ const ButtonInfo buttons[] = {
 } // namespace
 
 TTSBaseEntry2::TTSBaseEntry2(TQVGlobals& globals, TUserMessages& messages, QWidget* parent)
-    : QWidget(parent), m_globals(globals), m_messages(messages) {
+    : TManagerWindow(parent), m_globals(globals), m_messages(messages) {
     setAttribute(Qt::WA_DeleteOnClose);
     AdjustFormFont(this);
     setMinimumSize(520, 350);
@@ -562,7 +562,7 @@ bool TTSBaseEntry2::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return TManagerWindow::eventFilter(watched, event);
 }
 
 bool TTSBaseEntry2::handleKey(QKeyEvent* key, bool execute) {

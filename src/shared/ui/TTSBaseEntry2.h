@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/TManagerWindow.h"
 #include "shared/ui/TDataSource.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ class TUserMessages;
 // browse, print, help), the same keys, the confirmed delete and the saving of a pending
 // edit on close. A manager gives its table and settings, places its bound controls in
 // Client(), lists the buttons its bar shows, and overrides the hooks it needs.
-class TTSBaseEntry2 : public QWidget {
+class TTSBaseEntry2 : public TManagerWindow {
     Q_OBJECT
 public:
     enum TButton {
@@ -85,25 +86,26 @@ public:
     QWidget* Client() const { return m_client; }
 
     // Opens the data; false when it could not be opened (the window then closes).
-    bool Start();
+    bool Start() override;
     void UpdateButtons();
     TQVGlobals& Globals() const { return m_globals; }
     TUserMessages& Messages() const { return m_messages; }
     // The key under which the window's placement is kept: its class name.
-    QString PlacementKey() const;
+    QString PlacementKey() const override;
+    void SetFiltersDatabase(TDatabase* database) override { FiltersDatabase = database; }
 
     // Commands
     void First();
     void Prior();
     void Next();
     void Last();
-    void Insert();
+    void Insert() override;
     // Inserts a new record holding the given fields of the current one (the others keep
     // their new-record values): what a manager's Copy button does.
     void InsertCopy(const QStringList& fieldNames);
     void Change();
     void Cancel();
-    void Find();
+    void Find() override;
     void Search();
     void Browse();
     void Filter();
@@ -131,10 +133,6 @@ public:
     // Between binding the filter dialog to the table and loading the saved filter (people
     // windows take out the household items here).
     virtual void SetupFilterDialog(TTSFilterDialog* dialog) {}
-    // A manager whose drop-downs hold selection lists copies them back into the program-wide
-    // lists before those are edited, and reloads them afterwards.
-    virtual void StoreSelectionLists() {}
-    virtual void LoadSelectionLists() {}
     // Buttons a manager supplies.
     virtual void PrintClick() {}
     virtual void CopyClick() {}

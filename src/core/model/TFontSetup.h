@@ -5,7 +5,6 @@
 #include <QString>
 
 class TIniFile;
-class ReportCanvas;
 
 // The font of one report element (title lines, captions, body items, footer).
 class TFontSetup {
@@ -23,9 +22,6 @@ public:
     // Name, size, bold and italic; other styles are cleared.
     void AssignToFont(QFont& font) const;
     void AssignFromFont(const QFont& font, const QColor& color = QColor(Qt::black));
-    // Makes this the current font of the report being drawn: face and size first (which
-    // resets colour and styles), then bold, italic and colour.
-    void ApplyToReport(ReportCanvas& canvas) const;
     QColor TextColor() const;
     static int ToColorValue(const QColor& color);
 

@@ -1,4 +1,4 @@
-#include "core/ui/TUsersSetup.h"
+#include "shared/ui/TUsersSetup.h"
 
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"

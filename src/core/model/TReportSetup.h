@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/model/TFontSetup.h"
+#include "core/model/TFontSetup.h"
 
 class TIniFile;
 

@@ -1,7 +1,6 @@
-#include "shared/model/TFontSetup.h"
+#include "core/model/TFontSetup.h"
 
 #include "core/model/TIniFile.h"
-#include "shared/model/ReportCanvas.h"
 
 void TFontSetup::LoadFromIni(const TIniFile& ini, const QString& section) {
     Name = ini.ReadString(section, QStringLiteral("Name"), QStringLiteral("Arial"));
@@ -51,13 +50,6 @@ void TFontSetup::AssignFromFont(const QFont& font, const QColor& color) {
     Bold = font.bold();
     Italic = font.italic();
     Color = ToColorValue(color);
-}
-
-void TFontSetup::ApplyToReport(ReportCanvas& canvas) const {
-    canvas.SetFont(Name, Size > 0 ? Size : 10);
-    canvas.SetBold(Bold);
-    canvas.SetItalic(Italic);
-    canvas.SetFontColor(TextColor());
 }
 
 QColor TFontSetup::TextColor() const {

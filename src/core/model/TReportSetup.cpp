@@ -1,4 +1,4 @@
-#include "shared/model/TReportSetup.h"
+#include "core/model/TReportSetup.h"
 
 #include "core/model/TIniFile.h"
 
