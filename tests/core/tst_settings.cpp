@@ -8,7 +8,11 @@
 #include "core/model/TUserMessages.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTextStream>
+
+#include <unistd.h>
 
 // Settings files: the INI rules, the lists, every key of the program's settings, the older
 // files and their migration, the protected password and the dataset's own settings.
@@ -97,17 +101,58 @@ private Q_SLOTS:
         QCOMPARE(back.ReadSection(QStringLiteral("A")).size(), 2);
     }
 
-    void listWithoutCountReadsKeysToNinetyNine() {
+    // A hand-edited list keeps every numbered entry in the order of its number, whatever its
+    // "Count" says.
+    void listsKeepEveryEntry_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList four{QStringLiteral("Leeds"), QStringLiteral("York"), QStringLiteral("Hull"),
+                               QStringLiteral("Bath")};
+        const QString entries = QStringLiteral("0=Leeds\n1=\n5=York\n99=Hull\n100=Bath\n");
+        QTest::newRow("no count") << QStringLiteral("[Cities]\n") + entries << four;
+        QTest::newRow("count too small") << QStringLiteral("[Cities]\nCount=1\n") + entries << four;
+        QTest::newRow("negative count") << QStringLiteral("[Cities]\nCount=-5\n") + entries << four;
+        QTest::newRow("huge count") << QStringLiteral("[Cities]\nCount=2147483647\n") + entries << four;
+        QTest::newRow("count in letters") << QStringLiteral("[Cities]\nCount=many\n") + entries << four;
+        QTest::newRow("out of order")
+            << QStringLiteral("[Cities]\n2=Hull\n0=Leeds\nx=no\n1=York\n")
+            << QStringList{QStringLiteral("Leeds"), QStringLiteral("York"), QStringLiteral("Hull")};
+    }
+    void listsKeepEveryEntry() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
         TIniFile ini;
-        ini.FromText(QStringLiteral("[Cities]\n0=Leeds\n1=\n5=York\n99=Hull\n100=Bath\n"));
+        ini.FromText(text);
         QStringList list{QStringLiteral("old")};
         ReadList(ini, QStringLiteral("Cities"), list);
-        QCOMPARE(list,
-                 QStringList({QStringLiteral("Leeds"), QStringLiteral("York"), QStringLiteral("Hull")}));
-
+        QCOMPARE(list, expected);
         WriteList(ini, QStringLiteral("Cities"), {QStringLiteral("Ely")});
         QCOMPARE(ini.ReadSection(QStringLiteral("Cities")),
                  QStringList({QStringLiteral("Count"), QStringLiteral("0")}));
+    }
+
+    void oneBadByteSpoilsOnlyItsLine() {
+        TIniFile ini;
+        ini.FromBytes(QByteArray("[ChurchInfo]\nName=") + QStringLiteral("Église Zoë").toUtf8() +
+                      QByteArray("\nCity=M\xFCnchen\nFax=") + QStringLiteral("Ålesund").toUtf8() + "\n");
+        QCOMPARE(ini.ReadString(QStringLiteral("ChurchInfo"), QStringLiteral("Name")),
+                 QStringLiteral("Église Zoë"));
+        QCOMPARE(ini.ReadString(QStringLiteral("ChurchInfo"), QStringLiteral("City")),
+                 QStringLiteral("München"));
+        QCOMPARE(ini.ReadString(QStringLiteral("ChurchInfo"), QStringLiteral("Fax")),
+                 QStringLiteral("Ålesund"));
+    }
+
+    void aLargeSectionLoadsWhole() {
+        QByteArray text("[Cities]\n");
+        for (int i = 0; i < 100000; ++i)
+            text += QByteArray::number(i) + "=City " + QByteArray::number(i) + "\n";
+        TIniFile ini;
+        ini.FromBytes(text);
+        QStringList list;
+        ReadList(ini, QStringLiteral("Cities"), list);
+        QCOMPARE(list.size(), 100000);
+        QCOMPARE(list.last(), QStringLiteral("City 99999"));
     }
 
     void defaultListsFillOnlyEmptyLists() {
@@ -377,6 +422,93 @@ private Q_SLOTS:
         initGlobals(lost, messages);
         LoadSettings(lost, messages);
         QVERIFY(lost.Settings.SMTPPassword.isEmpty());
+    }
+
+    // Two program instances on one settings file: each save writes what that instance changed
+    // and keeps what the other saved meanwhile.
+    void twoProgramsKeepEachOthersChanges() {
+        TRecordedMessages messages;
+        TQVGlobals a, b;
+        initGlobals(a, messages);
+        initGlobals(b, messages);
+        QVERIFY(SaveSettings(a, messages));
+        LoadSettings(a, messages);
+        LoadSettings(b, messages);
+        b.Settings.ChurchName = QStringLiteral("Grace Chapel");
+        b.Settings.Lists.Cities = {QStringLiteral("Ely"), QStringLiteral("York")};
+        QVERIFY(SaveSettings(b, messages));
+        a.Settings.AbsentDays = 14;
+        QVERIFY(SaveSettings(a, messages));
+        a.Settings.MailingPrefix = QStringLiteral("The");
+        QVERIFY(SaveSettings(a, messages)); // a second save of the same instance too
+        TQVGlobals c;
+        initGlobals(c, messages);
+        LoadSettings(c, messages);
+        QCOMPARE(c.Settings.ChurchName, QStringLiteral("Grace Chapel"));
+        QCOMPARE(c.Settings.Lists.Cities, (QStringList{QStringLiteral("Ely"), QStringLiteral("York")}));
+        QCOMPARE(c.Settings.AbsentDays, 14);
+        QCOMPARE(c.Settings.MailingPrefix, QStringLiteral("The"));
+        QVERIFY(messages.Errors.isEmpty());
+    }
+
+    void aLostKeyKeepsTheSealedPassword() {
+        TRecordedMessages messages;
+        TQVGlobals g;
+        initGlobals(g, messages);
+        g.Settings.SMTPPassword = QStringLiteral("s3cret");
+        QVERIFY(SaveSettings(g, messages));
+        TIniFile before(g.SettingsFileName());
+        QVERIFY(before.Load());
+        const QString stored = before.ReadString(QStringLiteral("EMail"), QStringLiteral("SMTPPassword"));
+        QVERIFY(stored.startsWith(QLatin1String("QVSEALED1:")));
+        QFile::remove(TSecretStore(g.AppDataFolder).KeyFile());
+        TQVGlobals lost;
+        initGlobals(lost, messages);
+        LoadSettings(lost, messages);
+        QVERIFY(lost.Settings.SMTPPassword.isEmpty()); // asked for when it is used
+        lost.Settings.ChurchName = QStringLiteral("Other");
+        QVERIFY(SaveSettings(lost, messages));
+        TIniFile after(g.SettingsFileName());
+        QVERIFY(after.Load());
+        QCOMPARE(after.ReadString(QStringLiteral("EMail"), QStringLiteral("SMTPPassword")), stored);
+    }
+
+    // A full disk while the settings are written: the old file stays whole and the message says
+    // why. Needs a small file system of its own, which only root can mount.
+    void aFullDiskKeepsTheOldSettings() {
+        if (geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        const QString mount = m_dir.filePath(QStringLiteral("small"));
+        QDir().mkpath(mount);
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mount}) != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        auto unmount = qScopeGuard([&]() { QProcess::execute(QStringLiteral("umount"), {mount}); });
+        TRecordedMessages messages;
+        TQVGlobals g;
+        InitProgramValues(g, m_programFolder, QDir::tempPath());
+        InitFolders(g, messages, mount, m_documents);
+        g.Settings.ChurchName = QStringLiteral("Grace Chapel");
+        QVERIFY(SaveSettings(g, messages));
+        const QString before = readFile(g.SettingsFileName());
+        QVERIFY(before.contains(QLatin1String("Grace Chapel")));
+        // Fill the disk to the last block.
+        {
+            QFile filler(mount + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        g.Settings.ChurchName = QStringLiteral("Changed");
+        QVERIFY(!SaveSettings(g, messages));
+        QCOMPARE(messages.Errors.size(), 1);
+        QVERIFY2(messages.Errors.first().startsWith(QStringLiteral("Unable to save settings to ")),
+                 qPrintable(messages.Errors.first()));
+        QVERIFY(messages.Errors.first().endsWith(QStringLiteral("No space left on device")));
+        QCOMPARE(readFile(g.SettingsFileName()), before);
+        QCOMPARE(QDir(g.AppDataFolder).entryList(QDir::Files), QStringList{QStringLiteral("QV.INI")});
     }
 
     void datasetSettingsEmptyValuesTakeDefaults() {

@@ -90,20 +90,20 @@ private Q_SLOTS:
         QCOMPARE(got, numbers);
     }
 
-    // Another copy of the program saves an item with the same number between this one's
-    // numbering and its save: the save fails, and the next try takes the following number.
+    // A save that failed after the item was numbered keeps the number; when another copy of the
+    // program saves an item with that number before the next try, the next try takes the
+    // following number.
     void numberTakenMeanwhileIsRenumbered() {
         m_dm->CreateTables();
         auto t = m_dm->NewLibraryTable();
         t->Open();
-        t->BeforePost.append([this](TTable& table) {
-            m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVLibrry (ITEMID, TITLE) VALUES (?, 'Other')"),
-                                {table[QStringLiteral("ITEMID")].Value()});
-        });
+        t->BeforePost.append([](TTable&) { throw EQvError(QStringLiteral("refused")); });
         t->Insert();
         t->FieldByName(QStringLiteral("TITLE"))->SetValue(QStringLiteral("Mine"));
         QVERIFY_THROWS_EXCEPTION(EQvError, t->Post());
         QCOMPARE(t->State(), TDataSetState::Insert);
+        QCOMPARE(t->FieldByName(QStringLiteral("ITEMID"))->AsInteger(), 1);
+        m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVLibrry (ITEMID, TITLE) VALUES (1, 'Other')"));
         t->BeforePost.removeLast();
         t->Post();
         QCOMPARE(t->FieldByName(QStringLiteral("ITEMID"))->AsInteger(), 2);

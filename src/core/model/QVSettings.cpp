@@ -137,7 +137,11 @@ void readMainFile(const TIniFile& ini, TQVGlobals& g, TUserMessages& messages) {
     s.UseAuthentication = ini.ReadBool(EMail, QStringLiteral("UseAuthentication"), false);
     s.SMTPUsername = ini.ReadString(EMail, QStringLiteral("SMTPUsername"));
     TSecretStore secrets(g.AppDataFolder);
-    s.SMTPPassword = secrets.Unprotect(ini.ReadString(EMail, QStringLiteral("SMTPPassword")));
+    // The sealed text is kept as read: a password that cannot be opened here (the key file
+    // lost) is asked for when it is needed, and stays stored until a new one is typed.
+    g.SMTPPasswordStored = ini.ReadString(EMail, QStringLiteral("SMTPPassword"));
+    s.SMTPPassword = secrets.Unprotect(g.SMTPPasswordStored);
+    g.SMTPPasswordAsRead = s.SMTPPassword;
     if (!secrets.ErrorString().isEmpty())
         TLog::Error(QStringLiteral("Reading the SMTP password"), secrets.ErrorString());
     s.SSLRequired = ini.ReadBool(EMail, QStringLiteral("SSLRequired"), false);
@@ -183,6 +187,9 @@ void migrateOlderSharedFile(TQVGlobals& g, TUserMessages& messages) {
 
 } // namespace
 
+static void writeMainFile(TQVGlobals& g, TIniFile& ini, TUserMessages* messages);
+static void writeDatasetFile(const TQVGlobals& g, TIniFile& ini);
+
 void InitProgramValues(TQVGlobals& g, const QString& programFolder, const QString& tempFolder) {
     g.ProgramFolder = WithTrailingSeparator(programFolder);
     g.TempFolder = WithoutTrailingSeparator(tempFolder);
@@ -216,6 +223,15 @@ void LoadSettings(TQVGlobals& g, TUserMessages& messages) {
     if (!ini.Load())
         messages.ShowError(ini.ErrorString() + QStringLiteral("\nThe program starts with default settings."));
     readMainFile(ini, g, messages);
+    // What this program knows of the file: a save writes over it only what changed since. A
+    // value read from elsewhere or mended on reading (a dataset location reset to the default)
+    // differs from the file and is written by the next save; settings that move from an older
+    // file are written whole.
+    g.SettingsAsKnown.Clear();
+    if (!fromOlder) {
+        writeMainFile(g, g.SettingsAsKnown, nullptr);
+        g.SettingsAsKnown.TakeStoredValues(ini);
+    }
 
     // Settings found in the program folder move to the application-data folder. They are
     // written there before the older file goes, so that nothing is lost on the way.
@@ -225,13 +241,9 @@ void LoadSettings(TQVGlobals& g, TUserMessages& messages) {
     migrateOlderSharedFile(g, messages);
 }
 
-bool SaveSettings(TQVGlobals& g, TUserMessages& messages) {
-    TIniFile ini(g.SettingsFileName());
-    if (!ini.Load()) {
-        // Writing now would throw away what the unreadable file holds.
-        messages.ShowError(ini.ErrorString());
-        return false;
-    }
+// Every value this program keeps in "QV.INI", as it stands in memory. messages: where a
+// password that cannot be sealed is reported (none while only comparing).
+static void writeMainFile(TQVGlobals& g, TIniFile& ini, TUserMessages* messages) {
     const TSettings& s = g.Settings;
     ini.WriteString(General, QStringLiteral("CurrentDataset"), g.CurrentDataset);
     ini.WriteString(General, QStringLiteral("LastUser"), g.LastUser);
@@ -242,10 +254,6 @@ bool SaveSettings(TQVGlobals& g, TUserMessages& messages) {
     ini.WriteString(Backup, QStringLiteral("RestoreName"), s.RestoreName);
     ini.WriteBool(Backup, QStringLiteral("RestoreData"), s.RestoreData);
     ini.WriteBool(Backup, QStringLiteral("RestoreLocal"), s.RestoreLocal);
-    ini.DeleteKey(General, QStringLiteral("RestoreName"));
-    ini.DeleteKey(General, QStringLiteral("RestoreDest"));
-    ini.DeleteKey(Backup, QStringLiteral("BackupArchive"));
-    ini.DeleteKey(Backup, QStringLiteral("BackupFormat"));
 
     ini.WriteBool(General, QStringLiteral("ShowChangeButton"), s.ShowChangeButton);
     ini.WriteBool(General, QStringLiteral("ShowTextButtons"), s.ShowTextButtons);
@@ -266,7 +274,6 @@ bool SaveSettings(TQVGlobals& g, TUserMessages& messages) {
     ini.WriteBool(Reports, QStringLiteral("ShowBirthdateYear"), s.ShowBirthdateYear);
     ini.WriteString(QStringLiteral("PhotoDirectory"), QStringLiteral("Status"), s.PhotoDirectoryStatus);
 
-    ini.EraseSection(Managers);
     ini.WriteInteger(Managers, QStringLiteral("Active"), s.ManagersActive);
     for (const QString& key : TSettings::ManagerKeys())
         ini.WriteBool(Managers, key, s.ManagersOpen.value(key, false));
@@ -277,13 +284,18 @@ bool SaveSettings(TQVGlobals& g, TUserMessages& messages) {
     ini.WriteBool(EMail, QStringLiteral("CopyEmailToFrom"), s.CopyEmailToFrom);
     ini.WriteBool(EMail, QStringLiteral("UseAuthentication"), s.UseAuthentication);
     ini.WriteString(EMail, QStringLiteral("SMTPUsername"), s.SMTPUsername);
-    TSecretStore secrets(g.AppDataFolder);
-    const QString sealed = secrets.Protect(s.SMTPPassword);
-    if (!s.SMTPPassword.isEmpty() && sealed.isEmpty()) {
-        // Never fall back to the clear text: the password is simply not kept.
-        TLog::Error(QStringLiteral("Saving the SMTP password"), secrets.ErrorString());
-        messages.ShowError(QStringLiteral("The e-mail password could not be stored safely:\n") +
-                           secrets.ErrorString());
+    // The stored text stays as it is while the password is the one read: sealing again would
+    // make every save look like a change of it.
+    QString sealed = g.SMTPPasswordStored;
+    if (s.SMTPPassword != g.SMTPPasswordAsRead || (!sealed.isEmpty() && !TSecretStore::IsProtected(sealed))) {
+        TSecretStore secrets(g.AppDataFolder);
+        sealed = messages ? secrets.Protect(s.SMTPPassword) : QStringLiteral("(changed)");
+        if (messages && !s.SMTPPassword.isEmpty() && sealed.isEmpty()) {
+            // Never fall back to the clear text: the password is simply not kept.
+            TLog::Error(QStringLiteral("Saving the SMTP password"), secrets.ErrorString());
+            messages->ShowError(QStringLiteral("The e-mail password could not be stored safely:\n") +
+                                secrets.ErrorString());
+        }
     }
     ini.WriteString(EMail, QStringLiteral("SMTPPassword"), sealed);
     ini.WriteBool(EMail, QStringLiteral("SSLRequired"), s.SSLRequired);
@@ -304,12 +316,36 @@ bool SaveSettings(TQVGlobals& g, TUserMessages& messages) {
     for (const TSelectionLists::ListInfo& info : TSelectionLists::All())
         WriteList(ini, QLatin1String(info.section), s.Lists.*info.member);
     g.ReportSetup.SaveToIni(ini);
+}
 
+bool SaveSettings(TQVGlobals& g, TUserMessages& messages) {
+    TIniFile ours;
+    writeMainFile(g, ours, &messages);
+    TIniFile ini(g.SettingsFileName());
+    if (!ini.Load()) {
+        // Writing now would throw away what the unreadable file holds.
+        messages.ShowError(ini.ErrorString());
+        return false;
+    }
+    ini.DeleteKey(General, QStringLiteral("RestoreName"));
+    ini.DeleteKey(General, QStringLiteral("RestoreDest"));
+    ini.DeleteKey(Backup, QStringLiteral("BackupArchive"));
+    ini.DeleteKey(Backup, QStringLiteral("BackupFormat"));
+    // Another program on the same settings may have saved meanwhile: only what this one
+    // changed goes over what is stored.
+    ini.MergeChanges(g.SettingsAsKnown, ours);
+    // The remembered windows hold only the kinds there are.
+    for (const QString& key : ini.ReadSection(Managers))
+        if (!ours.ValueExists(Managers, key))
+            ini.DeleteKey(Managers, key);
     QDir().mkpath(g.AppDataFolder);
     if (!ini.UpdateFile()) {
         messages.ShowError(ini.ErrorString());
         return false;
     }
+    g.SettingsAsKnown = ours;
+    g.SMTPPasswordAsRead = g.Settings.SMTPPassword;
+    g.SMTPPasswordStored = ours.ReadString(EMail, QStringLiteral("SMTPPassword"));
     return true;
 }
 
@@ -333,6 +369,21 @@ void LoadDatasetSettings(TQVGlobals& g, TUserMessages& messages) {
     d.InstructorLabel = readOrDefault(QStringLiteral("EquippingManager"), QStringLiteral("InstructorLabel"),
                                       QStringLiteral("Instructor"));
     d.ProgramVer = ini.ReadString(QStringLiteral("Data"), QStringLiteral("ProgramVer"));
+    g.DatasetSettingsAsKnown.Clear();
+    writeDatasetFile(g, g.DatasetSettingsAsKnown);
+    g.DatasetSettingsAsKnown.TakeStoredValues(ini);
+}
+
+static void writeDatasetFile(const TQVGlobals& g, TIniFile& ini) {
+    const TDatasetSettings& d = g.DatasetSettings;
+    const QString people = QStringLiteral("PeopleManager");
+    for (int i = 0; i < 4; ++i) {
+        ini.WriteString(people, QStringLiteral("UserDate%1").arg(i + 1), d.UserDate[i]);
+        ini.WriteString(people, QStringLiteral("PeopleUser%1").arg(i + 1), d.PeopleUser[i]);
+    }
+    ini.WriteString(QStringLiteral("EquippingManager"), QStringLiteral("InstructorLabel"), d.InstructorLabel);
+    if (!d.ProgramVer.isEmpty())
+        ini.WriteString(QStringLiteral("Data"), QStringLiteral("ProgramVer"), d.ProgramVer);
 }
 
 bool SaveDatasetSettings(TQVGlobals& g, TUserMessages& messages) {
@@ -343,18 +394,13 @@ bool SaveDatasetSettings(TQVGlobals& g, TUserMessages& messages) {
         messages.ShowError(ini.ErrorString());
         return false;
     }
-    const TDatasetSettings& d = g.DatasetSettings;
-    const QString people = QStringLiteral("PeopleManager");
-    for (int i = 0; i < 4; ++i) {
-        ini.WriteString(people, QStringLiteral("UserDate%1").arg(i + 1), d.UserDate[i]);
-        ini.WriteString(people, QStringLiteral("PeopleUser%1").arg(i + 1), d.PeopleUser[i]);
-    }
-    ini.WriteString(QStringLiteral("EquippingManager"), QStringLiteral("InstructorLabel"), d.InstructorLabel);
-    if (!d.ProgramVer.isEmpty())
-        ini.WriteString(QStringLiteral("Data"), QStringLiteral("ProgramVer"), d.ProgramVer);
+    TIniFile ours;
+    writeDatasetFile(g, ours);
+    ini.MergeChanges(g.DatasetSettingsAsKnown, ours);
     if (!ini.UpdateFile()) {
         messages.ShowError(ini.ErrorString());
         return false;
     }
+    g.DatasetSettingsAsKnown = ours;
     return true;
 }

@@ -133,12 +133,11 @@ void TDatabase::exec(const QString& sql, const QVariantList& params) {
 int TDatabase::ExecQuery(const QString& sql, const QVariantList& params) {
     if (!IsOpen())
         throw EQvError(QStringLiteral("No dataset is open."));
-    // Statements that change or copy the whole file wait for no reader of ours.
-    if (sql.startsWith(QLatin1String("VACUUM"), Qt::CaseInsensitive) ||
-        sql.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
-        sql.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
-        for (TTable* t : std::as_const(m_tables))
-            t->ResetStream();
+    // A write waits for no reader of ours: a walk in progress holds an older view of the file,
+    // from which the database will not let a write start.
+    const QString head = sql.trimmed().left(6).toUpper();
+    if (m_depth == 0 && head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH")))
+        ReleaseReaders();
     QSqlQuery q(Connection());
     if (!q.prepare(sql))
         throw EQvError(ErrorText(QStringLiteral("SQL error"), q.lastError().text(),
@@ -163,8 +162,7 @@ void TDatabase::RunSqlScript(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw EQvError(QStringLiteral("Unable to read the script %1: %2").arg(path, file.errorString()));
     const QByteArray script = file.readAll();
-    for (TTable* t : std::as_const(m_tables))
-        t->ResetStream();
+    ReleaseReaders();
     const bool flush = m_flush;
     SetFlushAfterWrite(false);
     char* error = nullptr;
@@ -502,6 +500,11 @@ void TDatabase::OptimizeTable(const QString& table, bool compact, const TProgres
         if (progress)
             progress(100);
     }
+}
+
+void TDatabase::ReleaseReaders() {
+    for (TTable* t : std::as_const(m_tables))
+        t->ResetStream();
 }
 
 void TDatabase::BeginTransaction() {

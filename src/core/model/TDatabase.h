@@ -82,6 +82,9 @@ public:
     quint64 GlobalChangeCount();
 
     void RegisterTable(TTable* table);
+    // Lets go of the walks in progress of the table objects on this connection, so that the
+    // next read sees what other connections saved meanwhile.
+    void ReleaseReaders();
     void UnregisterTable(TTable* table);
 
     // The message for a database error, with a clear text when the data is locked.

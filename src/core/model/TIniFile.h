@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,7 +18,9 @@ public:
     // Returns false with ErrorString() set when the file exists but cannot be read;
     // the contents are then empty.
     bool Load();
-    // Writes the whole file atomically. Returns false with ErrorString() set on failure.
+    // Writes the whole file atomically, every write and the flush checked; on failure the old
+    // file stays as it was and ErrorString() says why ("Unable to save settings to …: No space
+    // left on device").
     bool UpdateFile();
     QString ErrorString() const { return m_error; }
 
@@ -43,6 +46,18 @@ public:
     // Text form of the whole file, as it would be written.
     QString ToText() const;
     void FromText(const QString& text);
+    // Reads the bytes of a file: each line as UTF-8 when it is valid UTF-8, otherwise as an
+    // older single-byte text, so that one stray byte spoils nothing beyond its own line.
+    void FromBytes(const QByteArray& bytes);
+
+    // Takes into this file (as read from disk just now) the values that `ours` changed since
+    // `before` (what this program last read or wrote): whatever another program changed
+    // meanwhile stays, unless this one changed the same value. A list section (one with a
+    // "Count") goes as a whole.
+    void MergeChanges(const TIniFile& before, const TIniFile& ours);
+    // Where the stored file holds a value of this one's keys (a list: the whole section), takes
+    // the stored value: what a program knows of a file it has just read.
+    void TakeStoredValues(const TIniFile& stored);
 
 private:
     struct Entry {
@@ -52,7 +67,12 @@ private:
     struct Section {
         QString name;
         QVector<Entry> entries;
+        QHash<QString, qsizetype> index; // by the case-folded key
+        const Entry* find(const QString& key) const;
+        void set(const QString& key, const QString& value);
+        void reindex();
     };
+    void setValue(const QString& section, const QString& key, const QString& value);
 
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
@@ -61,4 +81,6 @@ private:
     QString m_fileName;
     QString m_error;
     QVector<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex; // by the case-folded name
+    void reindexSections();
 };

@@ -151,7 +151,11 @@ void TQVDataset::CreateDataModules() {
         runScript(QStringLiteral("UpgradeTables.sql"));
     for (const TModuleFactory& factory : ModuleFactories) {
         m_modules.push_back(factory(m_db, m_g));
+        // Two workstations opening a new dataset at once: the second waits and then finds the
+        // tables made, instead of making them again.
+        TTransaction tx(m_db);
         m_modules.back()->CreateTables();
+        tx.Commit();
     }
     // Compared as text, as the record has always been compared.
     if (FormatVersion3(d) < QStringLiteral("1.5.0"))

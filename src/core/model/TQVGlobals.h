@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/TIniFile.h"
 #include "core/model/TReportSetup.h"
 #include "core/model/TSGlobal.h"
 #include "core/model/TSettings.h"
@@ -36,6 +37,13 @@ public:
 
     TSettings Settings;
     TDatasetSettings DatasetSettings;
+    // The settings files as this program last read or wrote them: a save changes on disk only
+    // what this program changed since, and keeps what another program on the same files saved.
+    TIniFile SettingsAsKnown;
+    TIniFile DatasetSettingsAsKnown;
+    // The e-mail password as read, and its sealed text as stored.
+    QString SMTPPasswordAsRead;
+    QString SMTPPasswordStored;
     TReportSetup ReportSetup;
     bool DatasetOpen = false;
 

@@ -1,10 +1,10 @@
 #include "core/model/TSecretStore.h"
 
+#include "core/model/TAtomicFile.h"
 #include "core/model/TSGlobal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -50,18 +50,11 @@ bool TSecretStore::loadKey(bool create) {
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
     QDir().mkpath(m_folder);
-    QSaveFile out(KeyFile());
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(KeyFile(), out.errorString());
+    QString reason;
+    if (!TAtomicFile::Write(KeyFile(), key, &reason, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_error = QStringLiteral("Unable to save the key file %1: %2").arg(KeyFile(), reason);
         return false;
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
-    if (!out.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(KeyFile(), out.errorString());
-        return false;
-    }
-    QFile::setPermissions(KeyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_key = key;
     return true;
 }

@@ -3,16 +3,30 @@
 #include "core/model/TIniFile.h"
 #include "core/model/TSGlobal.h"
 
+#include <QPair>
 #include <QVector>
+
+#include <algorithm>
 
 void ReadList(const TIniFile& ini, const QString& section, QStringList& list) {
     list.clear();
-    const int count = ini.ReadInteger(section, QStringLiteral("Count"), 100);
-    for (int i = 0; i < count; ++i) {
-        const QString entry = ini.ReadString(section, QString::number(i));
+    // Every numbered entry there is, in the order of its number: a "Count" that is missing,
+    // wrong or absurd (a hand-edited file) neither cuts the list short nor makes it look for
+    // entries that are not there.
+    QVector<QPair<qint64, QString>> entries;
+    for (const QString& key : ini.ReadSection(section)) {
+        bool number = false;
+        const qint64 n = key.toLongLong(&number);
+        if (!number || n < 0)
+            continue;
+        const QString entry = ini.ReadString(section, key);
         if (!entry.isEmpty())
-            list << entry;
+            entries.append({n, entry});
     }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& e : std::as_const(entries))
+        list << e.second;
 }
 
 void WriteList(TIniFile& ini, const QString& section, const QStringList& list) {

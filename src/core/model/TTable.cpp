@@ -1,8 +1,10 @@
 #include "core/model/TTable.h"
 
 #include "core/model/EQvError.h"
+#include "core/model/EQvRecordChanged.h"
 #include "core/model/TDatabase.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -1415,7 +1417,8 @@ void TTable::Edit() {
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to edit").arg(TableName()));
     runHooks(BeforeEdit);
-    // Edit what is stored now, not what was read earlier.
+    // Edit what is stored now, not what was read earlier (nor what a walk of ours still sees).
+    m_db.ReleaseReaders();
     m_cache.remove(m_bufferId);
     QVector<qint64> one{m_bufferId};
     fetchRows(one);
@@ -1432,59 +1435,123 @@ void TTable::Edit() {
 }
 
 void TTable::Post() {
+    post(false);
+}
+
+void TTable::PostOverwriting() {
+    post(true);
+}
+
+void TTable::ReloadRecord() {
+    checkActive();
+    const qint64 id = m_bufferId;
+    const bool editing = m_state == TDataSetState::Edit;
+    Cancel();
+    if (!editing)
+        return;
+    m_cache.remove(id);
+    fetchRows({id});
+    auto it = m_cache.constFind(id);
+    loadBuffer(id, it != m_cache.constEnd() ? &it.value() : nullptr);
+    m_listValid = false;
+    if (!m_controlsDisabled)
+        Q_EMIT RecordChanged();
+}
+
+void TTable::checkNotChanged(const TRow& stored, bool overwrite) {
+    QVector<EQvRecordChanged::TDifference> differences;
+    for (int i = 0; i < m_dataCount; ++i) {
+        if (compareStored(stored[i], m_saved.value(i), false) == 0)
+            continue;
+        const TField* f = m_fields[static_cast<size_t>(i)].get();
+        differences.append({f->DisplayLabel(),
+                            TField::DisplayTextOf(f->DataType(), FromStorage(f->DataType(), stored[i])),
+                            TField::DisplayTextOf(f->DataType(), FromStorage(f->DataType(), m_buffer[i]))});
+    }
+    if (differences.isEmpty())
+        return;
+    if (overwrite) {
+        // Saving over the other's change: the whole record as the user sees it is written.
+        for (int i = 0; i < m_dataCount; ++i)
+            if (m_def.Fields[i].Type != TFieldType::AutoInc)
+                m_changed[i] = true;
+        return;
+    }
+    throw EQvRecordChanged(QCoreApplication::translate("TTable", "This record was changed by another user"),
+                           differences);
+}
+
+void TTable::post(bool overwrite) {
     checkActive();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
     UpdateRecord();
-    runHooks(BeforePost);
-    for (int i = 0; i < m_dataCount; ++i) {
-        const TField* f = m_fields[static_cast<size_t>(i)].get();
-        if (f->Required() && m_buffer[i].isNull() && f->DataType() != TFieldType::AutoInc)
-            throw EQvError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
-    }
     const bool inserting = m_state == TDataSetState::Insert;
-    QStringList cols;
-    QVariantList params;
-    for (int i = 0; i < m_dataCount; ++i) {
-        if (!m_changed.value(i))
-            continue;
-        cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
-        params << m_buffer[i];
-    }
-    QByteArray sql;
-    if (inserting) {
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = (cols.isEmpty()
-                   ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TDatabase::QuoteName(TableName()))
-                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(", ")),
-                              marks.join(QLatin1Char(','))))
-                  .toUtf8();
-    } else if (!cols.isEmpty()) {
-        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                  .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(" = ?, ")))
-                  .toUtf8();
-        params << m_bufferId;
-    }
     qint64 id = m_bufferId;
     ResetStream();
-    if (!sql.isEmpty()) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            raise(QStringLiteral("Unable to save the record in ") + TableName());
-        for (int i = 0; i < params.size(); ++i)
-            bindValue(st, i + 1, params[i]);
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            raise(QStringLiteral("Unable to save the record in ") + TableName());
-        if (inserting)
-            id = sqlite3_last_insert_rowid(m_db.Handle());
-        else if (sqlite3_changes(m_db.Handle()) == 0)
-            throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
-        m_db.NoteChange(TableName());
+    {
+        // The rules (composed fields, stamps, next numbers), the check that nobody changed the
+        // record meanwhile and the write are one transaction: what the rules read is what the
+        // save stands on.
+        TTransaction tx(m_db);
+        runHooks(BeforePost);
+        for (int i = 0; i < m_dataCount; ++i) {
+            const TField* f = m_fields[static_cast<size_t>(i)].get();
+            if (f->Required() && m_buffer[i].isNull() && f->DataType() != TFieldType::AutoInc)
+                throw EQvError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
+        }
+        if (!inserting) {
+            m_cache.remove(id);
+            fetchRows({id});
+            auto it = m_cache.constFind(id);
+            if (it == m_cache.constEnd())
+                throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
+            checkNotChanged(it.value(), overwrite);
+        }
+        QStringList cols;
+        QVariantList params;
+        for (int i = 0; i < m_dataCount; ++i) {
+            if (!m_changed.value(i))
+                continue;
+            cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
+            params << m_buffer[i];
+        }
+        QByteArray sql;
+        if (inserting) {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql =
+                (cols.isEmpty()
+                     ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TDatabase::QuoteName(TableName()))
+                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(", ")),
+                                marks.join(QLatin1Char(','))))
+                    .toUtf8();
+        } else if (!cols.isEmpty()) {
+            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                      .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(" = ?, ")))
+                      .toUtf8();
+            params << m_bufferId;
+        }
+        if (!sql.isEmpty()) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                raise(QStringLiteral("Unable to save the record in ") + TableName());
+            for (int i = 0; i < params.size(); ++i)
+                bindValue(st, i + 1, params[i]);
+            const int rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE)
+                raise(QStringLiteral("Unable to save the record in ") + TableName());
+            if (inserting)
+                id = sqlite3_last_insert_rowid(m_db.Handle());
+            else if (sqlite3_changes(m_db.Handle()) == 0)
+                throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
+        }
+        tx.Commit();
+        if (!sql.isEmpty())
+            m_db.NoteChange(TableName());
     }
     // The stored record, with the numbers the database gave it.
     m_cache.remove(id);

@@ -107,7 +107,13 @@ public:
     void Insert();
     void Append() { Insert(); }
     void Edit();
+    // Saves the record. A record another user changed since it was read is not written over:
+    // EQvRecordChanged says what they changed, and the edit stays open.
     void Post();
+    // Saves the whole record as it is, over what another user changed meanwhile.
+    void PostOverwriting();
+    // Gives up the edit and reads the record as it is stored now.
+    void ReloadRecord();
     void Cancel();
     void Delete();
     void Refresh();
@@ -157,6 +163,8 @@ private:
     using TRow = QVector<QVariant>; // stored values of the data fields
 
     void prepare();
+    void post(bool overwrite);
+    void checkNotChanged(const QVector<QVariant>& stored, bool overwrite);
     void finalizeStatements();
     // A statement with its parameters bound; a failure is raised with the given text.
     sqlite3_stmt* prepareBound(const QByteArray& sql, const QVariantList& params, const QString& what);

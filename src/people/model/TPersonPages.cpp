@@ -190,7 +190,11 @@ void TPersonPages::PostPending() {
 bool TPersonPages::NewHousehold(TTable& people, QString* refusal) {
     const QString last = people[QStringLiteral("LASTNAME")].AsString();
     const QString first = people[QStringLiteral("FIRSTNAME")].AsString();
-    // The names are compared exactly: "smith" is another household than "Smith".
+    PostPending();
+    // Looked for and made in one transaction, so that another workstation cannot make the
+    // same household in between. The names are compared exactly: "smith" is another household
+    // than "Smith".
+    TTransaction tx(people.Database());
     const int same = people.Database()
                          .ScalarQuery(QStringLiteral("SELECT count(*) FROM QVHouse WHERE "
                                                      "IFNULL(LASTNAME, '') = ? COLLATE BINARY AND "
@@ -202,12 +206,17 @@ bool TPersonPages::NewHousehold(TTable& people, QString* refusal) {
             *refusal = QStringLiteral("A Household by this name already exists!");
         return false;
     }
-    PostPending();
     TTable& h = *m_households;
     h.Insert();
     h[QStringLiteral("LASTNAME")].SetValue(last.isEmpty() ? QVariant() : QVariant(last));
     h[QStringLiteral("FIRSTNAME")].SetValue(first.isEmpty() ? QVariant() : QVariant(first));
-    h.Post();
+    try {
+        h.Post();
+    } catch (...) {
+        h.Cancel();
+        throw;
+    }
+    tx.Commit();
     const QVariant family = h[QStringLiteral("FAMILYID")].Value();
     if (people.State() == TDataSetState::Browse)
         people.Edit();

@@ -1,6 +1,7 @@
 #include "shared/ui/TTSBaseEntry2.h"
 
 #include "core/model/EQvError.h"
+#include "core/model/EQvRecordChanged.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
@@ -8,6 +9,7 @@
 #include "core/ui/TMessageBoxes.h"
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TFindForm.h"
+#include "shared/ui/TRecordChangedDialog.h"
 #include "shared/ui/TSearchForm.h"
 #include "shared/ui/TTSFilterDialog.h"
 
@@ -290,19 +292,48 @@ void TTSBaseEntry2::updateFilterLook() {
 }
 
 bool TTSBaseEntry2::PostPending() {
+    return savePending(true);
+}
+
+bool TTSBaseEntry2::savePending(bool implicit) {
     if (!m_table || !m_table->Active())
         return true;
     const TDataSetState s = m_table->State();
     if (s != TDataSetState::Edit && s != TDataSetState::Insert)
         return true;
     try {
-        // Saved when something was typed; a new record nobody touched is let go.
-        m_table->CheckBrowseMode();
+        // Implicitly (leaving the record, closing) it is saved when something was typed, and a
+        // new record nobody touched is let go.
+        if (implicit)
+            m_table->CheckBrowseMode();
+        else
+            m_table->Post();
+    } catch (const EQvRecordChanged& clash) {
+        return resolveClash(clash);
     } catch (const EQvError& e) {
         showError(e.Message());
         return false;
     }
     return true;
+}
+
+bool TTSBaseEntry2::resolveClash(const EQvRecordChanged& clash) {
+    switch (TRecordChangedDialog::Ask(this, clash)) {
+    case TRecordChangedDialog::Reload:
+        guarded([this]() { m_table->ReloadRecord(); });
+        return true;
+    case TRecordChangedDialog::SaveMine:
+        try {
+            m_table->PostOverwriting();
+        } catch (const EQvError& e) {
+            showError(e.Message());
+            return false;
+        }
+        return true;
+    case TRecordChangedDialog::KeepEditing:
+        break;
+    }
+    return false;
 }
 
 void TTSBaseEntry2::First() {
@@ -372,8 +403,7 @@ void TTSBaseEntry2::Cancel() {
 }
 
 void TTSBaseEntry2::bbPostClick() {
-    if (m_table && m_table->Active())
-        guarded([this]() { m_table->Post(); });
+    savePending(false);
     UpdateButtons();
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+class EQvRecordChanged;
 class QAction;
 class QComboBox;
 class QTableView;
@@ -156,6 +157,10 @@ protected:
 
 private:
     void createActions();
+    // Saves a pending edit (implicitly: only when something was typed); a clash with another
+    // user's change is settled with the user.
+    bool savePending(bool implicit);
+    bool resolveClash(const EQvRecordChanged& clash);
     void fillSortBox();
     bool handleKey(QKeyEvent* key, bool execute);
     void updateFilterLook();
