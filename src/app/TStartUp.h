@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class TBackupCommands;
 class TMainForm;
 class TQVDataset;
 class TdmDatabase;
@@ -26,4 +27,5 @@ private:
     std::unique_ptr<TdmDatabase> m_database;
     std::unique_ptr<TQVDataset> m_dataset;
     std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<TBackupCommands> m_backupCommands;
 };
