@@ -7,6 +7,7 @@
 
 class TBackupCommands;
 class TMainForm;
+class TSupportCommands;
 class TQVDataset;
 class TdmDatabase;
 class TdmFilters;
@@ -28,4 +29,5 @@ private:
     std::unique_ptr<TQVDataset> m_dataset;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TBackupCommands> m_backupCommands;
+    std::unique_ptr<TSupportCommands> m_supportCommands;
 };
