@@ -16,6 +16,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QStandardPaths>
 
 // Backup archives of the sample congregation and their restore: every row comes back, a
@@ -445,24 +447,26 @@ private Q_SLOTS:
 
     void failedSwapPutsEveryFileBack() {
         const QString work = m_p->Dir.filePath(QStringLiteral("swap"));
-        QDir().mkpath(work + QStringLiteral("/new"));
-        QDir().mkpath(work + QStringLiteral("/old"));
-        QDir().mkpath(work + QStringLiteral("/target/c/inside"));
+        for (const char* sub : {"/new", "/old", "/target"})
+            QDir().mkpath(work + QLatin1String(sub));
         TFileSwap swap;
         for (const char* name : {"a", "b", "c"}) {
             writeFile(work + QStringLiteral("/new/") + QLatin1String(name), QByteArray("new ") + name);
-            if (qstrcmp(name, "c") != 0)
-                writeFile(work + QStringLiteral("/target/") + QLatin1String(name), QByteArray("old ") + name);
+            writeFile(work + QStringLiteral("/target/") + QLatin1String(name), QByteArray("old ") + name);
+            // The old "c" cannot be moved aside: its place is in a folder that does not exist.
+            const QString aside =
+                work + (qstrcmp(name, "c") == 0 ? QStringLiteral("/gone/") : QStringLiteral("/old/"));
             swap.Replace(work + QStringLiteral("/new/") + QLatin1String(name),
                          work + QStringLiteral("/target/") + QLatin1String(name),
-                         work + QStringLiteral("/old/") + QLatin1String(name));
+                         aside + QLatin1String(name));
         }
-        // "c" is a folder with something in it: a file cannot take its place.
         QVERIFY_THROWS_EXCEPTION(EQvError, swap.Commit());
-        QCOMPARE(readFile(work + QStringLiteral("/target/a")), QByteArray("old a"));
-        QCOMPARE(readFile(work + QStringLiteral("/target/b")), QByteArray("old b"));
-        QVERIFY(QFileInfo(work + QStringLiteral("/target/c/inside")).isDir());
-        QCOMPARE(readFile(work + QStringLiteral("/new/a")), QByteArray("new a"));
+        for (const char* name : {"a", "b", "c"}) {
+            QCOMPARE(readFile(work + QStringLiteral("/target/") + QLatin1String(name)),
+                     QByteArray("old ") + name);
+            QCOMPARE(readFile(work + QStringLiteral("/new/") + QLatin1String(name)),
+                     QByteArray("new ") + name);
+        }
         QVERIFY(QDir(work + QStringLiteral("/old")).isEmpty());
     }
 

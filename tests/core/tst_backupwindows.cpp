@@ -107,6 +107,7 @@ private Q_SLOTS:
         deleteAFamily();
         QCOMPARE(households(), 2);
         QCOMPARE(people(), 4);
+        QVERIFY(m_w->Main->OpenManager(11));
 
         run<TRestoreForm>("acRestore", [&](TRestoreForm* form) {
             QVERIFY(!g().DatasetOpen); // the dataset is closed while the dialog is up
@@ -122,8 +123,8 @@ private Q_SLOTS:
         QCOMPARE(people(), 6);
         QCOMPARE(g().Settings.RestoreName, archive);
         QVERIFY(m_w->Filters); // the saved filters are open again
-        // The managers of the closing are open again.
-        QVERIFY(m_w->Main->Manager(4));
+        // The managers open when the dataset closed for the restore are open again.
+        QVERIFY(m_w->Main->Manager(11));
     }
 
     void backupNeedsADestination() {

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 // Help > Diagnostics: the lines for support, the table versions of the program's database
 // files only, the clipboard, and the log-file switch that reaches the settings file.
@@ -51,10 +52,9 @@ private Q_SLOTS:
         QCOMPARE(lines[data + 1], QStringLiteral("=============="));
         QCOMPARE(lines[data + 2], g().DatasetSettingsFileName() + QStringLiteral(" - ProgramVer: 0.1.0.1"));
         QCOMPARE(lines[data + 3], g().DatasetSettingsFileName() + QStringLiteral(" - Version: Spring"));
-        QVERIFY(
-            lines.contains(QStringLiteral("QVData.db: QVPeople 1.5")) ||
-            lines.filter(QRegularExpression(QStringLiteral("^QVData\\.db: QVPeople \\d+\\.\\d+$"))).size() ==
-                1);
+        QCOMPARE(
+            lines.filter(QRegularExpression(QStringLiteral("^QVData\\.db: QVPeople \\d+\\.\\d+$"))).size(),
+            1);
         QCOMPARE(lines.filter(QStringLiteral("QVData.db: ")).size(),
                  m_w->Program->Database->TableNames().size());
         QVERIFY(lines.last().isEmpty());
@@ -63,13 +63,14 @@ private Q_SLOTS:
     void onlyTheProgramsDatabaseFilesAreListed() {
         const QString folder = m_w->Program->Dir.filePath(QStringLiteral("mixed"));
         QDir().mkpath(folder);
-        QVERIFY(
-            QFile::copy(TdmFilters::FiltersFile(g().AppDataFolder), folder + QStringLiteral("/Other.db")));
-        QVERIFY(
-            QFile::copy(TdmFilters::FiltersFile(g().AppDataFolder), folder + QStringLiteral("/qvcopy.db")));
+        // Copies of the saved-filters database, one under a name of the program, one not.
+        TDatabase::SnapshotFile(TdmFilters::FiltersFile(g().AppDataFolder),
+                                folder + QStringLiteral("/Other.db"));
+        TDatabase::SnapshotFile(TdmFilters::FiltersFile(g().AppDataFolder),
+                                folder + QStringLiteral("/qvcopy.db"));
         writeFile(folder + QStringLiteral("/QVJunk.db"), "not a database");
         QCOMPARE(TDiagnostics::TableLines(folder, QStringLiteral("QV")),
-                 (QStringList{"QVJunk.db: Unable to access", "qvcopy.db: QVFilters 1.2"}));
+                 (QStringList{"qvcopy.db: QVFilters 1.2", "QVJunk.db: Unable to access"}));
     }
 
     void dialogCopiesItsTextAndSwitchesTheLogFile() {
@@ -86,7 +87,8 @@ private Q_SLOTS:
             QTest::mouseClick(form->btnClipboard, Qt::LeftButton);
             form->OpenFolder = [](const QString&) { return false; };
             QTest::mouseClick(form->btnOpenAppData, Qt::LeftButton);
-            QTest::mouseClick(form->cbEnableLogFile, Qt::LeftButton);
+            form->cbEnableLogFile->setFocus();
+            QTest::keyClick(form->cbEnableLogFile, Qt::Key_Space);
             QTest::mouseClick(form->btnClose, Qt::LeftButton);
         };
         m_w->Main->Action(QStringLiteral("acDiagnostics"))->trigger();

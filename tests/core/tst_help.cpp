@@ -39,7 +39,7 @@ private:
     const QString m_folder = QStringLiteral(QV_SOURCE_DIR "/resources/help");
 
     static QString source() { return QStringLiteral(QV_SOURCE_DIR "/src"); }
-    // Every help topic number the source hands to the help window.
+    // Every help topic number the source hands to the help window (0: none, the contents).
     static QSet<int> topicsInTheSource() {
         static const QRegularExpression patterns[] = {
             QRegularExpression(QStringLiteral("HelpTopic\\s*=\\s*(\\d+)")),
@@ -56,7 +56,8 @@ private:
             for (const QRegularExpression& rx : patterns) {
                 auto m = rx.globalMatch(text);
                 while (m.hasNext())
-                    topics.insert(m.next().captured(1).toInt());
+                    if (const int topic = m.next().captured(1).toInt())
+                        topics.insert(topic);
             }
         }
         return topics;
@@ -144,18 +145,22 @@ private Q_SLOTS:
     void helpButtonsOpenTheirPages_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("topic");
-        for (const auto& [name, topic] : {std::pair{"New Dataset", 105},
-                                          {"Open Dataset", 105},
-                                          {"Save Dataset As", 105},
-                                          {"General Setup", 320},
-                                          {"Page Setup", 322},
-                                          {"Start choices", 60},
-                                          {"Login", 60},
-                                          {"Selection Lists", 340},
-                                          {"Filter", 114},
-                                          {"Library Reports", 155},
-                                          {"Backup", 310},
-                                          {"Restore", 310}})
+        const struct {
+            const char* name;
+            int topic;
+        } windows[] = {{"New Dataset", 105},
+                       {"Open Dataset", 105},
+                       {"Save Dataset As", 105},
+                       {"General Setup", 320},
+                       {"Page Setup", 322},
+                       {"Start choices", 60},
+                       {"Login", 60},
+                       {"Selection Lists", 340},
+                       {"Filter", 114},
+                       {"Library Reports", 155},
+                       {"Backup", 310},
+                       {"Restore", 310}};
+        for (const auto& [name, topic] : windows)
             QTest::newRow(name) << QString::fromLatin1(name) << topic;
     }
     void helpButtonsOpenTheirPages() {
@@ -211,12 +216,13 @@ private Q_SLOTS:
     }
     void managersOpenTheirPageWithCtrlH() {
         QFETCH(int, code);
-        m_w->Main->show();
+        // The main window stays hidden: showing it would run the start-up.
         TManagerWindow* manager = m_w->Main->OpenManager(code);
         QVERIFY(manager);
-        QVERIFY(QTest::qWaitForWindowActive(m_w->Main.get()));
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : manager;
-        QTest::keyClick(focus, Qt::Key_H, Qt::ControlModifier);
+        // The key as typed into the window's first box.
+        auto* box = manager->findChild<QLineEdit*>();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_H, Qt::ControlModifier);
         auto* entry = qobject_cast<TTSBaseEntry2*>(manager);
         QVERIFY(entry);
         verifyShows(entry->HelpTopic);
@@ -274,7 +280,7 @@ private Q_SLOTS:
 
     void helpOverAModalDialogCanBeUsed() {
         // A Help button of a modal dialog must give a window the user can work in.
-        TNewDataSetForm dialog(QString());
+        TNewDataSetForm dialog{QString()};
         qvtest::TModalWatcher watcher;
         bool seen = false;
         watcher.OnDialog = [&](QDialog* d) {

@@ -6,9 +6,8 @@
 #include "core/model/TVersionCheck.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 // The version check against a web server on this machine (started by the test, never the
 // internet): newer, same and older versions, an empty file, no server; the three-day rule;
@@ -24,11 +23,6 @@ private:
     QStringList m_opened;
     QString m_log;
 
-    static quint16 freePort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
     void publish(const QByteArray& text) {
         QDir().mkpath(m_site.filePath(QStringLiteral("versions")));
         QFile f(m_site.filePath(QStringLiteral("versions/QVVer.txt")));
@@ -56,22 +50,20 @@ private Q_SLOTS:
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         if (python.isEmpty())
             QSKIP("python3 is needed for the local web server");
-        m_port = freePort();
+        // Port 0: the server takes a free port and says which.
         m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.setStandardOutputFile(QProcess::nullDevice());
-        m_server.start(python, {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
-                                QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+        m_server.start(python, {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                                QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
                                 QStringLiteral("--directory"), m_site.path()});
         QVERIFY(m_server.waitForStarted());
-        // Ready once it answers.
-        QTcpSocket socket;
-        for (int i = 0; i < 100; ++i) {
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(100))
-                break;
-            QTest::qWait(50);
+        static const QRegularExpression serving(QStringLiteral("port (\\d+)"));
+        QString said;
+        for (int i = 0; i < 100 && !serving.match(said).hasMatch(); ++i) {
+            m_server.waitForReadyRead(100);
+            said += QString::fromUtf8(m_server.readAllStandardOutput());
         }
-        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        m_port = static_cast<quint16>(serving.match(said).captured(1).toUInt());
+        QVERIFY2(m_port != 0, qPrintable(said));
     }
     void cleanupTestCase() {
         m_server.terminate();
@@ -164,7 +156,7 @@ private Q_SLOTS:
     }
     void noServer() {
         QFETCH(bool, manual);
-        useServer(freePort()); // nobody listens there
+        useServer(1); // nobody listens there
         check().CheckVersion(manual);
         QVERIFY(m_p->Messages.Questions.isEmpty());
         QCOMPARE(m_p->Messages.Errors.size(), manual ? 1 : 0);

@@ -211,6 +211,11 @@ void THelpWindow::openFile(const QString& fileName) {
 }
 
 void THelpWindow::OpenTopic(int topic) {
+    // A window without a topic of its own gets the contents.
+    if (topic == 0) {
+        OpenContents();
+        return;
+    }
     const QString file = m_library.TopicFile(topic);
     m_searchWords.clear();
     if (file.isEmpty()) {
