@@ -3,6 +3,8 @@
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
 #include "app/QVSampleDataset.h"
+#include "app/TBackupCommands.h"
+#include "app/TSupportCommands.h"
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVDataset.h"
@@ -50,6 +52,10 @@ int TStartUp::Run() {
     InstallDataModules(*m_dataset);
     m_mainForm = std::make_unique<TMainForm>(m_globals, m_messages, *m_dataset, *m_database);
     InstallCommands(*m_mainForm);
+    m_backupCommands = std::make_unique<TBackupCommands>(*m_mainForm, m_filters);
+    m_backupCommands->Install();
+    m_supportCommands = std::make_unique<TSupportCommands>(*m_mainForm);
+    m_supportCommands->Install();
     m_mainForm->PrepareSampleDataset = [this]() { return EnsureSampleDataset(m_globals, m_messages); };
     m_dataset->Login = [this]() {
         auto* users = dynamic_cast<TdmUsers*>(m_dataset->Module(QStringLiteral("TdmUsers")));
@@ -68,6 +74,8 @@ int TStartUp::Run() {
     splash.HideSplash();
     m_mainForm->show();
     const int rc = QApplication::exec();
+    m_supportCommands.reset();
+    m_backupCommands.reset();
     m_mainForm.reset();
     m_dataset.reset();
     m_database.reset();

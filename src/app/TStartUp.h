@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class TBackupCommands;
 class TMainForm;
+class TSupportCommands;
 class TQVDataset;
 class TdmDatabase;
 class TdmFilters;
@@ -26,4 +28,6 @@ private:
     std::unique_ptr<TdmDatabase> m_database;
     std::unique_ptr<TQVDataset> m_dataset;
     std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<TBackupCommands> m_backupCommands;
+    std::unique_ptr<TSupportCommands> m_supportCommands;
 };

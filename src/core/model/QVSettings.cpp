@@ -21,6 +21,7 @@ const QString MailMerge = QStringLiteral("MailMerge");
 const QString Outlook = QStringLiteral("Outlook");
 const QString ChurchInfo = QStringLiteral("ChurchInfo");
 const QString Managers = QStringLiteral("Managers");
+const QString VersionCheck = QStringLiteral("VersionCheck");
 
 struct ChurchKey {
     const char* key;
@@ -119,6 +120,12 @@ void readMainFile(const TIniFile& ini, TQVGlobals& g, TUserMessages& messages) {
         s.RestoreName = ini.ReadString(Backup, QStringLiteral("RestoreName"));
     s.RestoreData = ini.ReadBool(Backup, QStringLiteral("RestoreData"), true);
     s.RestoreLocal = ini.ReadBool(Backup, QStringLiteral("RestoreLocal"), false);
+
+    TIniFile defaults(JoinPath(g.ProgramFolder, QStringLiteral("defaults.ini")));
+    defaults.Load();
+    for (const auto& [key, value] : {std::pair{QStringLiteral("VersionServer"), &TSettings::VersionServer},
+                                     std::pair{QStringLiteral("DownloadPage"), &TSettings::DownloadPage}})
+        s.*value = ini.ReadString(VersionCheck, key, defaults.ReadString(VersionCheck, key));
 
     s.AbsentDays = ini.ReadInteger(Reports, QStringLiteral("AbsentDays"), 21);
     s.PDFFontEncoding = ini.ReadInteger(Reports, QStringLiteral("PDFFontEncoding"), -1);

@@ -1,5 +1,6 @@
 #include "core/model/TDatabase.h"
 
+#include "core/model/EQvCancelled.h"
 #include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 
@@ -583,4 +584,146 @@ void TDatabase::UnregisterTable(TTable* table) {
 void TDatabase::SetBusyTimeout(int milliseconds) {
     if (m_handle)
         sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
+namespace {
+
+// A connection of its own on a file, for the whole-file operations; never creates the file.
+class TFileConnection {
+public:
+    TFileConnection(const QString& file, int flags) {
+        if (!QFileInfo(file).isFile())
+            throw EQvError(QStringLiteral("The database file %1 does not exist.").arg(file));
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_handle, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                                          : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(m_handle);
+            throw EQvError(QStringLiteral("Unable to open the database %1:\n%2").arg(file, text));
+        }
+        sqlite3_busy_timeout(m_handle, 5000);
+    }
+    ~TFileConnection() { sqlite3_close(m_handle); }
+    TFileConnection(const TFileConnection&) = delete;
+    TFileConnection& operator=(const TFileConnection&) = delete;
+    sqlite3* Handle() const { return m_handle; }
+    QString Error() const { return QString::fromUtf8(sqlite3_errmsg(m_handle)); }
+
+    // The rows of a statement, each as its columns' texts.
+    QVector<QStringList> Rows(const QString& sql) const {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw EQvError(Error());
+        QVector<QStringList> rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            rows << row;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw EQvError(Error());
+        return rows;
+    }
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
+} // namespace
+
+void TDatabase::SnapshotFile(const QString& source, const QString& target, const TCopyProgress& progress) {
+    // The source is opened for writing only because a database in WAL mode needs its shared
+    // memory file; the backup reads it. Pages are copied in steps so that the work can show
+    // progress and be stopped; a write by another connection between steps starts it over,
+    // so the copy is always of one moment.
+    TFileConnection from(source, SQLITE_OPEN_READWRITE);
+    QFile::remove(target);
+    bool done = false;
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString text = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QString();
+        sqlite3_close(to);
+        QFile::remove(target);
+        throw EQvError(QStringLiteral("Unable to create %1:\n%2").arg(target, text));
+    }
+    QString error;
+    bool cancelled = false;
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.Handle(), "main");
+    if (!backup) {
+        error = QString::fromUtf8(sqlite3_errmsg(to));
+    } else {
+        int rc = SQLITE_OK;
+        while (true) {
+            // About a hundredth of the file per step, at least 4 MB worth of pages.
+            const int total = sqlite3_backup_pagecount(backup);
+            rc = sqlite3_backup_step(backup, qMax(1024, total / 100));
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                sqlite3_sleep(50);
+                continue;
+            }
+            if (rc != SQLITE_OK)
+                break;
+            const int pages = sqlite3_backup_pagecount(backup);
+            const int percent =
+                pages > 0 ? static_cast<int>((pages - sqlite3_backup_remaining(backup)) * 100LL / pages) : 0;
+            if (progress && !progress(percent)) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (sqlite3_backup_finish(backup) != SQLITE_OK && rc != SQLITE_DONE && !cancelled)
+            error = QString::fromUtf8(sqlite3_errmsg(to));
+        else if (rc != SQLITE_DONE && !cancelled)
+            error = QString::fromUtf8(sqlite3_errstr(rc));
+        done = rc == SQLITE_DONE;
+    }
+    if (sqlite3_close(to) != SQLITE_OK && done)
+        error = QStringLiteral("Unable to close %1").arg(target);
+    if (!done || !error.isEmpty()) {
+        QFile::remove(target);
+        if (cancelled)
+            throw EQvCancelled();
+        throw EQvError(QStringLiteral("Unable to copy the database %1:\n%2").arg(source, error));
+    }
+    if (progress)
+        progress(100);
+}
+
+QString TDatabase::CheckFileIntegrity(const QString& file) {
+    try {
+        TFileConnection db(file, SQLITE_OPEN_READONLY);
+        // A larger cache makes the check of a large file several times faster.
+        sqlite3_exec(db.Handle(), "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
+        QStringList problems;
+        for (const QStringList& row : db.Rows(QStringLiteral("PRAGMA integrity_check(20)")))
+            problems << row.value(0);
+        if (problems == QStringList{QStringLiteral("ok")})
+            return QString();
+        return problems.join(QLatin1Char('\n'));
+    } catch (const EQvError& e) {
+        return e.Message();
+    }
+}
+
+bool TDatabase::IsDatabaseFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray header("SQLite format 3\0", 16);
+    return f.read(header.size()) == header;
+}
+
+QVector<TDatabase::TTableVersion> TDatabase::ReadFileTableVersions(const QString& file) {
+    TFileConnection db(file, SQLITE_OPEN_READONLY);
+    QVector<TTableVersion> tables;
+    for (const QStringList& row :
+         db.Rows(QStringLiteral("SELECT name, major, minor FROM %1 ORDER BY name").arg(metaTable)))
+        tables.append({row.value(0), row.value(1).toInt(), row.value(2).toInt()});
+    return tables;
 }

@@ -95,6 +95,27 @@ public:
     static QString QuoteName(const QString& name);
     void SetBusyTimeout(int milliseconds);
 
+    // Work on a database file as a whole, beside whatever connections have it open; none of
+    // these creates the file or changes what it holds.
+    using TCopyProgress = std::function<bool(int percent)>; // false stops the work
+    // Writes a consistent copy of the file, as it stood at one moment, to target (replaced),
+    // while other connections may go on using it. Throws EQvError; a copy stopped by progress
+    // throws EQvCancelled. A failed copy leaves no target behind.
+    static void SnapshotFile(const QString& source, const QString& target,
+                             const TCopyProgress& progress = {});
+    // Empty when the file passes the database's full integrity check, else what is wrong.
+    static QString CheckFileIntegrity(const QString& file);
+    // Whether the file begins as every database file of ours does.
+    static bool IsDatabaseFile(const QString& file);
+    struct TTableVersion {
+        QString Name;
+        int Major = 0;
+        int Minor = 0;
+    };
+    // The tables of the file with their two user version numbers, by name. Throws EQvError
+    // when the file cannot be read or is no database of this program.
+    static QVector<TTableVersion> ReadFileTableVersions(const QString& file);
+
 protected:
     void exec(const QString& sql, const QVariantList& params = {});
     QString columnDecl(const TFieldDef& f) const;

@@ -38,6 +38,12 @@ struct TSettings {
     bool RestoreData = true;
     bool RestoreLocal = false;
 
+    // VersionCheck: where the latest version is published. Read from the settings file when
+    // present, else from "defaults.ini" beside the program; never written back, so that a new
+    // program's defaults reach every installation.
+    QString VersionServer; // the version file is VersionServer + "versions/" + prefix + "Ver.txt"
+    QString DownloadPage;
+
     // Reports
     int AbsentDays = 21;
     int PDFFontEncoding = -1;

@@ -1,5 +1,6 @@
 #include "core/ui/TDialogButtons.h"
 
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QDialog>
@@ -13,10 +14,8 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, QLayout* layout, int helpTop
     auto* buttons = new QDialogButtonBox(which, dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [dialog, helpTopic]() {
-        TMessageBoxes(dialog).ShowInformation(
-            QStringLiteral("Help topic %1 is not available yet.").arg(helpTopic));
-    });
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog,
+                     [helpTopic]() { THelpWindow::ShowTopic(helpTopic); });
     layout->addWidget(buttons);
     return buttons;
 }

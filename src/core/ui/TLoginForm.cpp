@@ -6,6 +6,7 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmUsers.h"
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QComboBox>
@@ -61,8 +62,7 @@ TLoginForm::TLoginForm(TdmUsers& users, TQVGlobals& globals, TUserMessages& mess
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this]() { m_messages.ShowInformation(QStringLiteral("Help topic 60 is not available yet.")); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, []() { THelpWindow::ShowTopic(60); });
     layout->addWidget(buttons);
     m_password->setFocus();
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());

@@ -2,6 +2,7 @@
 
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QCheckBox>
@@ -81,9 +82,8 @@ TPageSetupForm::TPageSetupForm(TQVGlobals& globals, TUserMessages& messages, QWi
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    connect(help, &QPushButton::clicked, this, [this] {
-        m_messages.ShowInformation(QStringLiteral("Help for Page Setup is not available yet."));
-    });
+    help->setObjectName(QStringLiteral("btnHelp"));
+    connect(help, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(322); });
     connect(buttons, &QDialogButtonBox::accepted, this, &TPageSetupForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -3,6 +3,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
 #include "core/ui/TFolderEdit.h"
+#include "core/ui/THelpWindow.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -172,8 +173,7 @@ TSetupForm::TSetupForm(TQVGlobals& globals, TUserMessages& messages, QWidget* pa
     help->setObjectName(QStringLiteral("btnHelp"));
     connect(ok, &QPushButton::clicked, this, &TSetupForm::accept);
     connect(cancel, &QPushButton::clicked, this, &TSetupForm::reject);
-    connect(help, &QPushButton::clicked, this,
-            [this]() { m_messages.ShowInformation(QStringLiteral("Help topic 320 is not available yet.")); });
+    connect(help, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(320); });
     layout->addWidget(buttons);
     Pages->setCurrentIndex(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);

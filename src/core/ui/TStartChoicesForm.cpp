@@ -1,5 +1,6 @@
 #include "core/ui/TStartChoicesForm.h"
 
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QButtonGroup>
@@ -46,9 +47,7 @@ TStartChoicesForm::TStartChoicesForm(const QString& currentDataset, bool showSta
     layout->addWidget(m_dontShow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this]() {
-        TMessageBoxes(this).ShowInformation(QStringLiteral("Help topic 60 is not available yet."));
-    });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, []() { THelpWindow::ShowTopic(60); });
     layout->addWidget(buttons);
     setFixedSize(sizeHint());
 }

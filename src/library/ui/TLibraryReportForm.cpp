@@ -4,6 +4,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
 #include "library/model/TdmLibrary.h"
 #include "shared/ui/TFilterEditor.h"
 #include "shared/ui/TReportFilterBox.h"
@@ -63,9 +64,7 @@ TLibraryReportForm::TLibraryReportForm(TQVGlobals& globals, TUserMessages& messa
     layout->addWidget(buttons);
     connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [this]() {
-        m_messages.ShowInformation(QStringLiteral("Help topic %1 is not available yet.").arg(HelpTopic));
-    });
+    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpTopic); });
     resize(640, 460);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/TSelectionLists.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -79,8 +80,7 @@ TSelectListForm::TSelectListForm(TSelectionLists& lists, TUserMessages& messages
     connect(btnUp, &QPushButton::clicked, this, &TSelectListForm::btnUpClick);
     connect(btnDown, &QPushButton::clicked, this, &TSelectListForm::btnDownClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnHelp, &QPushButton::clicked, this,
-            [this]() { m_messages.ShowInformation(QStringLiteral("Help topic 340 is not available yet.")); });
+    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(340); });
     connect(rgLists, &QButtonGroup::idClicked, this, &TSelectListForm::SelectList);
     SelectList(0);
 }

@@ -5,6 +5,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
 #include "shared/ui/TBrowseForm.h"
@@ -561,7 +562,7 @@ void TTSBaseEntry2::Filter() {
 }
 
 void TTSBaseEntry2::Contents() {
-    m_messages.ShowInformation(QStringLiteral("Help topic %1 is not available yet.").arg(HelpTopic));
+    THelpWindow::ShowTopic(HelpTopic);
 }
 
 void TTSBaseEntry2::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
 #include "shared/model/FilterOperations.h"
 #include "shared/model/TFilterControl.h"
 #include "shared/ui/TFilterEditor.h"
@@ -29,8 +30,7 @@ TTSFilterDialog::TTSFilterDialog(TDatabase* filters, TUserMessages& messages, QW
     layout->addWidget(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this]() { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this,
-            [this]() { m_messages.ShowInformation(QStringLiteral("Help topic 114 is not available yet.")); });
+    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(114); });
     // Wider than a plain list of conditions would need: field, condition and up to two
     // values sit side by side.
     resize(620, 360);

@@ -1,0 +1,30 @@
+#include "app/QVBackupFiles.h"
+
+#include "core/model/TQVDataset.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TdmDatabase.h"
+#include "shared/model/TdmFilters.h"
+
+#include <QFileInfo>
+
+QStringList LocalSettingsFiles() {
+    return {QLatin1String(TQVGlobals::SettingsFile),
+            QFileInfo(TdmFilters::FiltersFile(QString())).fileName()};
+}
+
+TBackup::TSources BackupSources(const TQVGlobals& globals, const QString& datasetFolder) {
+    TBackup::TSources s;
+    s.DataFolder = datasetFolder;
+    s.DataNames = {QLatin1String(TQVGlobals::DatasetSettingsFile), QLatin1String(TdmDatabase::DatabaseFile)};
+    s.LocalFolder = globals.AppDataFolder;
+    s.LocalNames = LocalSettingsFiles();
+    s.TempFolder = globals.TempFolder;
+    return s;
+}
+
+void InstallSilentBackup(TQVDataset& dataset, const TQVGlobals& globals) {
+    dataset.SilentBackup = [&globals](const QString& archive) {
+        TBackup(BackupSources(globals, globals.CurrentDataset)).Write(archive);
+        return true;
+    };
+}

@@ -1,0 +1,80 @@
+#include "app/TBackupCommands.h"
+
+#include "app/QVBackupFiles.h"
+#include "core/model/EQvError.h"
+#include "core/model/QVSettings.h"
+#include "core/model/TQVDataset.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TSLog.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/TBackupForm.h"
+#include "core/ui/TMainForm.h"
+#include "core/ui/TRestoreForm.h"
+#include "shared/model/TdmFilters.h"
+
+TBackupCommands::TBackupCommands(TMainForm& main, std::unique_ptr<TdmFilters>& filters)
+    : m_main(main), m_filters(filters) {}
+
+void TBackupCommands::Install() {
+    m_main.SetCommand(QStringLiteral("acBackup"), [this]() { Backup(); });
+    m_main.SetCommand(QStringLiteral("acRestore"), [this]() { Restore(); });
+    InstallSilentBackup(m_main.Dataset(), m_main.Globals());
+}
+
+void TBackupCommands::Backup() {
+    TQVGlobals& g = m_main.Globals();
+    if (!g.DatasetOpen || !m_main.RememberManagers())
+        return;
+    TBackupForm form(BackupSources(g, g.CurrentDataset), g.ProductPrefix, g.Settings.BackupDest,
+                     m_main.Messages(), &m_main);
+    if (form.exec() == QDialog::Accepted)
+        g.Settings.BackupDest = form.Destination();
+    // The manager windows stay closed: they are reopened with the dataset's next opening.
+    SaveSettings(g, m_main.Messages());
+    m_main.UpdateMainMenus();
+}
+
+void TBackupCommands::openFilters() {
+    try {
+        m_filters = std::make_unique<TdmFilters>(m_main.Globals());
+    } catch (const EQvError& e) {
+        TLog::Error(QStringLiteral("Saved filters are not available"), e.Message());
+        m_main.Messages().ShowError(e.Message());
+    }
+}
+
+void TBackupCommands::Restore() {
+    TQVGlobals& g = m_main.Globals();
+    TSettings& s = g.Settings;
+    TUserMessages& messages = m_main.Messages();
+    if (!g.DatasetOpen || !m_main.Dataset().CloseDataset())
+        return;
+    g.CurrentDataset = g.LastDataset;
+    // The saved filters' database may be replaced: no connection of ours may hold it then.
+    m_filters.reset();
+
+    TRestoreForm::TInitial initial;
+    initial.RestoreName = s.RestoreName;
+    initial.RestoreData = s.RestoreData;
+    initial.DataFolder = g.CurrentDataset;
+    initial.RestoreLocal = s.RestoreLocal;
+    initial.LocalFolder = g.AppDataFolder;
+    initial.BrowseFolder = s.BackupDest;
+    TRestoreForm form(initial, LocalSettingsFiles(), messages, &m_main);
+    if (form.exec() == QDialog::Accepted) {
+        s.RestoreName = form.RestoreName();
+        s.RestoreData = form.RestoreData();
+        s.RestoreLocal = form.RestoreLocal();
+        if (form.HadContents() && form.RestoreLocal()) {
+            // The restored settings file rules now, but the dataset to reopen is this one.
+            const QString restoreName = s.RestoreName;
+            LoadSettings(g, messages);
+            g.CurrentDataset = g.LastDataset;
+            s.RestoreName = restoreName;
+        }
+    }
+    openFilters();
+    SaveSettings(g, messages);
+    m_main.Dataset().OpenDataset();
+    m_main.UpdateMainMenus();
+}

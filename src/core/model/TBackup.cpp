@@ -1,0 +1,78 @@
+#include "core/model/TBackup.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TDatabase.h"
+#include "core/model/TSGlobal.h"
+#include "core/model/TZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QVector>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("TBackup", text);
+}
+
+// How the work is shared out on the progress bar: copying the databases is quick beside
+// compressing everything.
+constexpr int SnapshotShare = 20;
+
+} // namespace
+
+QString TBackup::ArchiveName(const QString& folder, const QString& productPrefix, const QDateTime& at) {
+    return JoinPath(folder, BackupStamp(productPrefix, at) + QStringLiteral(".zip"));
+}
+
+void TBackup::Write(const QString& archive, const TProgress& progress) {
+    const TSources& s = m_sources;
+    m_contents = TBackupContents::Existing(s.DataFolder, s.DataNames, s.LocalFolder, s.LocalNames);
+    if (!QFileInfo(QFileInfo(archive).absolutePath()).isDir())
+        throw EQvError(tr("The backup folder %1 does not exist.").arg(QFileInfo(archive).absolutePath()));
+
+    QTemporaryDir work(JoinPath(s.TempFolder.isEmpty() ? QDir::tempPath() : s.TempFolder,
+                                QStringLiteral("qvbackup-XXXXXX")));
+    if (!work.isValid())
+        throw EQvError(tr("Unable to create a temporary folder:\n%1").arg(work.errorString()));
+
+    struct TEntry {
+        QString name;
+        QString path;
+    };
+    QVector<TEntry> entries;
+    auto collect = [&](const QString& folder, const QStringList& names) {
+        for (const QString& name : names)
+            entries.append({name, JoinPath(folder, name)});
+    };
+    collect(s.DataFolder, m_contents.Data);
+    collect(s.LocalFolder, m_contents.Local);
+
+    // Databases first, each copied as of one moment.
+    QVector<int> databases;
+    for (int i = 0; i < entries.size(); ++i)
+        if (TDatabase::IsDatabaseFile(entries[i].path))
+            databases << i;
+    for (int n = 0; n < databases.size(); ++n) {
+        TEntry& entry = entries[databases[n]];
+        const QString copy = work.filePath(entry.name);
+        TDatabase::SnapshotFile(entry.path, copy, [&](int percent) {
+            return !progress ||
+                   progress((n * 100 + percent) * SnapshotShare / (100 * static_cast<int>(databases.size())));
+        });
+        entry.path = copy;
+    }
+
+    TZipArchive zip;
+    zip.Create(archive);
+    for (const TEntry& entry : std::as_const(entries))
+        zip.AddFile(entry.name, entry.path);
+    zip.AddData(QLatin1String(TBackupContents::FileName), m_contents.ToIni());
+    zip.Commit([&](int percent) {
+        return !progress || progress(SnapshotShare + percent * (100 - SnapshotShare) / 100);
+    });
+    QFile::setPermissions(archive, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

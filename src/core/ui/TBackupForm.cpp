@@ -1,0 +1,108 @@
+#include "core/ui/TBackupForm.h"
+
+#include "core/model/EQvCancelled.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/TFolderEdit.h"
+#include "core/ui/THelpWindow.h"
+#include "core/ui/TMessageBoxes.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TBackupForm::TBackupForm(const TBackup::TSources& sources, const QString& productPrefix,
+                         const QString& destination, TUserMessages& messages, QWidget* parent)
+    : QDialog(parent), m_sources(sources), m_prefix(productPrefix), m_messages(messages) {
+    setObjectName(QStringLiteral("TBackupForm"));
+    setWindowTitle(tr("Backup"));
+    AdjustFormFont(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Location where backup file will be created: "), this));
+    edDestination = new TFolderEdit(this);
+    edDestination->setObjectName(QStringLiteral("edDestination"));
+    edDestination->SetText(destination);
+    layout->addWidget(edDestination);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    layout->addWidget(ProgressBar);
+    auto* buttons = new QDialogButtonBox(this);
+    btnBackup = buttons->addButton(tr("&Backup"), QDialogButtonBox::AcceptRole);
+    btnBackup->setObjectName(QStringLiteral("btnBackup"));
+    btnBackup->setDefault(true);
+    btnCancel = buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    connect(btnBackup, &QPushButton::clicked, this, &TBackupForm::btnBackupClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TBackupForm::reject);
+    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(310); });
+    layout->addWidget(buttons);
+    edDestination->Edit()->setFocus();
+    setFixedSize(qMax(460, sizeHint().width()), sizeHint().height());
+}
+
+QString TBackupForm::Destination() const {
+    return edDestination->Text().trimmed();
+}
+
+void TBackupForm::reject() {
+    // While the archive is being written, Cancel (or Esc, or the close box) stops it; the
+    // dialog closes once the work has let go.
+    if (m_working) {
+        m_cancel = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TBackupForm::btnBackupClick() {
+    if (m_working)
+        return;
+    if (Destination().isEmpty()) {
+        m_messages.ShowError(tr("You must specify a backup destination"));
+        return;
+    }
+    m_working = true;
+    m_cancel = false;
+    btnBackup->setEnabled(false);
+    edDestination->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString archive = TBackup::ArchiveName(Destination(), m_prefix);
+    bool written = false;
+    bool cancelled = false;
+    QString error;
+    try {
+        TBackup(m_sources).Write(archive, [this](int percent) {
+            ProgressBar->setValue(percent);
+            // The window stays alive and Cancel can be pressed while the work goes on.
+            QApplication::processEvents();
+            return !m_cancel;
+        });
+        written = true;
+    } catch (const EQvCancelled&) {
+        cancelled = true;
+    } catch (const EQvError& e) {
+        error = e.Message();
+    }
+    QApplication::restoreOverrideCursor();
+    m_working = false;
+    btnBackup->setEnabled(true);
+    edDestination->setEnabled(true);
+    if (written) {
+        m_archive = archive;
+        accept();
+        return;
+    }
+    if (!error.isEmpty())
+        m_messages.ShowError(error);
+    if (cancelled)
+        QDialog::reject();
+    else
+        accept(); // a failed backup closes the dialog too, as a finished one does
+}
