@@ -137,6 +137,57 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EQvError, t.FieldByName(QStringLiteral("NOPE")));
     }
 
+    // A value that cannot be stored as it is, is refused with the field's name and the reason;
+    // nothing else is stored in its place.
+    void badValuesAreRefusedNotChanged_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        const QVariant refused;
+        QTest::newRow("whole number with letters")
+            << "MEMBERID" << QVariant(QStringLiteral("12a")) << refused;
+        QTest::newRow("whole number too large") << "MEMBERID" << QVariant(qint64(3000000000)) << refused;
+        QTest::newRow("whole number with a fraction") << "MEMBERID" << QVariant(2.5) << refused;
+        QTest::newRow("whole number as text")
+            << "MEMBERID" << QVariant(QStringLiteral(" 42 ")) << QVariant(42);
+        QTest::newRow("31 February") << "BIRTHDATE" << QVariant(QStringLiteral("2023-02-31")) << refused;
+        QTest::newRow("year 10000") << "BIRTHDATE" << QVariant(QDate(10000, 1, 1)) << refused;
+        QTest::newRow("date in another form")
+            << "BIRTHDATE" << QVariant(QStringLiteral("02/03/2020")) << refused;
+        QTest::newRow("leap day") << "BIRTHDATE" << QVariant(QStringLiteral("2024-02-29"))
+                                  << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("five decimals as text") << "GIFT" << QVariant(QStringLiteral("1.23456")) << refused;
+        QTest::newRow("five decimals as a number") << "GIFT" << QVariant(0.12345) << refused;
+        QTest::newRow("amount beyond range")
+            << "GIFT" << QVariant(QStringLiteral("123456789012345")) << refused;
+        QTest::newRow("amount with letters") << "GIFT" << QVariant(QStringLiteral("12.3x")) << refused;
+        QTest::newRow("amount") << "GIFT" << QVariant(QStringLiteral("12.34"))
+                                << QVariant::fromValue(TCurrency::FromUnits(123400));
+        QTest::newRow("yes or no") << "ACTIVE" << QVariant(QStringLiteral("maybe")) << refused;
+        QTest::newRow("yes") << "ACTIVE" << QVariant(QStringLiteral("yes")) << QVariant(true);
+    }
+    void badValuesAreRefusedNotChanged() {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.Open();
+        t.Insert();
+        if (!stored.isValid()) {
+            try {
+                t[field].SetValue(value);
+                QFAIL("the value was taken");
+            } catch (const EQvError& e) {
+                QVERIFY2(e.Message().startsWith(field + QStringLiteral(": \"")), qPrintable(e.Message()));
+            }
+            QVERIFY(t[field].IsNull());
+            QVERIFY(!t.Modified());
+        } else {
+            t[field].SetValue(value);
+            QCOMPARE(t[field].Value(), stored);
+        }
+    }
+
     void alterMatchesFieldsByNumber() {
         {
             TTable t(*m_db, QStringLiteral("QVPeople"));

@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -310,6 +311,64 @@ private Q_SLOTS:
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
         QCOMPARE(born->text(), QStringLiteral("sometime")); // kept for the user to correct
         QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVSamples")).toInt(), 0);
+    }
+
+    // Amounts typed as the user's locale writes them; a text that could mean two amounts, or
+    // has too many decimals, is refused in the box, which keeps the focus, and nothing is saved.
+    void amountsFollowTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("units"); // -1: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("German decimal comma") << "de_DE"
+                                              << "12,34" << qint64(123400) << "";
+        QTest::newRow("German thousands") << "de_DE"
+                                          << "1.234,5" << qint64(12345000) << "";
+        QTest::newRow("German point is ambiguous")
+            << "de_DE"
+            << "12.34" << qint64(-1)
+            << "'12.34' is not a valid amount: write it with \",\" before the decimals, as in 1234,56.";
+        QTest::newRow("US comma is ambiguous")
+            << "en_US"
+            << "12,34" << qint64(-1)
+            << "'12,34' is not a valid amount: write it with \".\" before the decimals, as in 1234.56.";
+        QTest::newRow("US thousands") << "en_US"
+                                      << "1,234.56" << qint64(12345600) << "";
+        QTest::newRow("five decimals") << "en_US"
+                                       << "1.23456" << qint64(-1) << "'1.23456' has more than four decimals.";
+        QTest::newRow("letters") << "en_US"
+                                 << "12 dollars" << qint64(-1) << "'12 dollars' is not a valid amount.";
+        QTest::newRow("beyond range")
+            << "en_US"
+            << "123456789012345" << qint64(-1) << "'123456789012345' is too large for an amount.";
+    }
+    void amountsFollowTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(qint64, units);
+        QFETCH(QString, message);
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([]() { QLocale::setDefault(QLocale::c()); });
+        qvtest::TModalWatcher watcher;
+        auto m = openManager();
+        m->Insert();
+        auto* occupation = m->findChild<QLineEdit*>(QStringLiteral("edOCCUPATION"));
+        occupation->setFocus();
+        QTest::keyClicks(occupation, QStringLiteral("Giver"));
+        auto* amount = m->findChild<QLineEdit*>(QStringLiteral("ceAMOUNT"));
+        amount->setFocus();
+        QTest::keyClicks(amount, typed);
+        QTest::keyClick(amount, Qt::Key_Tab);
+        if (units < 0) {
+            QCOMPARE(watcher.Texts, QStringList{message});
+            QCOMPARE(m->focusWidget(), amount);
+            QVERIFY(!m->PostPending());
+            QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVSamples")).toInt(), 0);
+        } else {
+            QCOMPARE(watcher.Texts, QStringList());
+            QVERIFY(m->PostPending());
+            QCOMPARE(stored(QStringLiteral("AMOUNT")).value<TCurrency>().Units(), units);
+        }
     }
 
     void anEmptyDateOpensTheCalendarAtThisMonth() {

@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 const struct {
     TFieldType type;
@@ -245,6 +249,173 @@ QVariant ToStorage(TFieldType type, const QVariant& value, int size) {
         return value.toByteArray();
     }
     return QVariant();
+}
+
+namespace {
+
+bool storableYear(const QDate& d) {
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+bool isNumberType(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A whole number within the given range, from a number or from plain digits.
+bool wholeNumber(const QVariant& value, qint64 low, qint64 high, qint64* n) {
+    if (value.typeId() == QMetaType::Bool) {
+        *n = value.toBool() ? 1 : 0;
+        return true;
+    }
+    if (value.userType() == qMetaTypeId<TCurrency>()) {
+        const qint64 units = value.value<TCurrency>().Units();
+        *n = units / 10000;
+        return units % 10000 == 0 && *n >= low && *n <= high;
+    }
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d != std::trunc(d) || d < double(low) || d > double(high))
+            return false;
+        *n = static_cast<qint64>(d);
+        return true;
+    }
+    bool ok = false;
+    const qint64 v = isNumberType(value) ? value.toLongLong(&ok) : value.toString().trimmed().toLongLong(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *n = v;
+    return true;
+}
+
+} // namespace
+
+bool ToStorageChecked(TFieldType type, const QVariant& value, int size, QVariant* stored, QString* problem) {
+    auto refuse = [&](const char* why) {
+        if (problem)
+            *problem = QString::fromLatin1(why);
+        return false;
+    };
+    // Nothing, an empty text for a field that is not text, or a date or time that is none.
+    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+    const bool noDate = (value.typeId() == QMetaType::QDate && value.toDate().isNull()) ||
+                        (value.typeId() == QMetaType::QTime && value.toTime().isNull()) ||
+                        (value.typeId() == QMetaType::QDateTime && value.toDateTime().isNull());
+    if (!value.isValid() || value.isNull() || noDate ||
+        (emptyText && type != TFieldType::String && type != TFieldType::Memo)) {
+        *stored = QVariant();
+        return true;
+    }
+    switch (type) {
+    case TFieldType::String:
+    case TFieldType::Memo:
+    case TFieldType::Blob:
+        *stored = ToStorage(type, value, size);
+        return true;
+    case TFieldType::Integer:
+    case TFieldType::AutoInc: {
+        qint64 n = 0;
+        if (!wholeNumber(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n))
+            return refuse("is not a whole number that this field holds");
+        *stored = QVariant(n);
+        return true;
+    }
+    case TFieldType::Boolean: {
+        if (value.typeId() == QMetaType::Bool || isNumberType(value)) {
+            *stored = QVariant(qint64(value.toDouble() != 0));
+            return true;
+        }
+        const QString t = value.toString().trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("yes"))
+            *stored = QVariant(qint64(1));
+        else if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no"))
+            *stored = QVariant(qint64(0));
+        else
+            return refuse("is not Yes or No");
+        return true;
+    }
+    case TFieldType::Float: {
+        bool ok = true;
+        const double d = value.userType() == qMetaTypeId<TCurrency>() ? value.value<TCurrency>().ToDouble()
+                         : isNumberType(value)                        ? value.toDouble(&ok)
+                                               : value.toString().trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return refuse("is not a number");
+        *stored = QVariant(d);
+        return true;
+    }
+    case TFieldType::Currency: {
+        // Whole ten-thousandths, as far as 14 digits before the point.
+        constexpr qint64 limit = 99999999999999;
+        if (value.userType() == qMetaTypeId<TCurrency>()) {
+            const qint64 units = value.value<TCurrency>().Units();
+            if (units / 10000 > limit || units / 10000 < -limit)
+                return refuse("is beyond the largest amount");
+            *stored = QVariant(units);
+            return true;
+        }
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            const qsizetype point = t.indexOf(QLatin1Char('.'));
+            if (point >= 0 && t.size() - point - 1 > 4)
+                return refuse("has more than four decimals");
+            bool ok = false;
+            const TCurrency c = TCurrency::FromString(t, &ok);
+            if (!ok)
+                return refuse("is not an amount");
+            *stored = QVariant(c.Units());
+            return true;
+        }
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > double(limit))
+            return refuse("is beyond the largest amount");
+        const double units = d * 10000.0;
+        if (std::fabs(units - std::round(units)) > 1e-6 * std::max(1.0, std::fabs(units)))
+            return refuse("has more than four decimals");
+        *stored = QVariant(static_cast<qint64>(std::llround(units)));
+        return true;
+    }
+    case TFieldType::Date: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            const QDate d =
+                t.size() == 10 || (t.size() > 10 && t[10] == QLatin1Char('T')) ? fastDate(t) : QDate();
+            if (!storableYear(d))
+                return refuse("is not a valid date");
+            *stored = QVariant(d.toString(dateFormat));
+            return true;
+        }
+        const QDate d = toDate(value);
+        if (!storableYear(d))
+            return refuse("is not a valid date");
+        *stored = QVariant(d.toString(dateFormat));
+        return true;
+    }
+    case TFieldType::Time: {
+        const QTime t = toTime(value);
+        if (!t.isValid())
+            return refuse("is not a valid time");
+        *stored = QVariant(t.toString(timeFormat));
+        return true;
+    }
+    case TFieldType::DateTime: {
+        const QDateTime dt = toDateTime(value);
+        if (!dt.isValid() || !storableYear(dt.date()))
+            return refuse("is not a valid date and time");
+        *stored = QVariant(dt.toString(dateTimeFormat));
+        return true;
+    }
+    }
+    return refuse("cannot be stored here");
 }
 
 QVariant FromStorage(TFieldType type, const QVariant& stored) {

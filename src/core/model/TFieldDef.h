@@ -67,6 +67,10 @@ struct TTableDef {
 // The stored form of a value of the given type (what goes into SQLite) and back.
 // Dates are ISO-8601 text, Booleans 0/1, Currency whole ten-thousandths.
 QVariant ToStorage(TFieldType type, const QVariant& value, int size);
+// The same, but a value that cannot be stored as it is (letters in a number, 31 February, a
+// year beyond 9999, an amount with more than four decimals, a number out of range) is refused:
+// false, and the reason ("is not a valid date") in *problem.
+bool ToStorageChecked(TFieldType type, const QVariant& value, int size, QVariant* stored, QString* problem);
 QVariant FromStorage(TFieldType type, const QVariant& stored);
 // A stored value of one type converted for a field of another (used when a table is altered).
 QVariant ConvertStored(const QVariant& stored, TFieldType from, TFieldType to, int toSize);

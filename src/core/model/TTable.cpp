@@ -1374,7 +1374,17 @@ void TTable::setFieldValue(TField* f, const QVariant& value) {
         m_buffer[f->Index()] = value;
         return;
     }
-    const QVariant stored = ToStorage(f->DataType(), value, f->Size());
+    QVariant stored;
+    QString problem;
+    if (!ToStorageChecked(f->DataType(), value, f->Size(), &stored, &problem)) {
+        // Never stored as something else: the caller (a control, an import) says what was wrong.
+        const QString shown = value.userType() == qMetaTypeId<TCurrency>()
+                                  ? value.value<TCurrency>().ToString(4)
+                                  : value.toString();
+        throw EQvError(QCoreApplication::translate("TTable", "%1: \"%2\" %3.")
+                           .arg(f->DisplayLabel(), shown,
+                                QCoreApplication::translate("TTable", problem.toUtf8().constData())));
+    }
     if (m_buffer[f->Index()] == stored && m_buffer[f->Index()].isNull() == stored.isNull())
         return;
     m_buffer[f->Index()] = stored;
