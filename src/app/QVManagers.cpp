@@ -11,6 +11,7 @@
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
 #include "people/model/TdmCodes.h"
+#include "people/ui/TEmailListForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TQVEmailForm.h"
 #include "people/ui/TStatusCodesSetup.h"
@@ -135,11 +136,21 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
+    TReportCommand emailList = report("acEmailList", "&People", "&E-Mail List...");
+    emailList.Run = [](TMainForm& form) {
+        try {
+            TEmailListForm dialog(form.Globals(), form.Messages(), form.Dataset(),
+                                  form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
+            dialog.exec();
+        } catch (const EQvError& e) {
+            form.Messages().ShowError(e.Message());
+        }
+    };
     return {
         report("acPeopleReport", "&People", "&People Report..."),
         report("acIndividualProfiles", "&People", "&Individual Profiles..."),
         report("acBirthdaysReport", "&People", "&Birthdays/Anniversaries..."),
-        report("acEmailList", "&People", "&E-Mail List..."),
+        emailList,
         report("acAddressList", "&People", "Household &Address List...", true),
         report("acPhoneList", "&People", "Household Phone &List..."),
         report("acPhotoDirectory", "&People", "Household Photo &Directory..."),
