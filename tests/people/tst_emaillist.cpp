@@ -3,6 +3,7 @@
 
 #include "people/model/TdmPeople.h"
 #include "people/ui/TEmailListForm.h"
+#include "shared/model/ReportFontMetrics.h"
 #include "shared/model/ReportFormats.h"
 #include "shared/model/TFilterControl.h"
 #include "shared/model/TdmFilters.h"
@@ -144,6 +145,33 @@ private Q_SLOTS:
         // Without the titles a later page holds more lines than the first.
         QVERIFY(pages.size() >= 3);
         QVERIFY(pages[1].size() > pages[0].size());
+    }
+
+    // A name too long for the room beside its address is shortened rather than printed over it.
+    void longNamesAreShortened() {
+        addPerson(QStringLiteral("Featherstonehaugh-Cholmondeley"), QStringLiteral("Bartholomew Alexander"),
+                  QStringLiteral("b.featherstonehaugh@letterbox.example"));
+        addPerson(QStringLiteral("Ruiz"), QStringLiteral("Ana"), QStringLiteral("ana@example.org"));
+        TEmailListForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, nullptr);
+        form.PrepareReport();
+        ReportDocument doc;
+        QVERIFY(form.EmailListReport().Generate(doc));
+        const ReportPage& page = doc.Pages.first();
+        QStringList names;
+        for (int i = 0; i + 1 < page.Items.size(); ++i) {
+            const ReportItem& name = page.Items[i];
+            const ReportItem& email = page.Items[i + 1];
+            if (name.align != ReportAlign::Left || email.align != ReportAlign::Right ||
+                !email.text.contains(QLatin1Char('@')))
+                continue;
+            names << name.text;
+            const double nameEnd = name.x + ReportFontMetrics(doc.Fonts[name.font]).Width(name.text);
+            const double emailStart = email.x - ReportFontMetrics(doc.Fonts[email.font]).Width(email.text);
+            QVERIFY2(nameEnd < emailStart, qPrintable(name.text));
+        }
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names[0].startsWith(QStringLiteral("Feather")) && names[0].endsWith(QChar(0x2026)));
+        QCOMPARE(names[1], QStringLiteral("Ruiz, Ana"));
     }
 
     // The window: Landscape clears and locks "Two Columns", Portrait unlocks it without

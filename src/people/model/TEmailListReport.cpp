@@ -50,7 +50,16 @@ void TEmailListReport::ReportSystemPrint(ReportCanvas& c) {
             continue;
         // Printing at the line start moves on to the next column, then the next page, when no
         // line is left; the address then goes to the right edge of wherever the name went.
-        const QString name = m_people[QStringLiteral("FULLNAME")].AsString();
+        // A name too long for the room beside its address is shortened, so the two never
+        // print over each other; the address is what the list is for and stays whole.
+        const double room =
+            c.SectionRight() - c.SectionLeft() - c.TextWidth(email) - c.TextWidth(QStringLiteral("  "));
+        QString name = m_people[QStringLiteral("FULLNAME")].AsString();
+        if (c.TextWidth(name) > room) {
+            while (!name.isEmpty() && c.TextWidth(name + QChar(0x2026)) > room)
+                name.chop(1);
+            name = name.trimmed() + QChar(0x2026);
+        }
         c.Print(name.isEmpty() ? QStringLiteral(" ") : name);
         c.PrintRight(email, c.SectionRight());
         c.NewLine();

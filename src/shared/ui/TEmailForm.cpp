@@ -112,7 +112,12 @@ void TEmailForm::SetRecipientEditor(bool on) {
 
 void TEmailForm::SetRecipients(const QStringList& lines) {
     m_recipients = lines;
+    showRecipients();
+}
+
+void TEmailForm::showRecipients() {
     edRecipients->setText(m_recipients.join(QLatin1Char(';')));
+    edRecipients->setCursorPosition(0); // the first recipients in view, not the last
 }
 
 void TEmailForm::AddRecipient(const QString& line) {
@@ -124,7 +129,7 @@ void TEmailForm::SetSubject(const QString& subject) {
 }
 
 void TEmailForm::showEvent(QShowEvent* event) {
-    edRecipients->setText(m_recipients.join(QLatin1Char(';')));
+    showRecipients();
     QDialog::showEvent(event);
 }
 

@@ -68,6 +68,7 @@ protected:
     void reject() override;
 
 private:
+    void showRecipients();
     // Asks for the server password when authentication is on and none is kept (or the kept
     // one cannot be read); empty when the user cancels. It is used for this message only.
     QString askPassword(const QString& user, const QString& server);

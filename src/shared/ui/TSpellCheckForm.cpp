@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -110,7 +111,33 @@ bool TSpellCheckForm::findNext() {
         edChangeTo->setText(m_word);
     edChangeTo->setFocus();
     edChangeTo->selectAll();
+    keepWordVisible();
     return true;
+}
+
+void TSpellCheckForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    keepWordVisible();
+}
+
+void TSpellCheckForm::keepWordVisible() {
+    if (!isVisible() || m_start < 0)
+        return;
+    const QRect word(m_editor->viewport()->mapToGlobal(m_editor->cursorRect().topLeft()),
+                     m_editor->cursorRect().size());
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(word.adjusted(-200, 0, 200, 0)))
+        return;
+    const QRect screen = this->screen()->availableGeometry();
+    const int margin = 12;
+    QPoint at = frame.topLeft();
+    if (word.bottom() + margin + frame.height() <= screen.bottom())
+        at.setY(word.bottom() + margin);
+    else if (word.top() - margin - frame.height() >= screen.top())
+        at.setY(word.top() - margin - frame.height());
+    else
+        return;
+    move(at);
 }
 
 void TSpellCheckForm::replaceCurrent(const QString& with) {

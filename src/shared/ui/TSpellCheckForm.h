@@ -40,7 +40,12 @@ public:
     void ChangeClick();
     void ChangeAllClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Moves the dialog off the word being shown, above or below it, when it covers it.
+    void keepWordVisible();
     // Moves to the next misspelt word from m_from; false when there is none.
     bool findNext();
     void replaceCurrent(const QString& with);
