@@ -16,8 +16,10 @@ import base64
 import email
 import email.policy
 import json
+import os
 import ssl
 import sys
+import threading
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -91,7 +93,15 @@ class Silent(asyncio.Protocol):
         self.transport = transport
 
 
+def exit_with_parent():
+    # The test program holds our standard input open; when it ends, even by a crash, the
+    # input closes and the server goes with it instead of being left behind.
+    sys.stdin.read()
+    os._exit(0)
+
+
 async def main():
+    threading.Thread(target=exit_with_parent, daemon=True).start()
     p = argparse.ArgumentParser()
     p.add_argument("--mode", default="plain", choices=["plain", "starttls", "tls", "drop", "silent"])
     p.add_argument("--cert")
