@@ -3,6 +3,7 @@
 #include "core/model/EQvError.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TUserMessages.h"
+#include "core/model/TdmDatabase.h"
 #include "core/model/TdmUsers.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TManagerWindow.h"
@@ -10,9 +11,13 @@
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
 #include "people/model/TdmCodes.h"
+#include "people/ui/TEmailListForm.h"
 #include "people/ui/TPeopleManager.h"
+#include "people/ui/TQVEmailForm.h"
 #include "people/ui/TStatusCodesSetup.h"
 #include "shared/ui/TUsersSetup.h"
+
+#include <QPointer>
 
 namespace {
 const TdmLibrary& LibraryModule(const TMainForm& form) {
@@ -61,7 +66,13 @@ QVector<TManagerKind> ManagerKinds() {
     people.Tasks = {{QStringLiteral("Add Person"), TManagerTask::Insert},
                     {QStringLiteral("Find Person"), TManagerTask::Find}};
     people.Create = [](TMainForm& form) -> TManagerWindow* {
-        return new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
+        auto* manager = new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
+        manager->SendEmail = [&form, manager](const QString& recipient) {
+            TQVEmailForm email(form.Globals(), form.Database(), manager);
+            email.AddRecipient(recipient);
+            email.exec();
+        };
+        return manager;
     };
     K groups = manager(6, "SmallGroups", "Small Group Manager", false, "acSmallGroups", "&Small Groups...",
                        "Shift+F2", "Small Groups", "user-group-new", "Small Groups", 6, 5);
@@ -125,11 +136,21 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
+    TReportCommand emailList = report("acEmailList", "&People", "&E-Mail List...");
+    emailList.Run = [](TMainForm& form) {
+        try {
+            TEmailListForm dialog(form.Globals(), form.Messages(), form.Dataset(),
+                                  form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
+            dialog.exec();
+        } catch (const EQvError& e) {
+            form.Messages().ShowError(e.Message());
+        }
+    };
     return {
         report("acPeopleReport", "&People", "&People Report..."),
         report("acIndividualProfiles", "&People", "&Individual Profiles..."),
         report("acBirthdaysReport", "&People", "&Birthdays/Anniversaries..."),
-        report("acEmailList", "&People", "&E-Mail List..."),
+        emailList,
         report("acAddressList", "&People", "Household &Address List...", true),
         report("acPhoneList", "&People", "Household Phone &List..."),
         report("acPhotoDirectory", "&People", "Household Photo &Directory..."),
@@ -146,4 +167,12 @@ QVector<TReportCommand> ReportCommands() {
 void InstallCommands(TMainForm& form) {
     form.SetManagerKinds(ManagerKinds());
     form.SetReportCommands(ReportCommands());
+    // Report files are mailed through the program's Send E-mail window, which finds its
+    // recipients in the open dataset.
+    QPointer<TMainForm> main(&form);
+    TEmailForm::SetFactory([main](QWidget* parent) -> TEmailForm* {
+        if (!main || !main->Dataset().IsOpen())
+            return nullptr;
+        return new TQVEmailForm(main->Globals(), main->Database(), parent);
+    });
 }

@@ -1,11 +1,13 @@
 #include "QvSampleReport.h"
 #include "QvTest.h"
+#include "QvWindowTest.h"
 
 #include "core/model/TQVGlobals.h"
 #include "core/model/TRegistry.h"
 #include "core/model/TUserMessages.h"
 #include "core/ui/TPageSetupForm.h"
 #include "shared/model/ReportFormats.h"
+#include "shared/ui/TEmailForm.h"
 #include "shared/ui/TReportPageView.h"
 #include "shared/ui/TReportPrinter.h"
 #include "shared/ui/TTSPreviewForm.h"
@@ -263,19 +265,28 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("Page 1\n")) && !text.contains(QStringLiteral("Page 4")));
     }
 
-    void reportFormRunsToFilesAndHooksEmail() {
+    void reportFormRunsToFilesAndOpensEmail() {
         TRecordedMessages messages;
         qvtest::SampleListReport report(m_setup, 40);
         TTSReportForm form(m_globals, messages, &report);
         report.EngineOptions.ShowStatus = false;
+        // The e-mail window comes up over a file just written, with its path as the subject
+        // and the file attached.
+        QStringList mailed;
+        qvtest::TModalWatcher watcher;
+        watcher.OnDialog = [&](QDialog* d) {
+            if (auto* email = qobject_cast<TEmailForm*>(d))
+                mailed << email->edSubject->text() + QLatin1Char('|') +
+                              email->Attachments().join(QLatin1Char(','));
+            d->reject();
+        };
         const QString out = m_dir.filePath(QStringLiteral("run.txt"));
         QVERIFY(form.RunTo(ReportDestination::File, out, ReportFormats::ByExtension(QStringLiteral("txt"))));
         QVERIFY(QFile::exists(out));
-        QVERIFY(messages.Informations.isEmpty());
+        QVERIFY(mailed.isEmpty());
         form.EmailAfterPrint = true;
         QVERIFY(form.RunTo(ReportDestination::File, out, ReportFormats::ByExtension(QStringLiteral("txt"))));
-        QCOMPARE(messages.Informations.size(), 1);
-        QVERIFY(messages.Informations.first().contains(out));
+        QCOMPARE(mailed, QStringList{QDir::toNativeSeparators(out) + QLatin1Char('|') + out});
 
         // Cancelling in the status window leaves no file and no e-mail.
         report.EngineOptions.ShowStatus = true;
@@ -287,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(!longForm.RunTo(ReportDestination::File, cancelled,
                                 ReportFormats::ByExtension(QStringLiteral("pdf"))));
         QVERIFY(!QFile::exists(cancelled));
-        QCOMPARE(messages.Informations.size(), 1);
+        QCOMPARE(mailed.size(), 1);
     }
 
     void pageSetup() {

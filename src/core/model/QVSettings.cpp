@@ -153,6 +153,10 @@ void readMainFile(const TIniFile& ini, TQVGlobals& g, TUserMessages& messages) {
         TLog::Error(QStringLiteral("Reading the SMTP password"), secrets.ErrorString());
     s.SSLRequired = ini.ReadBool(EMail, QStringLiteral("SSLRequired"), false);
     s.SSLPort = ini.ReadInteger(EMail, QStringLiteral("SSLPort"), 25);
+    s.SMTPCAFile = ini.ReadString(EMail, QStringLiteral("SMTPCAFile"));
+    s.SMTPTimeout = ini.ReadInteger(EMail, QStringLiteral("SMTPTimeout"), 30);
+    if (s.SMTPTimeout <= 0)
+        s.SMTPTimeout = 30;
 
     readSharedPart(ini, g, false);
 }
@@ -307,6 +311,8 @@ static void writeMainFile(TQVGlobals& g, TIniFile& ini, TUserMessages* messages)
     ini.WriteString(EMail, QStringLiteral("SMTPPassword"), sealed);
     ini.WriteBool(EMail, QStringLiteral("SSLRequired"), s.SSLRequired);
     ini.WriteInteger(EMail, QStringLiteral("SSLPort"), s.SSLPort);
+    ini.WriteString(EMail, QStringLiteral("SMTPCAFile"), s.SMTPCAFile);
+    ini.WriteInteger(EMail, QStringLiteral("SMTPTimeout"), s.SMTPTimeout);
 
     ini.WriteBool(General, QStringLiteral("ShowNavigationBar"), s.ShowNavigationBar);
 

@@ -67,6 +67,8 @@ struct TSettings {
     QString SMTPPassword; // the clear password; sealed on disk
     bool SSLRequired = false;
     int SSLPort = 25;
+    QString SMTPCAFile;   // a certificate authority trusted beside the system's (empty: none)
+    int SMTPTimeout = 30; // seconds to wait for the server to connect or answer
 
     // MailMerge
     QString MailMergeFileName;

@@ -3,12 +3,15 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
 #include "shared/model/ReportFormats.h"
+#include "shared/ui/TEmailForm.h"
 #include "shared/ui/TReportPrinter.h"
 #include "shared/ui/TTSPreviewForm.h"
 #include "shared/ui/TTSSetupForm.h"
 #include "shared/ui/TTSStatusForm.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 TTSReportForm::TTSReportForm(TQVGlobals& globals, TUserMessages& messages, TTSReport* report, QWidget* parent)
     : QDialog(parent), m_globals(globals), m_messages(messages), m_report(report) {
@@ -135,8 +138,9 @@ bool TTSReportForm::RunTo(ReportDestination destination, const QString& fileName
 }
 
 void TTSReportForm::emailFile(const QString& fileName) {
-    // The e-mail window is not part of the program yet; say so rather than doing nothing.
-    m_messages.ShowInformation(
-        QStringLiteral("Sending reports by e-mail is not available yet.\nThe report was saved as %1.")
-            .arg(fileName));
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    std::unique_ptr<TEmailForm> form = TEmailForm::Create(m_globals, parentWidget() ? parentWidget() : this);
+    form->SetSubject(QDir::toNativeSeparators(path));
+    form->AddAttachment(path);
+    form->exec();
 }
