@@ -5,6 +5,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 #include "shared/ui/TFilterEditor.h"
@@ -80,9 +81,7 @@ TEmailListForm::TEmailListForm(TQVGlobals& globals, TUserMessages& messages, con
     connect(rgFormat, &QButtonGroup::idClicked, this, [this] { formatChanged(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [this] {
-        m_messages.ShowInformation(QStringLiteral("Help topic %1 is not available yet.").arg(HelpTopic));
-    });
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
     resize(640, 460);
 }
 

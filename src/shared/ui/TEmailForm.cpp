@@ -2,6 +2,7 @@
 
 #include "core/model/TQVGlobals.h"
 #include "core/model/TSLog.h"
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 #include "shared/model/TEmailMessage.h"
 #include "shared/model/TEmailSendJob.h"
@@ -86,10 +87,7 @@ TEmailForm::TEmailForm(TQVGlobals& globals, QWidget* parent) : QDialog(parent), 
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSpelling, &QPushButton::clicked, this, [this] { SpellingClick(); });
     connect(btnAttach, &QPushButton::clicked, this, [this] { AttachClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] {
-        TMessageBoxes(this).ShowInformation(
-            QStringLiteral("Help topic %1 is not available yet.").arg(HelpTopic));
-    });
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
     AdjustFormFont(this);
 }
 
