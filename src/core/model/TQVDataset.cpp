@@ -45,28 +45,14 @@ void TQVDataset::freeModules() {
 
 bool TQVDataset::OpenDataset() {
     const QString folder = m_g.CurrentDataset;
+    bool opened = false;
     try {
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            throw EQvError(QStringLiteral("Folder does not exist"));
-        QDir::setCurrent(folder);
-        m_db.OpenDataset(folder);
-        if (UsersFactory)
-            m_modules.push_back(UsersFactory(m_db, m_g));
-        if (Login && !Login())
-            throw false;
-        if (!CheckDatasetVersion())
-            throw false;
-        CreateDataModules();
+        opened = openSteps(folder);
     } catch (const EQvError& e) {
-        freeModules();
-        m_db.Close();
-        m_g.CurrentDataset.clear();
-        m_g.DatasetOpen = false;
         m_messages.ShowError(e.Message());
-        if (DatasetChanged)
-            DatasetChanged();
-        return false;
-    } catch (bool) {
+    }
+    if (!opened) {
+        // Half opened (an error, a refused login, a version this program cannot open): as closed.
         freeModules();
         m_db.Close();
         m_g.CurrentDataset.clear();
@@ -80,6 +66,21 @@ bool TQVDataset::OpenDataset() {
         ReopenManagers();
     if (DatasetChanged)
         DatasetChanged();
+    return true;
+}
+
+bool TQVDataset::openSteps(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw EQvError(QStringLiteral("Folder does not exist"));
+    QDir::setCurrent(folder);
+    m_db.OpenDataset(folder);
+    if (UsersFactory)
+        m_modules.push_back(UsersFactory(m_db, m_g));
+    if (Login && !Login())
+        return false;
+    if (!CheckDatasetVersion())
+        return false;
+    CreateDataModules();
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
 
 private:
     void freeModules();
+    // The steps of opening; false when the user stopped them (login, version).
+    bool openSteps(const QString& folder);
     void runScript(const QString& name);
 
     TQVGlobals& m_g;

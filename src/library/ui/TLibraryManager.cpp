@@ -34,38 +34,21 @@ TLibraryManager::TLibraryManager(TQVGlobals& globals, TUserMessages& messages, c
     ReportTitle1 = globals.Settings.ChurchName;
     ReportTitle2 = QStringLiteral("Library Report");
 
-    auto text = [this](const QString& field, const QString& name, bool capitalize) {
-        auto* edit = new TDBEdit(DataSource1, field, Client());
-        edit->setObjectName(name);
-        edit->SetCapitalize(capitalize);
-        return edit;
-    };
-    auto date = [this](const QString& field, const QString& name) {
-        auto* edit = new TDBDateEdit(DataSource1, field, Client());
-        edit->setObjectName(name);
-        return edit;
-    };
-    auto mostRecent = [this](const QString& field, const QString& name) {
-        auto* box = new TDBComboBox(DataSource1, field, Client());
-        box->setObjectName(name);
-        box->SetMostRecentlyUsed(true, ListSize);
-        return box;
-    };
-    edTitle = text(QStringLiteral("TITLE"), QStringLiteral("edTitle"), true);
-    edAuthor = text(QStringLiteral("AUTHOR"), QStringLiteral("edAuthor"), true);
-    cbCategory = mostRecent(QStringLiteral("CATEGORY"), QStringLiteral("cbCategory"));
-    cbMedia = mostRecent(QStringLiteral("MEDIA"), QStringLiteral("cbMedia"));
-    edAcquired = date(QStringLiteral("ACQUIRED"), QStringLiteral("edAcquired"));
-    edYear = text(QStringLiteral("PUBYEAR"), QStringLiteral("edYear"), false);
-    edPublisher = text(QStringLiteral("PUBLISHER"), QStringLiteral("edPublisher"), true);
-    edISBN = text(QStringLiteral("ISBN"), QStringLiteral("edISBN"), false);
-    edBorrower = text(QStringLiteral("BORROWER"), QStringLiteral("edBorrower"), false);
-    edBorrowed = date(QStringLiteral("BORROWED"), QStringLiteral("edBorrowed"));
-    edReturned = date(QStringLiteral("RETURNED"), QStringLiteral("edReturned"));
+    edTitle = BoundEdit(QStringLiteral("TITLE"), QStringLiteral("edTitle"), true);
+    edAuthor = BoundEdit(QStringLiteral("AUTHOR"), QStringLiteral("edAuthor"), true);
+    cbCategory = BoundList(QStringLiteral("CATEGORY"), QStringLiteral("cbCategory"), ListSize);
+    cbMedia = BoundList(QStringLiteral("MEDIA"), QStringLiteral("cbMedia"), ListSize);
+    edAcquired = BoundDate(QStringLiteral("ACQUIRED"), QStringLiteral("edAcquired"));
+    edYear = BoundEdit(QStringLiteral("PUBYEAR"), QStringLiteral("edYear"), false);
+    edPublisher = BoundEdit(QStringLiteral("PUBLISHER"), QStringLiteral("edPublisher"), true);
+    edISBN = BoundEdit(QStringLiteral("ISBN"), QStringLiteral("edISBN"), false);
+    edBorrower = BoundEdit(QStringLiteral("BORROWER"), QStringLiteral("edBorrower"), false);
+    edBorrowed = BoundDate(QStringLiteral("BORROWED"), QStringLiteral("edBorrowed"));
+    edReturned = BoundDate(QStringLiteral("RETURNED"), QStringLiteral("edReturned"));
     // The field holds the day the item is due back; the list of items out on loan is ordered by it.
     edReturned->setToolTip(tr("The date the item is due back (printed as \"Due Date\")"));
     edReturned->setPlaceholderText(tr("due back"));
-    edTimes = text(QStringLiteral("NRTIMES"), QStringLiteral("edTimes"), false);
+    edTimes = BoundEdit(QStringLiteral("NRTIMES"), QStringLiteral("edTimes"), false);
     edTimes->setValidator(new QIntValidator(0, 99999, edTimes));
 
     auto* item = new QFormLayout;

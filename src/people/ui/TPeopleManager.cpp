@@ -87,38 +87,7 @@ TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, con
     SetMainDataSet(m_pages->NewPeopleTable());
     m_householdSource = new TDataSource(this);
 
-    // The header above the pages.
-    auto* header = new QWidget(Client());
-    header->setObjectName(QStringLiteral("pnHeader"));
-    auto text = [this](TDataSource* source, const char* field, const char* name, bool capitalize,
-                       QWidget* parent) {
-        auto* edit = new TDBEdit(source, QLatin1String(field), parent);
-        edit->setObjectName(QLatin1String(name));
-        edit->SetCapitalize(capitalize);
-        return edit;
-    };
-    edFirstName = text(DataSource1, "FIRSTNAME", "edFirstName", true, header);
-    edLastName = text(DataSource1, "LASTNAME", "edLastName", true, header);
-    edMiddle = text(DataSource1, "MIDDLE", "edMiddle", true, header);
-    edAddress = text(DataSource1, "FULLADDRESS", "edAddress", false, header);
-    edHome = text(DataSource1, "HOMEPHONE", "edHome", false, header);
-    edAddress->setEnabled(false);
-    edHome->setEnabled(false);
-    auto* headerLayout = new QGridLayout(header);
-    headerLayout->setContentsMargins(6, 6, 6, 2);
-    headerLayout->addWidget(caption(QStringLiteral("First Name"), edFirstName, header), 0, 0);
-    headerLayout->addWidget(edFirstName, 0, 1);
-    headerLayout->addWidget(caption(QStringLiteral("&Last Name"), edLastName, header), 0, 2);
-    headerLayout->addWidget(edLastName, 0, 3);
-    headerLayout->addWidget(caption(QStringLiteral("Middle"), edMiddle, header), 0, 4);
-    headerLayout->addWidget(edMiddle, 0, 5);
-    headerLayout->addWidget(caption(QStringLiteral("Address"), edAddress, header), 1, 0);
-    headerLayout->addWidget(edAddress, 1, 1, 1, 3);
-    headerLayout->addWidget(caption(QStringLiteral("Home"), edHome, header), 1, 4);
-    headerLayout->addWidget(edHome, 1, 5);
-    headerLayout->setColumnStretch(1, 3);
-    headerLayout->setColumnStretch(3, 3);
-    headerLayout->setColumnStretch(5, 2);
+    QWidget* header = makeHeader();
 
     pcPages = new QTabWidget(Client());
     pcPages->setObjectName(QStringLiteral("pcPages"));
@@ -147,6 +116,46 @@ TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, con
     layout->addWidget(header);
     layout->addWidget(pcPages, 1);
 
+    setupPageGrids();
+    setupToolbar();
+    setMinimumSize(640, 480);
+    resize(760, 560);
+}
+
+TPeopleManager::~TPeopleManager() {
+    // The boxes let go of the tables before the tables go.
+    m_householdSource->SetDataSet(nullptr);
+}
+
+QWidget* TPeopleManager::makeHeader() {
+    auto* header = new QWidget(Client());
+    header->setObjectName(QStringLiteral("pnHeader"));
+    edFirstName = BoundEdit(QStringLiteral("FIRSTNAME"), QStringLiteral("edFirstName"), true, header);
+    edLastName = BoundEdit(QStringLiteral("LASTNAME"), QStringLiteral("edLastName"), true, header);
+    edMiddle = BoundEdit(QStringLiteral("MIDDLE"), QStringLiteral("edMiddle"), true, header);
+    edAddress = BoundEdit(QStringLiteral("FULLADDRESS"), QStringLiteral("edAddress"), false, header);
+    edHome = BoundEdit(QStringLiteral("HOMEPHONE"), QStringLiteral("edHome"), false, header);
+    edAddress->setEnabled(false);
+    edHome->setEnabled(false);
+    auto* headerLayout = new QGridLayout(header);
+    headerLayout->setContentsMargins(6, 6, 6, 2);
+    headerLayout->addWidget(caption(QStringLiteral("First Name"), edFirstName, header), 0, 0);
+    headerLayout->addWidget(edFirstName, 0, 1);
+    headerLayout->addWidget(caption(QStringLiteral("&Last Name"), edLastName, header), 0, 2);
+    headerLayout->addWidget(edLastName, 0, 3);
+    headerLayout->addWidget(caption(QStringLiteral("Middle"), edMiddle, header), 0, 4);
+    headerLayout->addWidget(edMiddle, 0, 5);
+    headerLayout->addWidget(caption(QStringLiteral("Address"), edAddress, header), 1, 0);
+    headerLayout->addWidget(edAddress, 1, 1, 1, 3);
+    headerLayout->addWidget(caption(QStringLiteral("Home"), edHome, header), 1, 4);
+    headerLayout->addWidget(edHome, 1, 5);
+    headerLayout->setColumnStretch(1, 3);
+    headerLayout->setColumnStretch(3, 3);
+    headerLayout->setColumnStretch(5, 2);
+    return header;
+}
+
+void TPeopleManager::setupPageGrids() {
     // The page grids and what they show.
     grdSmallGroups->SetColumns({{QStringLiteral("ACTIVE"), QStringLiteral("Active")},
                                 {QStringLiteral("CARE"), QStringLiteral("Care")},
@@ -212,36 +221,19 @@ TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, con
         applyPanel(page);
         RefreshShownPage();
     });
-
-    setupToolbar();
-    setMinimumSize(640, 480);
-    resize(760, 560);
-}
-
-TPeopleManager::~TPeopleManager() {
-    // The boxes let go of the tables before the tables go.
-    m_householdSource->SetDataSet(nullptr);
 }
 
 QWidget* TPeopleManager::makePersonPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsPerson"));
     auto text = [&](const char* field, const char* name, bool capitalize = false) {
-        auto* edit = new TDBEdit(DataSource1, QLatin1String(field), page);
-        edit->setObjectName(QLatin1String(name));
-        edit->SetCapitalize(capitalize);
-        return edit;
+        return BoundEdit(QLatin1String(field), QLatin1String(name), capitalize, page);
     };
     auto list = [&](const char* field, const char* name) {
-        auto* box = new TDBComboBox(DataSource1, QLatin1String(field), page);
-        box->setObjectName(QLatin1String(name));
-        box->SetMostRecentlyUsed(true, ListSize);
-        return box;
+        return BoundList(QLatin1String(field), QLatin1String(name), ListSize, false, page);
     };
     auto date = [&](const char* field, const char* name, QWidget* parent) {
-        auto* edit = new TDBDateEdit(DataSource1, QLatin1String(field), parent);
-        edit->setObjectName(QLatin1String(name));
-        return edit;
+        return BoundDate(QLatin1String(field), QLatin1String(name), parent);
     };
     cbStatus = new TDBLookupComboBox(DataSource1, QStringLiteral("STATUSID"), page);
     cbStatus->setObjectName(QStringLiteral("cbStatus"));
@@ -351,27 +343,21 @@ QWidget* TPeopleManager::makeHouseholdPage() {
     connect(btnClearHousehold, &QPushButton::clicked, this, &TPeopleManager::ClearHouseholdClick);
     connect(btnEditHousehold, &QPushButton::clicked, this, &TPeopleManager::EditHouseholdClick);
     connect(btnListHouseholds, &QPushButton::clicked, this, &TPeopleManager::ListHouseholdsClick);
-    cbRelationship = new TDBComboBox(DataSource1, QStringLiteral("RELATION"), page);
-    cbRelationship->setObjectName(QStringLiteral("cbRelationship"));
-    cbRelationship->SetMostRecentlyUsed(true, ListSize);
-    edDirectoryOrder = new TDBEdit(DataSource1, QStringLiteral("DIRECTORDER"), page);
-    edDirectoryOrder->setObjectName(QStringLiteral("edDirectoryOrder"));
+    cbRelationship =
+        BoundList(QStringLiteral("RELATION"), QStringLiteral("cbRelationship"), ListSize, false, page);
+    edDirectoryOrder =
+        BoundEdit(QStringLiteral("DIRECTORDER"), QStringLiteral("edDirectoryOrder"), false, page);
     edDirectoryOrder->setValidator(new QIntValidator(0, 9999, edDirectoryOrder));
 
     gbHousehold = new QGroupBox(QStringLiteral("Household Information"), page);
     gbHousehold->setObjectName(QStringLiteral("gbHousehold"));
     auto text = [&](const char* field, const char* name, bool capitalize) {
-        auto* edit = new TDBEdit(m_householdSource, QLatin1String(field), gbHousehold);
-        edit->setObjectName(QLatin1String(name));
-        edit->SetCapitalize(capitalize);
-        return edit;
+        return BoundEdit(QLatin1String(field), QLatin1String(name), capitalize, gbHousehold,
+                         m_householdSource);
     };
     auto list = [&](const char* field, const char* name, bool capitalize) {
-        auto* box = new TDBComboBox(m_householdSource, QLatin1String(field), gbHousehold);
-        box->setObjectName(QLatin1String(name));
-        box->SetMostRecentlyUsed(true, ListSize);
-        box->SetCapitalize(capitalize);
-        return box;
+        return BoundList(QLatin1String(field), QLatin1String(name), ListSize, capitalize, gbHousehold,
+                         m_householdSource);
     };
     edAddress1 = text("ADDRESS1", "edAddress1", true);
     edAddress2 = text("ADDRESS2", "edAddress2", true);

@@ -169,6 +169,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* makeHeader();
+    void setupPageGrids();
     QWidget* makePersonPage();
     QWidget* makeHouseholdPage();
     QWidget* makeMembershipPage(const QString& leftTitle, const QString& rightTitle, TTableGrid*& left,

@@ -9,6 +9,9 @@
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
 #include "shared/ui/TBrowseForm.h"
+#include "shared/ui/TDBComboBox.h"
+#include "shared/ui/TDBDateEdit.h"
+#include "shared/ui/TDBEdit.h"
 #include "shared/ui/TFindForm.h"
 #include "shared/ui/TRecordChangedDialog.h"
 #include "shared/ui/TSearchForm.h"
@@ -148,6 +151,30 @@ void TTSBaseEntry2::createActions() {
         });
         UpdateButtons();
     });
+}
+
+TDBEdit* TTSBaseEntry2::BoundEdit(const QString& field, const QString& name, bool capitalize, QWidget* parent,
+                                  TDataSource* source) {
+    auto* edit = new TDBEdit(source ? source : DataSource1, field, parent ? parent : Client());
+    edit->setObjectName(name);
+    edit->SetCapitalize(capitalize);
+    return edit;
+}
+
+TDBDateEdit* TTSBaseEntry2::BoundDate(const QString& field, const QString& name, QWidget* parent,
+                                      TDataSource* source) {
+    auto* edit = new TDBDateEdit(source ? source : DataSource1, field, parent ? parent : Client());
+    edit->setObjectName(name);
+    return edit;
+}
+
+TDBComboBox* TTSBaseEntry2::BoundList(const QString& field, const QString& name, int maxItems,
+                                      bool capitalize, QWidget* parent, TDataSource* source) {
+    auto* box = new TDBComboBox(source ? source : DataSource1, field, parent ? parent : Client());
+    box->setObjectName(name);
+    box->SetMostRecentlyUsed(true, maxItems);
+    box->SetCapitalize(capitalize);
+    return box;
 }
 
 void TTSBaseEntry2::SetToolbarButtons(const QVector<TButton>& list) {

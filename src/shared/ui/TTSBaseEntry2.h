@@ -12,6 +12,9 @@
 
 class EQvRecordChanged;
 class QAction;
+class TDBComboBox;
+class TDBDateEdit;
+class TDBEdit;
 class QComboBox;
 class QTableView;
 class QToolBar;
@@ -144,6 +147,17 @@ Q_SIGNALS:
     void Closed();
 
 protected:
+    // Bound controls made the same way in every manager: on a data source (the window's own
+    // unless another is given), with the object name tests and placements find them by, in
+    // parent (the client area unless another is given).
+    TDBEdit* BoundEdit(const QString& field, const QString& name, bool capitalize = false,
+                       QWidget* parent = nullptr, TDataSource* source = nullptr);
+    TDBDateEdit* BoundDate(const QString& field, const QString& name, QWidget* parent = nullptr,
+                           TDataSource* source = nullptr);
+    // A drop-down that remembers the entries used most recently, at most maxItems of them.
+    TDBComboBox* BoundList(const QString& field, const QString& name, int maxItems, bool capitalize = false,
+                           QWidget* parent = nullptr, TDataSource* source = nullptr);
+
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showError(const QString& text);
