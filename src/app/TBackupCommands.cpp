@@ -18,6 +18,7 @@ TBackupCommands::TBackupCommands(TMainForm& main, std::unique_ptr<TdmFilters>& f
 void TBackupCommands::Install() {
     m_main.SetCommand(QStringLiteral("acBackup"), [this]() { Backup(); });
     m_main.SetCommand(QStringLiteral("acRestore"), [this]() { Restore(); });
+    m_main.RestoreDataset = [this](const QString& folder) { RestoreInto(folder); };
     InstallSilentBackup(m_main.Dataset(), m_main.Globals());
 }
 
@@ -37,6 +38,8 @@ void TBackupCommands::Backup() {
 void TBackupCommands::openFilters() {
     try {
         m_filters = std::make_unique<TdmFilters>(m_main.Globals());
+        if (!m_filters->MovedAside.isEmpty())
+            m_main.Messages().ShowWarning(m_filters->MovedAside);
     } catch (const EQvError& e) {
         TLog::Error(QStringLiteral("Saved filters are not available"), e.Message());
         m_main.Messages().ShowError(e.Message());
@@ -45,11 +48,16 @@ void TBackupCommands::openFilters() {
 
 void TBackupCommands::Restore() {
     TQVGlobals& g = m_main.Globals();
-    TSettings& s = g.Settings;
-    TUserMessages& messages = m_main.Messages();
     if (!g.DatasetOpen || !m_main.Dataset().CloseDataset())
         return;
-    g.CurrentDataset = g.LastDataset;
+    RestoreInto(g.LastDataset);
+}
+
+void TBackupCommands::RestoreInto(const QString& folder) {
+    TQVGlobals& g = m_main.Globals();
+    TSettings& s = g.Settings;
+    TUserMessages& messages = m_main.Messages();
+    g.CurrentDataset = folder;
     // The saved filters' database may be replaced: no connection of ours may hold it then.
     m_filters.reset();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class TMainForm;
@@ -17,6 +19,8 @@ public:
     void Install();
     void Backup();
     void Restore();
+    // Restores into a dataset that is not open (its data file was found damaged).
+    void RestoreInto(const QString& folder);
 
 private:
     void openFilters();

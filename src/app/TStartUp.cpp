@@ -43,6 +43,8 @@ int TStartUp::Run() {
     m_database = std::make_unique<TdmDatabase>();
     try {
         m_filters = std::make_unique<TdmFilters>(m_globals);
+        if (!m_filters->MovedAside.isEmpty())
+            m_messages.ShowWarning(m_filters->MovedAside);
     } catch (const EQvError& e) {
         // The program works without saved filters; windows then simply do not remember theirs.
         TLog::Error(QStringLiteral("Saved filters are not available"), e.Message());

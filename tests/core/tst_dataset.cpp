@@ -1,5 +1,6 @@
 #include "QvTest.h"
 
+#include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TIniFile.h"
@@ -9,6 +10,11 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmDatabase.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,8 +124,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("backedUp");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty folder") << QString() << false << true << false << QString();
-        QTest::newRow("data without record") << QString() << true << false << false
-                                             << QStringLiteral("The file QVData.ini is missing or invalid");
+        QTest::newRow("data without record, opened after the question")
+            << QString() << true << true << false << QString();
         QTest::newRow("record without version") << QStringLiteral("-") << true << true << false << QString();
         QTest::newRow("older minor") << QStringLiteral("1.4.2.0") << true << true << true << QString();
         QTest::newRow("older build") << QStringLiteral("1.5.3.0") << true << true << true << QString();
@@ -161,6 +167,121 @@ private Q_SLOTS:
             QCOMPARE(readRecord(folder), QStringLiteral("1.5.3.1"));
         else if (!record.isEmpty())
             QCOMPARE(readRecord(folder), record); // a refused dataset is left as it was
+    }
+
+    void dataWithoutRecordRefusedStaysAsItWas() {
+        m_messages.SetConfirmReply(false);
+        const QString folder = makeDataset(QStringLiteral("ds"), true, QString());
+        m_g.CurrentDataset = folder;
+        QVERIFY(!m_dataset->OpenDataset());
+        QCOMPARE(m_messages.Questions.size(), 1);
+        QVERIFY(m_messages.Questions.first().contains(QStringLiteral("QVDATA.INI")));
+        QVERIFY(m_messages.Errors.isEmpty());
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/QVDATA.INI")));
+    }
+
+    // The guard against datasets of later versions, with the version this program is built with.
+    void theGuardWorksWithTheBuiltInVersion() {
+        const TQVGlobals built;
+        QVERIFY2(built.ProgramVersionParts[0] >= 1, qPrintable(built.ProgramVersion));
+        m_g.ProgramVersion = built.ProgramVersion;
+        m_g.ProgramVersionParts = built.ProgramVersionParts;
+        const TVersion v = built.ProgramVersionParts;
+        const QString later = FormatVersion({v[0] + 1, 0, 0, 0});
+        m_g.CurrentDataset = makeDataset(QStringLiteral("later"), true, later);
+        QVERIFY(!m_dataset->OpenDataset());
+        QCOMPARE(m_messages.Errors.size(), 1);
+        QVERIFY(m_messages.Errors.first().contains(QStringLiteral("Dataset version: ") + later));
+        if (v[3] == 0)
+            QSKIP("built without a build number: there is no older version of the same release");
+        const QString folder =
+            makeDataset(QStringLiteral("older"), true, FormatVersion({v[0], v[1], v[2], v[3] - 1}));
+        m_g.CurrentDataset = folder;
+        QVERIFY(m_dataset->OpenDataset());
+        QCOMPARE(m_backups.size(), 1); // an older dataset is backed up before it changes
+        QCOMPARE(readRecord(folder), built.ProgramVersion);
+    }
+
+    // A data file that is empty or not a database is named, left as it was, and handed to the
+    // window that offers to rebuild or restore it; it never becomes a new, empty dataset.
+    void damagedDataFilesAreNamedAndKept_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("repairable");
+        QTest::newRow("empty") << QByteArray() << "the file is empty" << false;
+        QTest::newRow("another kind")
+            << QByteArray("PK\x03\x04 not a database at all") << "it is not a data file" << false;
+    }
+    void damagedDataFilesAreNamedAndKept() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        QFETCH(bool, repairable);
+        const QString folder = makeDataset(QStringLiteral("ds"), false, QStringLiteral("1.5.3.1"));
+        const QString file = TdmDatabase::DatabaseFileName(folder);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents);
+        }
+        QString told;
+        bool canRepair = true;
+        m_dataset->DamagedData = [&](const QString& where, const EQvDamagedData& damage) {
+            QCOMPARE(where, folder);
+            told = damage.Message();
+            canRepair = damage.Repairable();
+        };
+        m_g.CurrentDataset = folder;
+        QVERIFY(!m_dataset->OpenDataset());
+        QCOMPARE(told, QStringLiteral("The data file %1 is damaged (%2).").arg(file, reason));
+        QCOMPARE(canRepair, repairable);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), contents);
+        QVERIFY(!m_g.DatasetOpen);
+    }
+
+    // A dataset on a file system that cannot be written opens for looking, with a notice, and a
+    // save says why it cannot be made.
+    void aReadOnlyDatasetOpensForLooking() {
+        if (geteuid() != 0)
+            QSKIP("a read-only file system of its own needs root to mount");
+        const QString mount = makeFolder(QStringLiteral("ro"));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=8m"), QStringLiteral("tmpfs"), mount}) != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        auto unmount = qScopeGuard([&]() {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mount});
+        });
+        const QString folder = mount + QStringLiteral("/ds");
+        QDir().mkpath(folder);
+        m_g.CurrentDataset = folder;
+        QVERIFY(m_dataset->OpenDataset());
+        m_db->ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME) VALUES ('Adams')"));
+        QVERIFY(m_dataset->CloseDataset());
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), mount}),
+                 0);
+        m_messages = TRecordedMessages();
+        m_g.CurrentDataset = folder;
+        QVERIFY2(m_dataset->OpenDataset(), qPrintable(m_messages.Errors.join(QLatin1Char('|'))));
+        QVERIFY(m_db->IsReadOnly());
+        QCOMPARE(m_messages.Informations.size(), 1);
+        QVERIFY(m_messages.Informations.first().contains(QStringLiteral("is read-only")));
+        TTable people(*m_db, QStringLiteral("QVPeople"));
+        people.Open();
+        QCOMPARE(people.RecordCount(), 1);
+        people.Edit();
+        people[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("Baker"));
+        try {
+            people.Post();
+            QFAIL("a read-only dataset took a change");
+        } catch (const EQvError& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("read-only")), qPrintable(e.Message()));
+        }
+        people.Close();
+        QVERIFY(m_dataset->CloseDataset());
+        QVERIFY(m_messages.Errors.isEmpty());
     }
 
     void scriptsRunForOlderDatasets_data() {

@@ -155,6 +155,47 @@ private Q_SLOTS:
         QCOMPARE(again->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter (on)"));
     }
 
+    // A stored filter with a condition that no longer loads is never applied in part (that
+    // would select more than the user chose), and is not written back unless the user changes it.
+    void aFilterThatDoesNotLoadIsNotWidened_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("said");
+        const QByteArray head(
+            "{\"format\":\"QuorvelFilter\",\"version\":1,\"root\":{\"join\":\"and\",\"children\":["
+            "{\"field\":\"DESCR\",\"op\":\"contains\",\"values\":[\"i\"]},");
+        QTest::newRow("field gone") << head + "{\"field\":\"NOPE\",\"op\":\"equal\",\"values\":[1]}]}}"
+                                    << "a condition on \"NOPE\", which is not offered";
+        QTest::newRow("unknown operator")
+            << head + "{\"field\":\"VISITOR\",\"op\":\"sorta\",\"values\":[true]}]}}"
+            << "with an unknown operator";
+        QTest::newRow("missing value") << head + "{\"field\":\"VISITOR\",\"op\":\"equal\",\"values\":[]}]}}"
+                                       << "with a wrong number of values";
+        QTest::newRow("broken text") << QByteArray("{\"format\":\"QuorvelFilter\",\"root\":{\"jo")
+                                     << "is not in a form this program reads";
+    }
+    void aFilterThatDoesNotLoadIsNotWidened() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, said);
+        TdmFilters::SaveFilter(m_filters->Database(), QStringLiteral("StatusCodeSetup"), stored);
+        auto* codes = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(2));
+        QVERIFY(codes);
+        QCOMPARE(m_p->Messages.Warnings.size(), 1);
+        QVERIFY2(m_p->Messages.Warnings.first().contains(said), qPrintable(m_p->Messages.Warnings.first()));
+        QVERIFY(!codes->MainDataSet()->Filtered());
+        QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter"));
+        // The dialog opened and closed with OK, unchanged, writes nothing back.
+        qvtest::TModalWatcher watcher;
+        watcher.OnDialog = once([](QDialog* d) {
+            if (auto* dialog = qobject_cast<TTSFilterDialog*>(d))
+                dialog->btnOK->click();
+            else
+                d->reject();
+        });
+        codes->Filter();
+        QVERIFY(m_main->RememberManagers());
+        QCOMPARE(TdmFilters::LoadFilter(m_filters->Database(), QStringLiteral("StatusCodeSetup")), stored);
+    }
+
     void householdItemsAreNeverOffered() {
         auto* people = dynamic_cast<TdmPeople*>(m_p->Dataset->Module(QStringLiteral("TdmPeople")));
         QVERIFY(people);

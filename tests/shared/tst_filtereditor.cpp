@@ -311,10 +311,11 @@ private Q_SLOTS:
         TFilterControl c;
         BindFilterControl(c, &t);
         c.SetCriteria(N::MakeGroup(N::And, {cond("QTY", O::Equal, {3})}));
-        // Not criteria at all: logged and ignored, the editor keeps its conditions.
+        // Not criteria at all: said so, and the editor holds none (nothing else stands in for them).
         m_filters->SaveFilter(QStringLiteral("Broken"), QByteArray("not a filter"));
-        LoadFilterControl(&m_filters->Database(), QStringLiteral("Broken"), c);
-        QCOMPARE(c.FilterText(), QStringLiteral("QTY = 3"));
+        QCOMPARE(LoadFilterControl(&m_filters->Database(), QStringLiteral("Broken"), c),
+                 QStringLiteral("The saved filter is not in a form this program reads."));
+        QCOMPARE(c.FilterText(), QString());
         // A field that went away and a value of the wrong kind are left out; the rest loads.
         m_filters->SaveFilter(
             QStringLiteral("Older"),

@@ -114,6 +114,21 @@ void CreateOrUpgradeTable(TDatabase& db, const TTableSpec& spec) {
 }
 
 void TDataModule::CreateTables() {
-    for (const TTableSpec& spec : TableSpecs())
-        CreateOrUpgradeTable(m_db, spec);
+    for (const TTableSpec& spec : TableSpecs()) {
+        if (!m_db.IsReadOnly()) {
+            CreateOrUpgradeTable(m_db, spec);
+            continue;
+        }
+        // Looked at only: every table must be there as this program keeps it.
+        int major = 0, minor = 0;
+        bool current = m_db.ReadVersion(spec.Def.TableName, major, minor);
+        for (const TUpgradeStep& step : spec.Steps)
+            if (current && step.Applies && step.Applies(major, minor, m_db.ReadTableDef(spec.Def.TableName)))
+                current = false;
+        if (!current)
+            throw EQvError(
+                QStringLiteral("The dataset is read-only, and its table %1 must be made or brought up to "
+                               "date before this program can open it.")
+                    .arg(spec.Def.TableName));
+    }
 }

@@ -1,9 +1,11 @@
 #include "core/model/TDatabase.h"
 
 #include "core/model/EQvCancelled.h"
+#include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -64,12 +67,33 @@ bool TDatabase::IsOpen() const {
     return m_handle != nullptr;
 }
 
-void TDatabase::OpenFile(const QString& fileName) {
+void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
     Close();
+    const QFileInfo info(fileName);
+    if (info.exists()) {
+        // An empty file or one of another kind would otherwise quietly become a new database.
+        if (info.size() == 0)
+            throw EQvDamagedData(fileName, QCoreApplication::translate("TDatabase", "the file is empty"),
+                                 false);
+        if (!IsDatabaseFile(fileName))
+            throw EQvDamagedData(fileName, QCoreApplication::translate("TDatabase", "it is not a data file"),
+                                 false);
+    }
+    // A folder nobody may write to cannot hold the files a database keeps beside itself while
+    // it is read; the file is then read as it stands.
+    const bool frozen = readOnly && !QFileInfo(info.absolutePath()).isWritable();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(fileName);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (frozen) {
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            db.setDatabaseName(QUrl::fromLocalFile(fileName).toString() + QStringLiteral("?immutable=1"));
+        } else {
+            db.setDatabaseName(fileName);
+        }
+        db.setConnectOptions(options);
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
@@ -81,20 +105,36 @@ void TDatabase::OpenFile(const QString& fileName) {
             m_handle = *static_cast<sqlite3* const*>(h.data());
     }
     m_fileName = fileName;
+    m_readOnly = readOnly;
     try {
         exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
-        // Other program instances read while one writes; a crash never leaves half a write.
-        ScalarQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
-        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        // The first read of the file's own table list finds a damaged beginning of the file.
+        ScalarQuery(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        if (readOnly) {
+            if (ScalarQuery(
+                    QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+                    {metaTable})
+                    .toInt() == 0)
+                throw EQvError(
+                    QStringLiteral("The database %1 holds no tables of this program.").arg(fileName));
+        } else {
+            // Other program instances read while one writes; a crash never leaves half a write.
+            ScalarQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+            exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
         // Walks in an index's order read the rows from all over the file: a register of tens of
         // thousands of people stays in memory (32 MB at most) instead of being read again.
         exec(QStringLiteral("PRAGMA cache_size = -32768"));
-        exec(QStringLiteral(
-                 "CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, major INTEGER, "
-                 "minor INTEGER, fields TEXT, indexes TEXT)")
-                 .arg(metaTable));
-    } catch (...) {
+        if (!readOnly)
+            exec(QStringLiteral(
+                     "CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, major INTEGER, "
+                     "minor INTEGER, fields TEXT, indexes TEXT)")
+                     .arg(metaTable));
+    } catch (const EQvError& e) {
+        const int code = m_handle ? sqlite3_errcode(m_handle) & 0xFF : 0;
         Close();
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            throw EQvDamagedData(fileName, e.Message(), code == SQLITE_CORRUPT);
         throw;
     }
 }
@@ -115,11 +155,21 @@ void TDatabase::Close() {
     }
     m_handle = nullptr;
     m_depth = 0;
+    m_readOnly = false;
     m_fileName.clear();
 }
 
 QString TDatabase::ErrorText(const QString& what, const QString& driverText, int nativeCode) {
     const int primary = nativeCode & 0xFF;
+    if (primary == SQLITE_READONLY)
+        return QStringLiteral("%1: the dataset is read-only; nothing can be changed in it.").arg(what);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return QStringLiteral(
+                   "%1: the data file is damaged (%2). Nothing was changed; rebuild the data files "
+                   "(File > Rebuild Data Files) or restore a backup.")
+            .arg(what, driverText);
+    if (primary == SQLITE_FULL)
+        return QStringLiteral("%1: the disk is full. Nothing was changed.").arg(what);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return QStringLiteral("%1: the data is in use by another program or user and stayed locked. "
                               "Nothing was changed; please try again in a moment.")
@@ -726,4 +776,20 @@ QVector<TDatabase::TTableVersion> TDatabase::ReadFileTableVersions(const QString
          db.Rows(QStringLiteral("SELECT name, major, minor FROM %1 ORDER BY name").arg(metaTable)))
         tables.append({row.value(0), row.value(1).toInt(), row.value(2).toInt()});
     return tables;
+}
+
+QString TDatabase::RepairFile(const QString& file) {
+    try {
+        TFileConnection db(file, SQLITE_OPEN_READWRITE);
+        // Damaged indexes are made again from the rows; damaged rows are beyond a rebuild.
+        char* error = nullptr;
+        if (sqlite3_exec(db.Handle(), "REINDEX", nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(error);
+            sqlite3_free(error);
+            return text;
+        }
+    } catch (const EQvError& e) {
+        return e.Message();
+    }
+    return CheckFileIntegrity(file);
 }

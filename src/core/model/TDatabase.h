@@ -26,8 +26,14 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    // Opens (creating when missing) the database file. Throws EQvError.
-    void OpenFile(const QString& fileName);
+    // Opens (creating when missing) the database file. Throws EQvError, and EQvDamagedData when
+    // the file is not a usable database. Read-only: for looking only (a file or folder this
+    // user may not write); nothing is created or changed in it.
+    void OpenFile(const QString& fileName, bool readOnly = false);
+    bool IsReadOnly() const { return m_readOnly; }
+    // Rebuilds the indexes of a damaged file and checks it again; empty when it is sound now,
+    // else what is still wrong.
+    static QString RepairFile(const QString& file);
     void Close();
     bool IsOpen() const;
     QString FileName() const { return m_fileName; }
@@ -128,6 +134,7 @@ private:
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_dataVersion = nullptr;
     bool m_flush = true;
+    bool m_readOnly = false;
     int m_depth = 0;
     QHash<QString, std::shared_ptr<quint64>> m_changes;
     quint64 m_sqlChanges = 0;

@@ -1,5 +1,6 @@
 #include "core/model/TQVDataset.h"
 
+#include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TIniFile.h"
@@ -10,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <QFileInfo>
+#include <optional>
 
 TQVDataset::TQVDataset(TQVGlobals& globals, TUserMessages& messages, TdmDatabase& database)
     : m_g(globals), m_messages(messages), m_db(database) {}
@@ -46,8 +49,11 @@ void TQVDataset::freeModules() {
 bool TQVDataset::OpenDataset() {
     const QString folder = m_g.CurrentDataset;
     bool opened = false;
+    std::optional<EQvDamagedData> damaged;
     try {
         opened = openSteps(folder);
+    } catch (const EQvDamagedData& e) {
+        damaged = e;
     } catch (const EQvError& e) {
         m_messages.ShowError(e.Message());
     }
@@ -59,6 +65,13 @@ bool TQVDataset::OpenDataset() {
         m_g.DatasetOpen = false;
         if (DatasetChanged)
             DatasetChanged();
+        // Nothing was changed in a damaged file; the user may rebuild it or restore a backup.
+        if (damaged) {
+            if (DamagedData)
+                DamagedData(folder, *damaged);
+            else
+                m_messages.ShowError(damaged->Message());
+        }
         return false;
     }
     m_g.DatasetOpen = true;
@@ -98,7 +111,16 @@ bool TQVDataset::CheckDatasetVersion() {
     bool accepted = false;
     bool older = false;
     if (d[0] == 0) {
-        accepted = hasRecord || !hasData;
+        // Data without the record of the version that last opened it (the record was lost or
+        // not copied): the user may open it all the same, and the record is written anew.
+        accepted =
+            hasRecord || !hasData ||
+            m_messages.Confirm(QStringLiteral("The dataset in %1 holds data, but its file QVDATA.INI, which "
+                                              "records the program version that last opened it, is missing "
+                                              "or invalid.\nOpen it anyway?")
+                                   .arg(folder));
+        if (!accepted)
+            return false;
     } else if (d[0] < p[0]) {
         accepted = older = true;
     } else if (d[0] > p[0]) {
@@ -148,15 +170,27 @@ void TQVDataset::runScript(const QString& name) {
 
 void TQVDataset::CreateDataModules() {
     const TVersion d = m_g.DatasetVersion;
-    if (d[0] == 1 && d[1] < 4)
+    if (d[0] == 1 && d[1] < 4 && !m_db.IsReadOnly())
         runScript(QStringLiteral("UpgradeTables.sql"));
     for (const TModuleFactory& factory : ModuleFactories) {
         m_modules.push_back(factory(m_db, m_g));
+        if (m_db.IsReadOnly()) {
+            m_modules.back()->CreateTables(); // checks only
+            continue;
+        }
         // Two workstations opening a new dataset at once: the second waits and then finds the
         // tables made, instead of making them again.
         TTransaction tx(m_db);
         m_modules.back()->CreateTables();
         tx.Commit();
+    }
+    if (m_db.IsReadOnly()) {
+        LoadDatasetSettings(m_g, m_messages);
+        m_messages.ShowInformation(
+            QStringLiteral("The dataset in %1 is read-only: its records can be looked at, "
+                           "but nothing can be changed or added.")
+                .arg(m_g.CurrentDataset));
+        return;
     }
     // Compared as text, as the record has always been compared.
     if (FormatVersion3(d) < QStringLiteral("1.5.0"))
@@ -181,13 +215,14 @@ void TQVDataset::CreateDataModules() {
 bool TQVDataset::CloseDataset() {
     if (RememberAndCloseManagers && !RememberAndCloseManagers())
         return false;
+    const bool readOnly = m_db.IsReadOnly();
     if (m_db.IsOpen()) {
         freeModules();
         m_db.Close();
     }
     m_g.LastDataset = m_g.CurrentDataset;
     SaveSettings(m_g, m_messages);
-    if (!m_g.CurrentDataset.isEmpty())
+    if (!m_g.CurrentDataset.isEmpty() && !readOnly)
         SaveDatasetSettings(m_g, m_messages);
     m_g.DatasetOpen = false;
     m_g.CurrentDataset.clear();

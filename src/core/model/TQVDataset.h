@@ -10,6 +10,7 @@
 
 class TQVGlobals;
 class TUserMessages;
+class EQvDamagedData;
 class TdmDatabase;
 
 // The life of a dataset: opening (users, login, database, version check, modules), closing,
@@ -31,6 +32,8 @@ public:
     std::function<bool()> RememberAndCloseManagers; // false: a window kept a record it could not save
     std::function<void()> ReopenManagers;
     std::function<void()> DatasetChanged; // the main window updates itself
+    // The dataset's data file is damaged: the window offers to rebuild it or to restore a backup.
+    std::function<void(const QString& folder, const EQvDamagedData& damage)> DamagedData;
 
     bool OpenDataset();
     // False when a manager window could not be closed; the dataset then stays open.

@@ -15,7 +15,12 @@ QString TdmDatabase::DatabaseFileName(const QString& folder) {
 }
 
 void TdmDatabase::OpenDataset(const QString& folder) {
-    OpenFile(DatabaseFileName(folder));
+    const QString file = DatabaseFileName(folder);
+    // A dataset this user may read but not change (a copy on a read-only share, a folder of
+    // another user) is opened for looking only.
+    const bool readOnly =
+        QFileInfo::exists(file) && (!QFileInfo(file).isWritable() || !QFileInfo(folder).isWritable());
+    OpenFile(file, readOnly);
     m_folder = folder;
 }
 

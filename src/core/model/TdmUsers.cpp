@@ -94,6 +94,10 @@ void TdmUsers::moveFromOlderLocations() {
 }
 
 void TdmUsers::CreateTables() {
+    if (m_db.IsReadOnly()) {
+        TDataModule::CreateTables();
+        return;
+    }
     if (!m_db.TableExists(QLatin1String(TableName)))
         moveFromOlderLocations();
     const bool isNew = !m_db.TableExists(QLatin1String(TableName));

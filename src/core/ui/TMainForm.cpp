@@ -1,5 +1,6 @@
 #include "core/ui/TMainForm.h"
 
+#include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVDataset.h"
@@ -31,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -73,6 +75,9 @@ TMainForm::TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& d
     m_dataset.RememberAndCloseManagers = [this]() { return RememberManagers(); };
     m_dataset.ReopenManagers = [this]() { ReopenManagers(); };
     m_dataset.DatasetChanged = [this]() { UpdateMainMenus(); };
+    m_dataset.DamagedData = [this](const QString& folder, const EQvDamagedData& damage) {
+        damagedData(folder, damage);
+    };
     UpdateMainMenus();
 }
 
@@ -84,6 +89,7 @@ TMainForm::~TMainForm() {
     m_dataset.RememberAndCloseManagers = nullptr;
     m_dataset.ReopenManagers = nullptr;
     m_dataset.DatasetChanged = nullptr;
+    m_dataset.DamagedData = nullptr;
 }
 
 QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& caption,
@@ -317,6 +323,34 @@ void TMainForm::createStatusBar() {
     statusBar()->addWidget(button);
     statusBar()->addWidget(m_statusText, 1);
     statusBar()->addPermanentWidget(new QLabel(this));
+}
+
+void TMainForm::damagedData(const QString& folder, const EQvDamagedData& damage) {
+    QMessageBox box(QMessageBox::Critical, m_globals.ProgramTitle,
+                    damage.Message() + QLatin1Char('\n') + tr("Nothing was changed in it."),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(
+        damage.Repairable()
+            ? tr("Rebuild tries to mend the file; Restore brings back a backup of the dataset.")
+            : tr("A file like this cannot be mended; Restore brings back a backup of the dataset."));
+    QPushButton* rebuild =
+        damage.Repairable() ? box.addButton(tr("Re&build"), QMessageBox::AcceptRole) : nullptr;
+    QPushButton* restore = box.addButton(tr("&Restore..."), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    if (rebuild && box.clickedButton() == rebuild) {
+        const QString problems = TDatabase::RepairFile(damage.File());
+        if (!problems.isEmpty()) {
+            m_messages.ShowError(tr("The data file %1 could not be rebuilt:\n%2\nRestore it from a backup.")
+                                     .arg(damage.File(), problems));
+            return;
+        }
+        m_globals.CurrentDataset = folder;
+        m_dataset.OpenDataset();
+    } else if (box.clickedButton() == restore && RestoreDataset) {
+        RestoreDataset(folder);
+    }
+    UpdateMainMenus();
 }
 
 void TMainForm::saveSettingsNow() {

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 
+class EQvDamagedData;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -65,6 +66,9 @@ public:
     std::function<TDatabase*()> FiltersDatabase; // the saved-filters database, when there is one
     std::function<bool()> PrepareSampleDataset;  // makes the sample congregation when it is not there yet
 
+    // Restores a backup into the dataset folder given, whose data file was found damaged.
+    std::function<void(const QString& folder)> RestoreDataset;
+
     // The Selection Lists dialog, shown modally over the window given.
     std::function<void(QWidget*)> SelectionListsDialog;
 
@@ -106,6 +110,8 @@ private:
     void fillWindowMenu();
     void openUrl(const QString& url);
     void saveSettingsNow();
+    // A dataset whose data file is damaged: rebuild it, restore a backup, or leave it.
+    void damagedData(const QString& folder, const EQvDamagedData& damage);
 
     TQVGlobals& m_globals;
     TUserMessages& m_messages;

@@ -31,6 +31,7 @@ TLibraryReportForm::TLibraryReportForm(TQVGlobals& globals, TUserMessages& messa
     gbFilter = new TReportFilterBox(QStringLiteral("Library Filter"), m_items.get(), filters,
                                     QStringLiteral("LibraryReport"), this);
     FilterControl = gbFilter->Editor();
+    gbFilter->TellLoadProblem(m_messages);
     layout->addWidget(gbFilter, 1);
 
     auto* format = new QGroupBox(QStringLiteral("Format"), this);

@@ -48,6 +48,7 @@ TEmailListForm::TEmailListForm(TQVGlobals& globals, TUserMessages& messages, con
         new TReportFilterBox(tr("People Filter"), m_people.get(), filters, QStringLiteral("EmailList"), this);
     gbFilter->RemoveHouseholdItems();
     FilterControl = gbFilter->Editor();
+    gbFilter->TellLoadProblem(m_messages);
     layout->addWidget(gbFilter, 1);
 
     auto* format = new QGroupBox(tr("Format"), this);

@@ -86,20 +86,24 @@ void RemoveHouseholdItems(TFilterControl& control) {
         RemoveFilterItem(control, QLatin1String(caption));
 }
 
-void LoadFilterControl(TDatabase* filters, const QString& name, TFilterControl& control) {
+QString LoadFilterControl(TDatabase* filters, const QString& name, TFilterControl& control) {
     if (!filters)
-        return;
+        return QString();
     const QByteArray data = TdmFilters::LoadFilter(*filters, name);
     if (data.isEmpty())
-        return;
+        return QString();
+    QString problem;
     try {
         QStringList skipped;
         control.LoadFromStream(data, &skipped);
-        for (const QString& s : std::as_const(skipped))
-            TLog::Message(QStringLiteral("Saved filter \"%1\": left out %2").arg(name, s));
+        problem = skipped.join(QStringLiteral("; "));
     } catch (const EQvError& e) {
-        TLog::Error(QStringLiteral("Saved filter \"%1\" could not be loaded").arg(name), e.Message());
+        control.Clear();
+        problem = e.Message();
     }
+    if (!problem.isEmpty())
+        TLog::Error(QStringLiteral("Saved filter \"%1\" could not be loaded completely").arg(name), problem);
+    return problem;
 }
 
 void SaveFilterControl(TDatabase* filters, const QString& name, const TFilterControl& control) {

@@ -21,9 +21,11 @@ void BuildFilterItems(TFilterControl& control);
 void RemoveFilterItem(TFilterControl& control, const QString& caption);
 // The household fields a people table shows are not offered: people windows filter people.
 void RemoveHouseholdItems(TFilterControl& control);
-// Loads the criteria saved under the name. Criteria that cannot be loaded are written to the
-// log and otherwise ignored; the editor keeps what it had.
-void LoadFilterControl(TDatabase* filters, const QString& name, TFilterControl& control);
+// Loads the criteria saved under the name. Returns what could not be loaded (a condition on a
+// field that is gone, an unknown operator, a value that does not fit, text that is no saved
+// filter at all), empty when everything loaded. The editor then holds what did load, for the
+// user to see and correct; nothing is applied and nothing is written back by this.
+QString LoadFilterControl(TDatabase* filters, const QString& name, TFilterControl& control);
 // Saves the criteria under the name (the empty criteria too). Throws EQvError.
 void SaveFilterControl(TDatabase* filters, const QString& name, const TFilterControl& control);
 

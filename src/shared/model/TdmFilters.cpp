@@ -1,12 +1,15 @@
 #include "shared/model/TdmFilters.h"
 
+#include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TSGlobal.h"
+#include "core/model/TSLog.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableCopy.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,7 +53,24 @@ TdmFilters::TdmFilters(TQVGlobals& g) : m_db(QStringLiteral("QVFilters")) {
     const QString appFile = FiltersFile(g.AppDataFolder);
     if (g.AppDataFolder.isEmpty())
         throw EQvError(QStringLiteral("The application data folder is not set"));
-    m_db.OpenFile(appFile);
+    try {
+        m_db.OpenFile(appFile);
+    } catch (const EQvDamagedData& damage) {
+        // Saved filters are worth less than the data, but a damaged file is kept for whoever can
+        // mend it; the program goes on with a new, empty one.
+        const QString kept = appFile + QStringLiteral(".damaged-") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        if (!QFile::rename(appFile, kept))
+            throw;
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::rename(appFile + suffix, kept + suffix);
+        m_db.OpenFile(appFile);
+        MovedAside =
+            QStringLiteral("The saved filters file %1 was damaged (%2). It was kept as %3, and a new, "
+                           "empty one was made.")
+                .arg(appFile, damage.Reason(), kept);
+        TLog::Error(QStringLiteral("Saved filters damaged"), MovedAside);
+    }
     if (!g.ProgramFolder.isEmpty() && QFileInfo::exists(programFile) &&
         !SameFolder(g.ProgramFolder, g.AppDataFolder)) {
         {

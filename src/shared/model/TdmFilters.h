@@ -22,6 +22,9 @@ public:
     ~TdmFilters();
 
     TDatabase& Database() { return m_db; }
+    // Set when the file was found damaged, kept under another name and made anew: what to tell
+    // the user.
+    QString MovedAside;
     static QVector<TTableSpec> TableSpecs();
     static TTableDef FiltersTableDef();
 

@@ -2,6 +2,7 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TSLog.h"
+#include "core/model/TUserMessages.h"
 #include "shared/model/FilterOperations.h"
 #include "shared/model/TFilterControl.h"
 #include "shared/ui/TFilterEditor.h"
@@ -16,11 +17,19 @@ TReportFilterBox::TReportFilterBox(const QString& title, TTable* table, TDatabas
     m_editor->setObjectName(QStringLiteral("FilterControl"));
     layout->addWidget(m_editor);
     BindFilterControl(*m_editor->Control(), table);
-    LoadFilterControl(m_filters, m_filterName, *m_editor->Control());
+    const QString problem = LoadFilterControl(m_filters, m_filterName, *m_editor->Control());
     m_editor->Rebuild();
+    if (!problem.isEmpty()) {
+        // The box shows what did load; the stored filter stays until the user changes it.
+        m_keepStored = true;
+        LoadProblem = problem;
+    }
+    connect(m_editor->Control(), &TFilterControl::CriteriaChanged, this, [this]() { m_keepStored = false; });
 }
 
 TReportFilterBox::~TReportFilterBox() {
+    if (m_keepStored)
+        return;
     try {
         SaveFilterControl(m_filters, m_filterName, *m_editor->Control());
     } catch (const EQvError& e) {
@@ -36,4 +45,11 @@ void TReportFilterBox::RemoveHouseholdItems() {
 
 void TReportFilterBox::ApplyFilter() {
     m_editor->Control()->ApplyFilter();
+}
+
+void TReportFilterBox::TellLoadProblem(TUserMessages& messages) const {
+    if (!LoadProblem.isEmpty())
+        messages.ShowWarning(tr("The saved filter of this report could not be loaded completely: %1.\nThe "
+                                "conditions that loaded are shown; check them before you print.")
+                                 .arg(LoadProblem));
 }

@@ -31,6 +31,11 @@ TTSFilterDialog::TTSFilterDialog(TDatabase* filters, TUserMessages& messages, QW
     connect(btnOK, &QPushButton::clicked, this, [this]() { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(114); });
+    // A change by the user makes the conditions theirs again, to be saved.
+    connect(FilterControl->Control(), &TFilterControl::CriteriaChanged, this, [this]() {
+        if (!m_loading)
+            m_keepStored = false;
+    });
     // Wider than a plain list of conditions would need: field, condition and up to two
     // values sit side by side.
     resize(620, 360);
@@ -50,7 +55,20 @@ void TTSFilterDialog::RemoveHouseholdItems() {
 
 void TTSFilterDialog::LoadNamedFilter(const QString& name) {
     m_filterName = name;
-    LoadFilterControl(m_filters, name, *FilterControl->Control());
+    m_loading = true;
+    const QString problem = LoadFilterControl(m_filters, name, *FilterControl->Control());
+    FilterControl->Rebuild();
+    m_loading = false;
+    m_keepStored = !problem.isEmpty();
+    if (m_keepStored) {
+        // What remains of the conditions would select more than the user chose: nothing is
+        // applied, and the stored filter stays as it is until the user changes and saves it.
+        m_messages.ShowWarning(
+            tr("The saved filter of this window could not be loaded completely: %1.\n"
+               "No filter is applied. Open Filter to check the conditions and save them again.")
+                .arg(problem));
+        return;
+    }
     FilterControlApplyFilter();
 }
 
@@ -60,7 +78,7 @@ bool TTSFilterDialog::Execute() {
 
 void TTSFilterDialog::btnOKClick() {
     try {
-        if (!m_filterName.isEmpty())
+        if (!m_filterName.isEmpty() && !m_keepStored)
             SaveFilterControl(m_filters, m_filterName, *FilterControl->Control());
         FilterControlApplyFilter();
     } catch (const EQvError& e) {

@@ -37,4 +37,6 @@ private:
     TDatabase* m_filters;
     TUserMessages& m_messages;
     QString m_filterName;
+    bool m_keepStored = false; // the stored filter did not load whole and was not changed since
+    bool m_loading = false;
 };
