@@ -105,8 +105,8 @@ int main(int argc, char* argv[]) {
     const double nameMs = ms(timer);
     table.AtMost(QStringLiteral("open QVPeople on NAME (%1 rows)").arg(people), nameMs, QStringLiteral("ms"),
                  100,
-                 rawIds(db, "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE "
-                            "NOCASE, rowid"));
+                 rawIds(db, "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE "
+                            "QVNOCASE, rowid"));
 
     TTable posted(db, QStringLiteral("QVCOP"));
     timer.restart();

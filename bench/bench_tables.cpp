@@ -118,7 +118,7 @@ int main(int argc, char* argv[]) {
     const double openMs = ms(timer);
     const double rawOpen =
         rawMs(db.Handle(),
-              "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE NOCASE, rowid");
+              "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE QVNOCASE, rowid");
     table.AtMost(QStringLiteral("open with index (200,000 rows)"), openMs, QStringLiteral("ms"), 100,
                  QStringLiteral("%1 ms").arg(rawOpen, 0, 'f', 1));
 
@@ -188,8 +188,8 @@ int main(int argc, char* argv[]) {
                  QStringLiteral("x"), 2.0001);
     const double nameWalk = walkAll(t);
     const double rawNameWalk =
-        rawMs(db.Handle(), "SELECT rowid, * FROM QVPeople ORDER BY LASTNAME COLLATE NOCASE, "
-                           "FIRSTNAME COLLATE NOCASE, rowid");
+        rawMs(db.Handle(), "SELECT rowid, * FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, "
+                           "FIRSTNAME COLLATE QVNOCASE, rowid");
     table.AtMost(QStringLiteral("walk in name order against the plain SQL walk"), nameWalk / rawNameWalk,
                  QStringLiteral("x"), 2.0001,
                  QStringLiteral("%1 vs %2 rows/s")

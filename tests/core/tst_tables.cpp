@@ -1,14 +1,18 @@
 #include "QvTest.h"
 
 #include "core/model/EQvError.h"
+#include "core/model/TCollation.h"
 #include "core/model/TDataModule.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 // The table layer: definitions, versions and alters, the cursor, rules, several objects on
 // one table, other processes, and the grid model.
@@ -384,6 +388,124 @@ private Q_SLOTS:
         QCOMPARE(t.RecordCount(), 3);
     }
 
+    void compareWithoutCase_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("ascii case") << QStringLiteral("smith") << QStringLiteral("SMITH") << 0;
+        QTest::newRow("accented case") << QStringLiteral("Zoë") << QStringLiteral("ZOË") << 0;
+        QTest::newRow("cyrillic case") << QStringLiteral("Ольга") << QStringLiteral("ОЛЬГА") << 0;
+        QTest::newRow("accent after plain") << QStringLiteral("Zoe") << QStringLiteral("Zoë") << -1;
+        QTest::newRow("accent sorts with its letter")
+            << QStringLiteral("Élise") << QStringLiteral("Emma") << -1;
+        QTest::newRow("accent before the next letter")
+            << QStringLiteral("Élise") << QStringLiteral("Fay") << -1;
+        QTest::newRow("stroke letter") << QStringLiteral("Øster") << QStringLiteral("Peters") << -1;
+        QTest::newRow("prefix") << QStringLiteral("Ann") << QStringLiteral("anna") << -1;
+        QTest::newRow("decomposed equals precomposed first")
+            << QStringLiteral("Zoe\u0308x") << QStringLiteral("Zoëy") << -1;
+    }
+    // The comparison behind case-insensitive orders: every letter, not only A-Z; and the same
+    // answer from the database's side (UTF-8) as from the program's.
+    void compareWithoutCase() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const QByteArray x = a.toUtf8(), y = b.toUtf8();
+        QCOMPARE(TCollation::Compare(a, b), order);
+        QCOMPARE(TCollation::Compare(b, a), -order);
+        QCOMPARE(TCollation::CompareUtf8(x.constData(), x.size(), y.constData(), y.size()), order);
+        QCOMPARE(TCollation::CompareUtf8(y.constData(), y.size(), x.constData(), x.size()), -order);
+    }
+
+    // Orders, Find, ranges and filters treat accented capitals as their small letters, and an
+    // index made by an older version (A-Z only) is made again when the file is opened.
+    void accentedNamesOrderedAndFound() {
+        m_db->ExecQuery(QStringLiteral("DROP INDEX %1")
+                            .arg(TDatabase::QuoteName(
+                                m_db->IndexSqlName(QStringLiteral("QVPeople"), peopleDef().Indexes.at(1)))));
+        m_db->ExecQuery(
+            QStringLiteral("CREATE INDEX %1 ON QVPeople (LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE NOCASE)")
+                .arg(TDatabase::QuoteName(
+                    m_db->IndexSqlName(QStringLiteral("QVPeople"), peopleDef().Indexes.at(1)))));
+        const QString file = m_db->FileName();
+        m_db = std::make_unique<TDatabase>(QStringLiteral("reopened%1").arg(m_run));
+        m_db->OpenFile(file);
+        QCOMPARE(m_db->ScalarQuery(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' "
+                                                  "AND sql LIKE '%QVNOCASE%'"))
+                     .toInt(),
+                 1);
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.Open();
+        for (const char* n : {"ZOË", "Emma", "Élise", "zoe", "Fay", "Ádám", "Zach"})
+            addPerson(t, QString::fromUtf8(n), QString::fromUtf8(n));
+        t.SetIndexName(QStringLiteral("NAME"));
+        QCOMPARE(walk(t), QStringList({QStringLiteral("Ádám"), QStringLiteral("Élise"),
+                                       QStringLiteral("Emma"), QStringLiteral("Fay"), QStringLiteral("Zach"),
+                                       QStringLiteral("zoe"), QStringLiteral("ZOË")}));
+        QVERIFY(t.FindKey({QStringLiteral("zoë"), QStringLiteral("zoë")}));
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("ZOË"));
+        t.FindNearest({QStringLiteral("eb")});
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("Élise"));
+        t.First();
+        QVERIFY(t.Locate(QStringLiteral("LASTNAME"), {QStringLiteral("zoë")}, TTable::loCaseInsensitive));
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("ZOË"));
+        t.First();
+        QVERIFY(t.Locate(QStringLiteral("LASTNAME"), {QStringLiteral("él")},
+                         TTable::TLocateOptions(TTable::loCaseInsensitive | TTable::loPartialKey)));
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("Élise"));
+        t.SetRange({QStringLiteral("zoë")}, {QStringLiteral("ZOË")});
+        QCOMPARE(walk(t), QStringList{QStringLiteral("ZOË")});
+        t.CancelRange();
+        TTableFilter f;
+        f.Root = TFilterNode::MakeCondition(QStringLiteral("LASTNAME"), TFilterOperator::Like,
+                                            {QStringLiteral("zo*")});
+        t.SetFilter(f);
+        QCOMPARE(walk(t), QStringList({QStringLiteral("zoe"), QStringLiteral("ZOË")}));
+        f.Root = TFilterNode::MakeCondition(QStringLiteral("LASTNAME"), TFilterOperator::Equal,
+                                            {QStringLiteral("ádÁm")});
+        t.SetFilter(f);
+        QCOMPARE(walk(t), QStringList{QStringLiteral("Ádám")});
+    }
+
+    // A new database file is its owner's alone, or the group's too in a folder shared by a
+    // group; the files kept beside it while it is open follow.
+    void newDatabaseFilesArePrivate() {
+        auto mode = [](const QString& file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(m_db->FileName()), 0600);
+        QCOMPARE(mode(m_db->FileName() + QStringLiteral("-wal")), 0600);
+        const QString shared = m_dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+        TDatabase db(QStringLiteral("shared%1").arg(m_run));
+        db.OpenFile(shared + QStringLiteral("/QVData.db"));
+        QCOMPARE(mode(db.FileName()), 0660);
+        // A file that could not become a database is not left behind empty.
+        TDatabase none(QStringLiteral("none%1").arg(m_run));
+        const QString inMissingFolder = m_dir.filePath(QStringLiteral("missing/QVData.db"));
+        QVERIFY_THROWS_EXCEPTION(EQvError, none.OpenFile(inMissingFolder));
+        QVERIFY(!QFile::exists(inMissingFolder));
+    }
+
+    // Shortly after a save, when nothing else is going on, the main file alone holds it.
+    void mainFileIsCurrentAfterIdle() {
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.Open();
+        t.SetIndexName(QStringLiteral("NAME"));
+        addPerson(t, QStringLiteral("Adams"), QStringLiteral("a"));
+        t.First(); // a walk that still reads
+        QTest::qWait(1000);
+        const QString copy = m_dir.filePath(QStringLiteral("copy%1.db").arg(m_run));
+        QVERIFY(QFile::copy(m_db->FileName(), copy));
+        TDatabase other(QStringLiteral("copy%1").arg(m_run));
+        other.OpenFile(copy, true);
+        QCOMPARE(other.ScalarQuery(QStringLiteral("SELECT LASTNAME FROM QVPeople")).toString(),
+                 QStringLiteral("Adams"));
+    }
+
     void hooksRunInOrderAndRulesCanRefuse() {
         TTable t(*m_db, QStringLiteral("QVPeople"));
         QStringList log;
@@ -538,18 +660,26 @@ private Q_SLOTS:
     }
 
     void anotherProcessSeesCommittedRowsAndLocksAreReported() {
-        const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        if (sqlite.isEmpty())
-            QSKIP("the sqlite3 command is not installed");
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
         TTable t(*m_db, QStringLiteral("QVPeople"));
         t.Open();
         addPerson(t, QStringLiteral("Adams"), QStringLiteral("a"));
+        // Another program writing to the file: it needs a comparison of the name the indexes use.
         QProcess p;
-        p.start(sqlite,
-                {m_db->FileName(),
-                 QStringLiteral("INSERT INTO QVPeople (LASTNAME, FIRSTNAME) VALUES ('Baker', 'b');")});
+        p.start(python,
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     "import sqlite3, sys\n"
+                     "c = sqlite3.connect(sys.argv[1])\n"
+                     "c.create_collation('QVNOCASE', lambda a, b: (a.lower() > b.lower()) - "
+                     "(a.lower() < b.lower()))\n"
+                     "c.execute(\"INSERT INTO QVPeople (LASTNAME, FIRSTNAME) VALUES ('Baker', 'b')\")\n"
+                     "c.commit()\n"),
+                 m_db->FileName()});
         QVERIFY(p.waitForFinished());
-        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         t.First(); // looks for changes made elsewhere
         QCOMPARE(t.RecordCount(), 2);
 

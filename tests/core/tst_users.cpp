@@ -5,6 +5,10 @@
 #include "core/model/TdmDatabase.h"
 #include "core/model/TdmUsers.h"
 
+#include <QElapsedTimer>
+
+#include <limits>
+
 // Program users: the first administrator, protected passwords, logins, the older layout and
 // the older locations of the table.
 class TestUsers : public QObject {
@@ -89,6 +93,28 @@ private Q_SLOTS:
         m_g.CurrentUserId = 0;
         QCOMPARE(users.Login(name, password), accepted);
         QCOMPARE(m_g.CurrentUserId, accepted ? 1 : 0);
+    }
+
+    // A refusal for an unknown name does the same password check as one for a wrong password,
+    // so the time it takes does not tell which names exist.
+    void unknownUserTakesAsLongAsWrongPassword() {
+        TdmUsers users(*m_db, m_g);
+        auto fastest = [&](const QString& name) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                if (users.Login(name, QStringLiteral("wrong")))
+                    return qint64(-1);
+                best = qMin(best, timer.nsecsElapsed());
+            }
+            return best;
+        };
+        const qint64 known = fastest(QStringLiteral("ADMIN"));
+        const qint64 unknown = fastest(QStringLiteral("NOBODY"));
+        QVERIFY(known > 0 && unknown > 0);
+        QVERIFY2(unknown * 2 > known,
+                 qPrintable(QStringLiteral("%1 ns against %2 ns").arg(unknown).arg(known)));
     }
 
     void changedPasswordIsProtectedAndHintGoes() {

@@ -3,6 +3,7 @@
 #include "core/model/EQvCancelled.h"
 #include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
+#include "core/model/TCollation.h"
 #include "core/model/TTable.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,12 @@
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -67,10 +74,50 @@ bool TDatabase::IsOpen() const {
     return m_handle != nullptr;
 }
 
+namespace {
+
+// A new database file is made by the program itself, readable by its owner only, or also by the
+// group when the dataset folder is shared by a group (its set-group-ID bit is on). The files the
+// database keeps beside itself while open take the same permissions. A file that stays empty
+// because the database could not be opened is taken away again.
+class TNewDatabaseFile {
+public:
+    explicit TNewDatabaseFile(const QString& fileName) : m_fileName(fileName) {
+        const QByteArray path = QFile::encodeName(fileName);
+        struct stat folder {};
+        const bool groupShared =
+            ::stat(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), &folder) == 0 &&
+            (folder.st_mode & S_ISGID);
+        const int fd =
+            ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, groupShared ? 0660 : 0600);
+        if (fd >= 0) {
+            if (groupShared)
+                ::fchmod(fd, 0660); // the umask may have taken the group's write away
+            ::close(fd);
+            m_created = true;
+        }
+    }
+    ~TNewDatabaseFile() {
+        if (m_created && QFileInfo(m_fileName).size() == 0)
+            QFile::remove(m_fileName);
+    }
+    void Keep() { m_created = false; }
+
+private:
+    QString m_fileName;
+    bool m_created = false;
+};
+
+} // namespace
+
 void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
     Close();
     const QFileInfo info(fileName);
-    if (info.exists()) {
+    const bool existed = info.exists();
+    std::optional<TNewDatabaseFile> newFile;
+    if (!existed && !readOnly)
+        newFile.emplace(fileName);
+    if (existed) {
         // An empty file or one of another kind would otherwise quietly become a new database.
         if (info.size() == 0)
             throw EQvDamagedData(fileName, QCoreApplication::translate("TDatabase", "the file is empty"),
@@ -107,6 +154,7 @@ void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
     m_fileName = fileName;
     m_readOnly = readOnly;
     try {
+        RegisterTextFunctions(m_handle);
         exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
         // The first read of the file's own table list finds a damaged beginning of the file.
         ScalarQuery(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
@@ -125,11 +173,16 @@ void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
         // Walks in an index's order read the rows from all over the file: a register of tens of
         // thousands of people stays in memory (32 MB at most) instead of being read again.
         exec(QStringLiteral("PRAGMA cache_size = -32768"));
-        if (!readOnly)
+        if (!readOnly) {
+            sqlite3_wal_hook(m_handle, &TDatabase::walCommitted, this);
             exec(QStringLiteral(
                      "CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, major INTEGER, "
                      "minor INTEGER, fields TEXT, indexes TEXT)")
                      .arg(metaTable));
+            rebuildAsciiIndexes();
+        }
+        if (newFile)
+            newFile->Keep();
     } catch (const EQvError& e) {
         const int code = m_handle ? sqlite3_errcode(m_handle) & 0xFF : 0;
         Close();
@@ -139,7 +192,35 @@ void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
     }
 }
 
+int TDatabase::walCommitted(void* self, sqlite3* handle, const char* database, int pages) {
+    // The usual step of the log's own housekeeping (taken over by this hook) ...
+    if (pages >= 1000)
+        sqlite3_wal_checkpoint_v2(handle, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // ... and the rest once the program has nothing else to do.
+    else
+        static_cast<TDatabase*>(self)->checkpointWhenIdle();
+    return SQLITE_OK;
+}
+
+void TDatabase::checkpointWhenIdle() {
+    if (!m_checkpoint) {
+        m_checkpoint = std::make_unique<QTimer>();
+        m_checkpoint->setSingleShot(true);
+        m_checkpoint->setInterval(500);
+        QObject::connect(m_checkpoint.get(), &QTimer::timeout, [this] {
+            if (!m_handle || m_depth > 0)
+                return;
+            // Walks still reading an older state of the file would hold the copy back.
+            ReleaseReaders();
+            sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        });
+    }
+    m_checkpoint->start();
+}
+
 void TDatabase::Close() {
+    if (m_checkpoint)
+        m_checkpoint->stop();
     for (TTable* t : QSet<TTable*>(m_tables))
         t->Close();
     if (m_dataVersion)
@@ -301,6 +382,64 @@ QString TDatabase::columnDecl(const TFieldDef& f) const {
     return QuoteName(f.Name) + QLatin1Char(' ') + type;
 }
 
+namespace {
+
+int collate(void*, int aSize, const void* a, int bSize, const void* b) {
+    return TCollation::CompareUtf8(static_cast<const char*>(a), aSize, static_cast<const char*>(b), bSize);
+}
+
+QString argText(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// LIKE with every letter's case folded, not only A–Z.
+void like(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(context, TCollation::Like(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+} // namespace
+
+void TDatabase::RegisterTextFunctions(sqlite3* handle) {
+    sqlite3_create_collation_v2(handle, TCollation::Name, SQLITE_UTF8, nullptr, collate, nullptr);
+    for (int args : {2, 3})
+        sqlite3_create_function_v2(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, like,
+                                   nullptr, nullptr, nullptr);
+}
+
+void TDatabase::rebuildAsciiIndexes() {
+    // Indexes made by versions that compared only A–Z without case are made again with the
+    // program's own comparison (their rows stay as they are).
+    const int older =
+        ScalarQuery(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
+                                   "sql LIKE '%COLLATE NOCASE%' AND tbl_name <> ?"),
+                    {metaTable})
+            .toInt();
+    if (older == 0)
+        return;
+    TTransaction tx(*this);
+    for (const QString& table : TableNames()) {
+        const TTableDef def = ReadTableDef(table);
+        for (const TIndexDef& index : def.Indexes)
+            exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QuoteName(IndexSqlName(table, index))));
+        createIndexes(def);
+    }
+    tx.Commit();
+}
+
 QString TDatabase::QuoteName(const QString& name) {
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -327,7 +466,7 @@ void TDatabase::createIndexes(const TTableDef& def) {
                                    .arg(index.Name, def.TableName, name));
             QString c = QuoteName(name);
             if (index.Options.testFlag(ixCaseInsensitive))
-                c += QStringLiteral(" COLLATE NOCASE");
+                c += TCollation::Clause();
             if (index.Options.testFlag(ixDescending))
                 c += QStringLiteral(" DESC");
             cols << c;
@@ -652,6 +791,7 @@ public:
             throw EQvError(QStringLiteral("Unable to open the database %1:\n%2").arg(file, text));
         }
         sqlite3_busy_timeout(m_handle, 5000);
+        TDatabase::RegisterTextFunctions(m_handle);
     }
     ~TFileConnection() { sqlite3_close(m_handle); }
     TFileConnection(const TFileConnection&) = delete;

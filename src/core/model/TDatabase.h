@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ public:
     static QString ErrorText(const QString& what, const QString& driverText, int nativeCode);
 
     static QString IndexSqlName(const QString& table, const TIndexDef& index);
+    // The program's case-insensitive collation and LIKE, which every connection to a database
+    // of ours needs: its indexes are ordered by them.
+    static void RegisterTextFunctions(sqlite3* handle);
     // A table or field name as it stands in a statement: in double quotes, quotes doubled.
     static QString QuoteName(const QString& name);
     void SetBusyTimeout(int milliseconds);
@@ -126,7 +130,10 @@ protected:
     void exec(const QString& sql, const QVariantList& params = {});
     QString columnDecl(const TFieldDef& f) const;
     void createIndexes(const TTableDef& def);
+    void rebuildAsciiIndexes();
     void writeMeta(const TTableDef& def);
+    static int walCommitted(void* self, sqlite3* handle, const char* database, int pages);
+    void checkpointWhenIdle();
 
 private:
     QString m_connectionName;
@@ -139,6 +146,9 @@ private:
     QHash<QString, std::shared_ptr<quint64>> m_changes;
     quint64 m_sqlChanges = 0;
     QSet<TTable*> m_tables;
+    // After a save the main file is brought up to date when the program is idle, so that a copy
+    // of the file alone holds everything saved.
+    std::unique_ptr<QTimer> m_checkpoint;
 };
 
 // Begins a transaction and rolls it back unless Commit() is reached.

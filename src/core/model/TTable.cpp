@@ -2,6 +2,7 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/EQvRecordChanged.h"
+#include "core/model/TCollation.h"
 #include "core/model/TDatabase.h"
 
 #include <QCoreApplication>
@@ -60,8 +61,8 @@ QVariant columnValue(sqlite3_stmt* st, int col) {
     }
 }
 
-// Orders stored values as SQLite does: nothing, numbers, text (by UTF-8 bytes, or with ASCII
-// letters folded), bytes.
+// Orders stored values as the database does: nothing, numbers, text (by UTF-8 bytes, or by the
+// program's case-insensitive collation), bytes.
 int storageClass(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return 0;
@@ -94,15 +95,9 @@ int compareStored(const QVariant& a, const QVariant& b, bool noCase) {
             return x < y ? -1 : (x > y ? 1 : 0);
         }
     case 2: {
-        QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
-        if (noCase) {
-            for (char& c : x)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c + 32);
-            for (char& c : y)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c + 32);
-        }
+        const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+        if (noCase)
+            return TCollation::CompareUtf8(x.constData(), x.size(), y.constData(), y.size());
         const int r = x.compare(y);
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
@@ -380,7 +375,7 @@ QString TTable::orderBy() const {
                 continue;
             QString p = TDatabase::QuoteName(f->FieldName());
             if (index->Options.testFlag(ixCaseInsensitive))
-                p += QStringLiteral(" COLLATE NOCASE");
+                p += TCollation::Clause();
             if (index->Options.testFlag(ixDescending))
                 p += QStringLiteral(" DESC");
             parts << p;
@@ -402,7 +397,7 @@ QString TTable::whereClause(QVariantList& params) const {
             const TField* f = FieldByName(fields[i]);
             QString col = TDatabase::QuoteName(f->FieldName());
             if (noCase && (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
-                col += QStringLiteral(" COLLATE NOCASE");
+                col += TCollation::Clause();
             const QVariant lo = ToStorage(f->DataType(), m_rangeStart.value(i), f->Size());
             const QVariant hi = ToStorage(f->DataType(), m_rangeEnd.value(i), f->Size());
             if (lo.isNull() && hi.isNull()) {
@@ -1079,7 +1074,7 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
                 params << v.toString().size() << v;
             }
         } else if (text && options.testFlag(loCaseInsensitive)) {
-            conds << col + QStringLiteral(" = ? COLLATE NOCASE");
+            conds << col + QStringLiteral(" = ?") + TCollation::Clause();
             params << v;
         } else {
             conds << col + QStringLiteral(" = ?");

@@ -1,5 +1,7 @@
 #include "core/model/TTableFilter.h"
 
+#include "core/model/TCollation.h"
+
 #include "core/model/EQvError.h"
 
 TFilterNode TFilterNode::MakeCondition(const QString& field, TFilterOperator op, const QVariantList& values) {
@@ -65,7 +67,7 @@ QString conditionSql(const TFilterNode& n, const TTableFilter::FieldResolver& re
     if (!resolve(n.Field, type, column))
         throw EQvError(
             QStringLiteral("The filter names the field \"%1\", which does not exist.").arg(n.Field));
-    const QString col = isText(type) ? column + QStringLiteral(" COLLATE NOCASE") : column;
+    const QString col = isText(type) ? column + TCollation::Clause() : column;
     auto value = [&](int i) -> QVariant {
         if (i >= n.Values.size())
             throw EQvError(QStringLiteral("The filter condition on \"%1\" lacks a value.").arg(n.Field));

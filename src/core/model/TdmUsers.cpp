@@ -187,13 +187,23 @@ bool TdmUsers::Login(const QString& userName, const QString& password) {
     auto q = m_db.OpenQuery(QStringLiteral("SELECT USERID, USERPASS, ADMIN FROM QVUsers WHERE USERNAME = ? "
                                            "ORDER BY USERID"),
                             {userName});
+    bool known = false;
     while (q->next()) {
+        known = true;
         if (!PasswordMatches(q->value(1).toString(), password))
             continue;
         m_g.CurrentUserIsAdmin = q->value(2).toInt() != 0;
         m_g.LastUser = userName;
         m_g.CurrentUserId = q->value(0).toInt();
         return true;
+    }
+    if (!known) {
+        // An unknown name costs as much as a wrong password, so that the time a refusal takes
+        // does not tell which user names exist. The hash is of a random text nobody knows.
+        static const QString unknownUser =
+            QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$Pl9M5gvMg0HVHWLV6f58jA$"
+                           "VH3BFV7MvDrOSLpmpVF9LQ+3Bkkv4FGlbxugrF/1hUo");
+        PasswordMatches(unknownUser, password);
     }
     return false;
 }

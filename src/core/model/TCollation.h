@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// How the program compares text without regard to case, for every letter and not only A–Z:
+// "Zoë" equals "ZOË", and "Élise" sorts among the names with E. Names are ordered first by
+// their letters without accents and case, then, for names equal so, by their letters with
+// accents ("Zoe" before "Zoë"); case never makes two names differ. The database uses the same
+// comparison for the case-insensitive indexes, the table objects for finding their place in
+// them, and LIKE for filters.
+class TCollation {
+public:
+    // The collation's name in statements ("... COLLATE QVNOCASE").
+    static constexpr const char* Name = "QVNOCASE";
+    static QString Clause() { return QStringLiteral(" COLLATE QVNOCASE"); }
+
+    static int Compare(QStringView a, QStringView b);
+    // The same on UTF-8 text, as the database hands it over.
+    static int CompareUtf8(const char* a, qsizetype aSize, const char* b, qsizetype bSize);
+    // LIKE without regard to case: "%" any text, "_" one character, escape before a literal.
+    static bool Like(QStringView pattern, QStringView text, QChar escape = QChar());
+
+private:
+    // The letter compared first (no accent, no case) and second (no case).
+    static char32_t primary(char32_t c);
+    static char32_t secondary(char32_t c);
+};
