@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,6 +149,30 @@ private Q_SLOTS:
         QVERIFY(!m->Action(TTSBaseEntry2::bbPost)->isEnabled());
     }
 
+    // While a saved record is being edited the move buttons stay as the position says, and a
+    // move saves the edit first.
+    void moveButtonsWhileEditing() {
+        auto m = openManager();
+        TTable& t = *m->MainDataSet();
+        for (const char* n : {"Alpha", "Beta", "Gamma"})
+            addThing(t, QLatin1String(n));
+        m->First();
+        m->Next();
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Beta"));
+        m->Name->setFocus();
+        QTest::keyClick(m->Name, Qt::Key_End);
+        QTest::keyClicks(m->Name, QStringLiteral("x"));
+        QCOMPARE(t.State(), TDataSetState::Edit);
+        for (auto b :
+             {TTSBaseEntry2::bbFirst, TTSBaseEntry2::bbPrior, TTSBaseEntry2::bbNext, TTSBaseEntry2::bbLast})
+            QVERIFY(m->Action(b)->isEnabled());
+        m->Action(TTSBaseEntry2::bbNext)->trigger();
+        QCOMPARE(t.State(), TDataSetState::Browse);
+        QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Gamma"));
+        QVERIFY(!m->Action(TTSBaseEntry2::bbNext)->isEnabled());
+        QVERIFY(t.Locate(QStringLiteral("NAME"), {QStringLiteral("Betax")}));
+    }
+
     void changeButtonGuardsEditing() {
         m_p->Globals.Settings.ShowChangeButton = true;
         auto m = openManager();
@@ -245,6 +270,30 @@ private Q_SLOTS:
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral("No record found")});
         QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Apple"));
         search->close();
+    }
+
+    // The one Search window searches the manager that asked for it last, and closes with it.
+    void searchFollowsTheManagerThatAsked() {
+        auto first = openManager();
+        auto second = openManager();
+        TTable& a = *first->MainDataSet();
+        for (const char* n : {"Apple", "Banana", "Cherry"})
+            addThing(a, QLatin1String(n));
+        second->MainDataSet()->Refresh();
+        a.First();
+        second->MainDataSet()->First();
+        TSearchForm* search = TSearchForm::ShowFor(first.get());
+        QCOMPARE(TSearchForm::ShowFor(second.get()), search);
+        QCOMPARE(search->Owner(), second.get());
+        search->TextEdit()->clear();
+        QTest::keyClicks(search->TextEdit(), QStringLiteral("cherr"));
+        QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("btnFindFirst")), Qt::LeftButton);
+        QCOMPARE((*second->MainDataSet())[QStringLiteral("NAME")].AsString(), QStringLiteral("Cherry"));
+        QCOMPARE(a[QStringLiteral("NAME")].AsString(), QStringLiteral("Apple"));
+        const QPointer<TSearchForm> alive(search);
+        second.reset();
+        QVERIFY(alive.isNull() || !alive->isVisible());
+        first.reset();
     }
 
     void browseKeepsItsLayoutPerManager() {

@@ -1,6 +1,8 @@
 #include "core/ui/TMessageBoxes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,6 +28,13 @@ void TMessageBoxes::ShowInformation(const QString& text) {
 
 bool TMessageBoxes::Confirm(const QString& text) {
     return ::Confirm(text, m_parent);
+}
+
+bool TMessageBoxes::ConfirmAddedExtension(const QString& picked, const QString& written) {
+    if (written == picked || !QFileInfo::exists(written))
+        return true;
+    return Confirm(QCoreApplication::translate("TMessageBoxes", "%1 already exists.\nDo you want to replace it?")
+                       .arg(QDir::toNativeSeparators(written)));
 }
 
 bool Confirm(const QString& message, QWidget* parent) {

@@ -15,6 +15,9 @@ public:
     void ShowWarning(const QString& text) override;
     void ShowInformation(const QString& text) override;
     bool Confirm(const QString& text) override;
+    // A save dialog asks before replacing the file the user picked; when the program then adds
+    // the format's extension, the file of the new name is asked about here. True: write it.
+    bool ConfirmAddedExtension(const QString& picked, const QString& written);
 
 private:
     QPointer<QWidget> m_parent;

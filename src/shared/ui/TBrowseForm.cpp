@@ -76,7 +76,11 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     });
 }
 
-TBrowseForm::~TBrowseForm() = default;
+TBrowseForm::~TBrowseForm() {
+    Q_EMIT Closing();
+    // Nothing the grid does while it is taken down reaches the manager any more.
+    disconnect(this, &TBrowseForm::RowChanged, nullptr, nullptr);
+}
 
 void TBrowseForm::SetReportTitles(const QString& title1, const QString& title2) {
     m_title1 = title1;
@@ -322,8 +326,11 @@ void TBrowseForm::exportClicked() {
                                                     QString(), QStringLiteral("Excel Workbook (*.xlsx)"));
     if (fileName.isEmpty())
         return;
+    const QString picked = fileName;
     if (!fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".xlsx");
+    if (!TMessageBoxes(this).ConfirmAddedExtension(picked, fileName))
+        return;
     QString error;
     if (!SaveToSpreadsheet(fileName, &error))
         TMessageBoxes(this).ShowError(error);

@@ -45,6 +45,8 @@ public:
 
 Q_SIGNALS:
     void RowChanged();
+    // The window is going away: sent while it is still whole, before its parts are taken down.
+    void Closing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -44,10 +44,12 @@ void TGridPrintForm::BuildReport(TGridReport& report) const {
     report.RowCount = model->rowCount();
     report.Value = [model, columns](int row, int column) -> QVariant {
         const QModelIndex index = model->index(row, columns[column]);
+        const QVariant value = model->data(index, Qt::EditRole);
         const QVariant check = model->data(index, Qt::CheckStateRole);
-        if (check.isValid())
+        // A check box nobody ever set prints nothing, not "False".
+        if (check.isValid() && !value.isNull())
             return QVariant(check.toInt() == Qt::Checked);
-        return model->data(index, Qt::EditRole);
+        return value;
     };
     // Date fields print as dates; the grid's own model knows its fields' types.
     TTableModel* tableModel = qobject_cast<TTableModel*>(model);

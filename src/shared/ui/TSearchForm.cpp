@@ -20,8 +20,15 @@ TSearchForm* TSearchForm::Instance() {
 }
 
 TSearchForm* TSearchForm::ShowFor(TTSBaseEntry2* owner) {
-    if (!instance)
+    if (!instance) {
         instance = new TSearchForm(owner);
+    } else if (instance->m_owner != owner) {
+        // One Search window for the program: it searches the manager that asked last and
+        // goes with that window.
+        const Qt::WindowFlags flags = instance->windowFlags();
+        instance->m_owner = owner;
+        instance->setParent(owner, flags);
+    }
     instance->show();
     instance->raise();
     instance->activateWindow();

@@ -103,8 +103,10 @@ TTSBaseEntry2::TTSBaseEntry2(TQVGlobals& globals, TUserMessages& messages, QWidg
 
 TTSBaseEntry2::~TTSBaseEntry2() {
     qApp->removeEventFilter(this);
-    if (m_browse)
+    if (m_browse) {
+        m_browse->disconnect(this);
         delete m_browse;
+    }
     if (TSearchForm* s = TSearchForm::Instance(); s && s->Owner() == this)
         s->close();
     DataSource1->SetDataSet(nullptr);
@@ -291,10 +293,11 @@ void TTSBaseEntry2::UpdateButtons() {
         atStart = m_browse->AtFirstRow();
         atEnd = m_browse->AtLastRow();
     }
-    m_actions[bbFirst]->setEnabled(!atStart && !editing);
-    m_actions[bbPrior]->setEnabled(!atStart && !editing);
-    m_actions[bbNext]->setEnabled(!atEnd && !editing);
-    m_actions[bbLast]->setEnabled(!atEnd && !editing);
+    // Moving while editing saves the edit first, as the keys do.
+    m_actions[bbFirst]->setEnabled(!atStart);
+    m_actions[bbPrior]->setEnabled(!atStart);
+    m_actions[bbNext]->setEnabled(!atEnd);
+    m_actions[bbLast]->setEnabled(!atEnd);
     m_actions[bbPost]->setEnabled(editing);
     m_actions[bbCancel]->setEnabled(editing);
     m_actions[bbInsert]->setEnabled(!editing);
@@ -574,7 +577,10 @@ void TTSBaseEntry2::Browse() {
     m_browse->SetReportTitles(ReportTitle1, ReportTitle2);
     m_browse->SetDataSet(m_table.get(), QLatin1String(metaObject()->className()));
     SetupBrowseGrid(m_browse->Grid());
-    connect(m_browse, &QObject::destroyed, this, [this]() { UpdateButtons(); });
+    connect(m_browse, &TBrowseForm::Closing, this, [this]() {
+        m_browse = nullptr;
+        UpdateButtons();
+    });
     connect(m_browse, &TBrowseForm::RowChanged, this, [this]() { UpdateButtons(); });
     m_browse->show();
 }

@@ -497,9 +497,10 @@ void TTSPreviewForm::saveAs() {
         return;
     const int i = ReportFormats::IndexOfFilter(dlg.selectedNameFilter());
     const ReportFormat* format = i >= 0 ? &ReportFormats::All()[i] : nullptr;
-    QString name = dlg.selectedFiles().first();
-    if (format)
-        name = ReportFormats::ApplyDefaultExtension(name, *format);
+    const QString picked = dlg.selectedFiles().first();
+    const QString name = format ? ReportFormats::ApplyDefaultExtension(picked, *format) : picked;
+    if (!TMessageBoxes(this).ConfirmAddedExtension(picked, name))
+        return;
     SaveToFile(name, format);
 }
 
