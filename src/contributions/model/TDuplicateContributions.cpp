@@ -8,62 +8,91 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
-// What makes two gifts the same, in the order the gifts are read.
-struct TGiftKey {
-    QString Date;
-    qint64 Member = 0;
-    qint64 Envelope = 0; // only for a gift without a known contributor
+// A posted gift as far as duplicates go: what makes two the same, and its COID.
+struct TGift {
+    qint64 Date = 0;  // 20250302 for 2025-03-02
+    qint64 Giver = 0; // the MEMBERID, or minus the envelope number when the giver is unknown
     qint64 Fund = 0;
     qint64 Amount = 0;
-    bool operator==(const TGiftKey&) const = default;
+    qint64 Coid = 0;
+    auto Key() const { return std::tie(Date, Giver, Fund, Amount); }
 };
 
-constexpr int ProgressStep = 4096;
+constexpr int ProgressStep = 8192;
+constexpr int DeleteBatch = 200;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("TDuplicateContributions", text);
+}
 
 } // namespace
 
 TDuplicateContributions::TResult TDuplicateContributions::Remove(const TProgress& progress) {
     TResult result;
-    const int total = m_db.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCOP")).toInt();
     m_db.ReleaseReaders();
     TTransaction transaction(m_db);
-    QVector<qint64> duplicates;
+    const int total = m_db.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCOP")).toInt();
+    // Read in the order the rows are stored (no index to follow), then sorted here: gifts that
+    // are the same stand together, the lowest COID first.
+    QVector<TGift> gifts;
+    gifts.reserve(total);
     {
+        // Whole numbers only: a million rows are read without a text among them.
         auto q = m_db.OpenQuery(QStringLiteral(
-            "SELECT COID, CONDATE, COALESCE(MEMBERID, 0) AS MEMBER, "
-            "CASE WHEN COALESCE(MEMBERID, 0) = 0 THEN COALESCE(ENVELOPE, 0) ELSE 0 END AS WHO, "
-            "COALESCE(FUNDID, 0) AS FUND, COALESCE(AMOUNT, 0) AS AMOUNT "
-            "FROM QVCOP ORDER BY CONDATE, MEMBER, WHO, FUND, AMOUNT, COID"));
-        TGiftKey kept;
+            "SELECT COID, COALESCE(CAST(REPLACE(CONDATE, '-', '') AS INTEGER), 0), "
+            "CASE WHEN COALESCE(MEMBERID, 0) <> 0 THEN MEMBERID ELSE -COALESCE(ENVELOPE, 0) END, "
+            "COALESCE(FUNDID, 0), COALESCE(AMOUNT, 0) FROM QVCOP"));
         while (q->next()) {
-            TGiftKey key{q->value(1).toString(), q->value(2).toLongLong(), q->value(3).toLongLong(),
-                         q->value(4).toLongLong(), q->value(5).toLongLong()};
-            if (result.Read > 0 && key == kept)
-                duplicates << q->value(0).toLongLong();
-            else
-                kept = std::move(key);
-            if (++result.Read % ProgressStep == 0 && progress)
-                progress(result.Read, total);
+            TGift g;
+            g.Coid = q->value(0).toLongLong();
+            g.Date = q->value(1).toLongLong();
+            g.Giver = q->value(2).toLongLong();
+            g.Fund = q->value(3).toLongLong();
+            g.Amount = q->value(4).toLongLong();
+            gifts.append(g);
+            if (gifts.size() % ProgressStep == 0 && progress)
+                progress(static_cast<int>(gifts.size()), total);
         }
     }
-    {
-        auto remove = m_db.PrepareQuery(QStringLiteral("DELETE FROM QVCOP WHERE COID = ?"));
-        for (qint64 coid : std::as_const(duplicates)) {
-            remove->bindValue(0, coid);
-            if (!remove->exec())
-                throw EQvError(TDatabase::ErrorText(
-                    QCoreApplication::translate("TDuplicateContributions", "Removing a contribution failed"),
-                    remove->lastError().text(), remove->lastError().nativeErrorCode().toInt()));
+    result.Read = static_cast<int>(gifts.size());
+    std::sort(gifts.begin(), gifts.end(), [](const TGift& a, const TGift& b) {
+        return std::tie(a.Date, a.Giver, a.Fund, a.Amount, a.Coid) <
+               std::tie(b.Date, b.Giver, b.Fund, b.Amount, b.Coid);
+    });
+    QVector<qint64> duplicates;
+    for (qsizetype i = 1; i < gifts.size(); ++i)
+        if (gifts[i].Key() == gifts[i - 1].Key())
+            duplicates << gifts[i].Coid;
+    gifts = QVector<TGift>();
+    std::sort(duplicates.begin(), duplicates.end());
+
+    // Deleted in batches of bound numbers, in the order they are stored.
+    auto removeBatch = [this](const QVector<qint64>& coids, qsizetype from, qsizetype count) {
+        QStringList marks;
+        QVariantList values;
+        for (qsizetype i = from; i < from + count; ++i) {
+            marks << QStringLiteral("?");
+            values << coids[i];
         }
+        m_db.ExecQuery(
+            QStringLiteral("DELETE FROM QVCOP WHERE COID IN (%1)").arg(marks.join(QLatin1Char(','))), values);
+    };
+    try {
+        for (qsizetype i = 0; i < duplicates.size(); i += DeleteBatch)
+            removeBatch(duplicates, i, std::min<qsizetype>(DeleteBatch, duplicates.size() - i));
+    } catch (const EQvError& e) {
+        throw EQvError(tr("No contributions were removed.") + QLatin1Char('\n') + e.Message());
     }
     transaction.Commit();
     result.Removed = static_cast<int>(duplicates.size());
     if (result.Removed > 0)
         m_db.NoteChange(QLatin1String(TdmContributions::PostedTableName));
     if (progress)
-        progress(result.Read, total);
+        progress(result.Read, std::max(total, result.Read));
     return result;
 }
