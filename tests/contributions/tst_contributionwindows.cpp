@@ -28,6 +28,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -152,6 +153,11 @@ private Q_SLOTS:
         QCOMPARE(m->Action(TTSBaseEntry2::bbPost)->text(), QStringLiteral("Post"));
         QCOMPARE(m->bbPostCon->text(), QStringLiteral("Post"));
         QVERIFY(m->ToolBar()->actions().contains(m->bbPostCon));
+        // Save and Add's letter reaches the button, not a menu of the main window around it.
+        const QKeySequence saveAdd = QKeySequence::mnemonic(m->btnSaveAdd->text());
+        QVERIFY(!saveAdd.isEmpty());
+        for (QAction* menu : m_main->menuBar()->actions())
+            QVERIFY2(QKeySequence::mnemonic(menu->text()) != saveAdd, qPrintable(menu->text()));
         m_main->Action(QStringLiteral("acPostedContributions"))->trigger();
         QVERIFY(qobject_cast<TPostedContributionManager*>(m_main->Manager(12)));
         m_main->Action(QStringLiteral("acContributionFunds"))->trigger();

@@ -126,7 +126,7 @@ TContributionManager::TContributionManager(TQVGlobals& globals, TUserMessages& m
     cbCash->setObjectName(QStringLiteral("cbCash"));
     edEnvTotal = totalBox(QStringLiteral("edEnvTotal"), Client());
     edDateTotal = totalBox(QStringLiteral("edDateTotal"), Client());
-    btnSaveAdd = new QPushButton(tr("&Save and Add"), Client());
+    btnSaveAdd = new QPushButton(tr("Save &and Add"), Client());
     btnSaveAdd->setObjectName(QStringLiteral("btnSaveAdd"));
 
     auto* form = new QFormLayout;
