@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <ctime>
 
 using bench::ms;
 
@@ -34,6 +35,19 @@ void resetPeakMemory() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// The processor time this program has used, in seconds: beside a wall-clock figure it shows
+// how much of the time the machine gave to it (on a busy machine the two part).
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+QString cpuNote(double from, double wall) {
+    return QStringLiteral("processor %1 s of the %2 s")
+        .arg(cpuSeconds() - from, 0, 'f', 2)
+        .arg(wall, 0, 'f', 2);
 }
 
 bool copyFolder(const QString& from, const QString& to) {
@@ -81,7 +95,11 @@ int main(int argc, char* argv[]) {
     // "--dataset <folder>" measures a large dataset made before (by qvgen --size large); the
     // work is done on a copy of it, which this program changes.
     const QStringList args = QCoreApplication::arguments();
-    const bool reuse = args.size() == 3 && args[1] == QLatin1String("--dataset");
+    // "--only <post|statements|duplicates|manager>" measures one of the four.
+    const qsizetype onlyAt = args.indexOf(QLatin1String("--only"));
+    const QString only = onlyAt > 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
+    const auto measure = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
+    const bool reuse = args.size() >= 3 && args[1] == QLatin1String("--dataset");
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Large"));
     if (reuse) {
@@ -127,13 +145,14 @@ int main(int argc, char* argv[]) {
     QElapsedTimer timer;
 
     // Posting a batch of 10,000 gifts.
-    {
+    if (measure("post")) {
         db.ExecQuery(QStringLiteral("DELETE FROM QVCON"));
         fillBatch(db, 10000);
         auto batch = contributions.NewUnpostedTable();
         batch->SetIndexName(QStringLiteral("CONDATE"));
         batch->Open();
         timer.start();
+        const double cpu = cpuSeconds();
         int moved = 0;
         try {
             moved = TContributionPosting(db).Post(*batch);
@@ -144,13 +163,14 @@ int main(int argc, char* argv[]) {
         const bool complete =
             moved == 10000 && db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCON")).toInt() == 0;
         table.Add(QStringLiteral("post 10,000 unposted gifts (%1 moved)").arg(moved), seconds,
-                  QStringLiteral("s"), QStringLiteral("< 2 s"), complete && seconds < 2);
+                  QStringLiteral("s"), QStringLiteral("< 2 s"), complete && seconds < 2,
+                  cpuNote(cpu, seconds));
     }
 
     // Every contributor's statement for the last calendar year, into one PDF: the pages made
     // (the gifts read and drawn), then written by the PDF engine. The engine's raw rate is how
     // fast it writes these same pages, and a plain 500-page list from start to end.
-    {
+    if (measure("statements")) {
         double listRate = 0;
         {
             TReportSetup setup;
@@ -167,6 +187,7 @@ int main(int argc, char* argv[]) {
         statements.Selection.EndDate = QDate(year, 12, 31);
         const QString pdf = home.filePath(QStringLiteral("statements.pdf"));
         ReportDocument doc;
+        const double cpu = cpuSeconds();
         timer.restart();
         bool ok = statements.Generate(doc);
         const double generateSeconds = ms(timer) / 1000;
@@ -184,7 +205,8 @@ int main(int argc, char* argv[]) {
             statements.StatementCount(), pages, QFileInfo(pdf).size() / 1048576.0, generateSeconds,
             writeSeconds);
         table.Add(QStringLiteral("statements for %1, every contributor, to PDF").arg(year), seconds,
-                  QStringLiteral("s"), QStringLiteral("< 60 s"), ok && pages > 0 && seconds < 60);
+                  QStringLiteral("s"), QStringLiteral("< 60 s"), ok && pages > 0 && seconds < 60,
+                  cpuNote(cpu, seconds));
         table.Add(QStringLiteral("  pages per second, statements to PDF"), seconds > 0 ? pages / seconds : 0,
                   QStringLiteral("pages/s"), QStringLiteral("(reported)"), ok,
                   QStringLiteral("engine: PDF of these pages %1 pages/s; a plain list %2 pages/s")
@@ -194,7 +216,7 @@ int main(int argc, char* argv[]) {
     }
 
     // 1,000 duplicates planted among the million gifts (on top of any the data has), removed.
-    {
+    if (measure("duplicates")) {
         const QString key =
             QStringLiteral("CONDATE, COALESCE(MEMBERID, 0), CASE WHEN COALESCE(MEMBERID, 0) = 0 "
                            "THEN COALESCE(ENVELOPE, 0) ELSE 0 END, COALESCE(FUNDID, 0), "
@@ -209,6 +231,7 @@ int main(int argc, char* argv[]) {
                                     "WHERE COID % 997 = 0 ORDER BY COID LIMIT 1000"));
         const int rows = db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCOP")).toInt();
         timer.restart();
+        const double cpu = cpuSeconds();
         TDuplicateContributions::TResult result;
         try {
             result = TDuplicateContributions(db).Remove();
@@ -220,12 +243,12 @@ int main(int argc, char* argv[]) {
         std::printf("duplicates: %d of %d removed (1000 planted, %d in the data)\n", result.Removed,
                     result.Read, natural);
         table.Add(QStringLiteral("find and remove duplicates among %1 gifts").arg(rows), seconds,
-                  QStringLiteral("s"), QStringLiteral("< 5 s"), right && seconds < 5);
+                  QStringLiteral("s"), QStringLiteral("< 5 s"), right && seconds < 5, cpuNote(cpu, seconds));
     }
 
     // The Contribution Manager on a batch of 1,000 gifts: opening, then Next through all of
     // them with the running totals and the member name brought up to date on each.
-    {
+    if (measure("manager")) {
         db.ExecQuery(QStringLiteral("DELETE FROM QVCON"));
         fillBatch(db, 1000);
         TContributionEntry entry;
@@ -242,22 +265,28 @@ int main(int argc, char* argv[]) {
         double slowest = 0;
         int moves = 0;
         QString lastTotal;
+        double slowestCpu = 0;
+        const double cpu = cpuSeconds();
         QElapsedTimer all;
         all.start();
         while (started && manager->Action(TTSBaseEntry2::bbNext)->isEnabled()) {
             QElapsedTimer one;
             one.start();
+            const double cpuOne = cpuSeconds();
             manager->Next();
             QApplication::processEvents();
             slowest = std::max(slowest, ms(one));
+            slowestCpu = std::max(slowestCpu, (cpuSeconds() - cpuOne) * 1000);
             ++moves;
             lastTotal = manager->edDateTotal->text();
         }
         const double mean = moves ? ms(all) / moves : 1e9;
         std::printf("moved %d times; the date total shown last: %s\n", moves, qPrintable(lastTotal));
         table.Add(QStringLiteral("  Next through the batch with totals (mean %1 ms)").arg(mean, 0, 'f', 2),
-                  slowest, QStringLiteral("ms"), QStringLiteral("< 20 ms each"),
-                  moves == 999 && slowest < 20);
+                  slowest, QStringLiteral("ms"), QStringLiteral("< 20 ms each"), moves == 999 && slowest < 20,
+                  QStringLiteral("processor per move: mean %1 ms, most %2 ms")
+                      .arg(moves ? (cpuSeconds() - cpu) * 1000 / moves : 0, 0, 'f', 2)
+                      .arg(slowestCpu, 0, 'f', 2));
         delete manager;
     }
 

@@ -343,6 +343,27 @@ private Q_SLOTS:
             left << q->value(0).toInt();
         QCOMPARE(left, kept);
     }
+
+    // Removal refused part-way (past the first batch of deletes): every gift stays.
+    void failedRemovalRemovesNothing() {
+        const QDate d(2025, 3, 2);
+        for (int i = 0; i < 300; ++i)
+            AddPosted(dataset(), 12, m_ann, m_general, d.addDays(7 * (i / 2)), Money("20.00"));
+        const QStringList before = rows("QVCOP");
+        db().ExecQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON QVCOP WHEN OLD.COID = 290 "
+                                      "BEGIN SELECT RAISE(ABORT, 'the disk refused the write'); END"));
+        QString message;
+        try {
+            TDuplicateContributions(db()).Remove();
+        } catch (const EQvError& e) {
+            message = e.Message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("No contributions were removed.")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("the disk refused the write")), qPrintable(message));
+        QCOMPARE(rows("QVCOP"), before);
+        db().ExecQuery(QStringLiteral("DROP TRIGGER refuse"));
+        QCOMPARE(TDuplicateContributions(db()).Remove().Removed, 150);
+    }
 };
 
 QV_TEST_MAIN(TestPosting)

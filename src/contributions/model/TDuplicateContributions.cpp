@@ -3,6 +3,7 @@
 #include "contributions/model/TdmContributions.h"
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TIntegerScan.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -42,19 +43,15 @@ TDuplicateContributions::TResult TDuplicateContributions::Remove(const TProgress
     QVector<TGift> gifts;
     gifts.reserve(total);
     {
-        // Whole numbers only: a million rows are read without a text among them.
-        auto q = m_db.OpenQuery(QStringLiteral(
-            "SELECT COID, COALESCE(CAST(REPLACE(CONDATE, '-', '') AS INTEGER), 0), "
-            "CASE WHEN COALESCE(MEMBERID, 0) <> 0 THEN MEMBERID ELSE -COALESCE(ENVELOPE, 0) END, "
-            "COALESCE(FUNDID, 0), COALESCE(AMOUNT, 0) FROM QVCOP"));
-        while (q->next()) {
-            TGift g;
-            g.Coid = q->value(0).toLongLong();
-            g.Date = q->value(1).toLongLong();
-            g.Giver = q->value(2).toLongLong();
-            g.Fund = q->value(3).toLongLong();
-            g.Amount = q->value(4).toLongLong();
-            gifts.append(g);
+        // Whole numbers only, read straight from the engine: a million rows without a text
+        // or a QVariant among them.
+        TIntegerScan q(
+            m_db, QStringLiteral(
+                      "SELECT COID, COALESCE(CAST(REPLACE(CONDATE, '-', '') AS INTEGER), 0), "
+                      "CASE WHEN COALESCE(MEMBERID, 0) <> 0 THEN MEMBERID ELSE -COALESCE(ENVELOPE, 0) END, "
+                      "COALESCE(FUNDID, 0), COALESCE(AMOUNT, 0) FROM QVCOP"));
+        while (q.Next()) {
+            gifts.append(TGift{q.Value(1), q.Value(2), q.Value(3), q.Value(4), q.Value(0)});
             if (gifts.size() % ProgressStep == 0 && progress)
                 progress(static_cast<int>(gifts.size()), total);
         }
