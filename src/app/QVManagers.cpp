@@ -1,5 +1,11 @@
 #include "app/QVManagers.h"
 
+#include "app/TContributionCommands.h"
+#include "contributions/model/TdmContributions.h"
+#include "contributions/ui/TCoFundsForm.h"
+#include "contributions/ui/TContributionManager.h"
+#include "contributions/ui/TPostedContributionManager.h"
+
 #include "core/model/EQvError.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TUserMessages.h"
@@ -11,6 +17,7 @@
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
 #include "people/model/TdmCodes.h"
+#include "people/model/TdmPeople.h"
 #include "people/ui/TEmailListForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TQVEmailForm.h"
@@ -23,6 +30,15 @@ namespace {
 const TdmLibrary& LibraryModule(const TMainForm& form) {
     return form.Dataset().RequireModule<TdmLibrary>(
         QStringLiteral("TdmLibrary"), QStringLiteral("The library of this dataset is not open."));
+}
+const TdmContributions& ContributionsModule(const TMainForm& form) {
+    return form.Dataset().RequireModule<TdmContributions>(
+        QStringLiteral("TdmContributions"),
+        QStringLiteral("The contributions of this dataset are not open."));
+}
+const TdmPeople& PeopleModule(const TMainForm& form) {
+    return form.Dataset().RequireModule<TdmPeople>(
+        QStringLiteral("TdmPeople"), QStringLiteral("The people of this dataset are not open."));
 }
 } // namespace
 
@@ -72,6 +88,9 @@ QVector<TManagerKind> ManagerKinds() {
             email.AddRecipient(recipient);
             email.exec();
         };
+        manager->ContributionsReport = [&form, manager](int memberId, int envelope) {
+            TContributionCommands::Statements(form, manager, memberId, envelope);
+        };
         return manager;
     };
     K groups = manager(6, "SmallGroups", "Small Group Manager", false, "acSmallGroups", "&Small Groups...",
@@ -89,8 +108,16 @@ QVector<TManagerKind> ManagerKinds() {
         manager(10, "Contributions", "Contribution Manager", true, "acContributions", "&Contributions...",
                 "Shift+F7", "Contributions", "accessories-calculator", "Contributions", 10, 9);
     contributions.Tasks = {{QStringLiteral("New Contributions"), TManagerTask::Insert}};
+    contributions.Create = [](TMainForm& form) -> TManagerWindow* {
+        return new TContributionManager(form.Globals(), form.Messages(), ContributionsModule(form),
+                                        PeopleModule(form), TContributionCommands::RememberedEntry());
+    };
     K posted = manager(12, "PostedContributions", "Posted Contribution Manager", true,
                        "acPostedContributions", "Pos&ted Contributions...", "", "", "", "", 12, 10);
+    posted.Create = [](TMainForm& form) -> TManagerWindow* {
+        return new TPostedContributionManager(form.Globals(), form.Messages(), ContributionsModule(form),
+                                              PeopleModule(form));
+    };
     K library = manager(11, "Library", "Library Manager", false, "acLibrary", "&Library...", "Shift+F8",
                         "Library", "accessories-dictionary", "Library", 11, 11);
     library.Create = [](TMainForm& form) -> TManagerWindow* {
@@ -111,6 +138,9 @@ QVector<TManagerKind> ManagerKinds() {
     };
     K funds = setup(3, "ContributionFunds", "Contribution Funds Setup", false, "acContributionFunds",
                     "Contribution &Funds...", 3, 3);
+    funds.Create = [](TMainForm& form) -> TManagerWindow* {
+        return new TCoFundsForm(form.Globals(), form.Messages(), ContributionsModule(form));
+    };
     return {people,        groups, activities, meetings, equipping, care,
             contributions, posted, library,    users,    codes,     funds};
 }
@@ -146,6 +176,8 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
+    TReportCommand statements = report("acContributionReport", "&Contributions", "&Contribution Report...");
+    statements.Run = [](TMainForm& form) { TContributionCommands::Statements(form, &form, 0, 0); };
     return {
         report("acPeopleReport", "&People", "&People Report..."),
         report("acIndividualProfiles", "&People", "&Individual Profiles..."),
@@ -159,7 +191,7 @@ QVector<TReportCommand> ReportCommands() {
         report("acSmallGroupList", "&Small Groups", "&Small Group List..."),
         report("acLeaderForm", "&Small Groups", "&Leader Form..."),
         report("acGroupMeetingReport", "&Small Groups", "&Meeting Report..."),
-        report("acContributionReport", "&Contributions", "&Contribution Report..."),
+        statements,
         library,
     };
 }
@@ -167,6 +199,8 @@ QVector<TReportCommand> ReportCommands() {
 void InstallCommands(TMainForm& form) {
     form.SetManagerKinds(ManagerKinds());
     form.SetReportCommands(ReportCommands());
+    form.SetCommand(QStringLiteral("acRemoveDuplicates"),
+                    [&form]() { TContributionCommands::RemoveDuplicates(form); });
     // Report files are mailed through the program's Send E-mail window, which finds its
     // recipients in the open dataset.
     QPointer<TMainForm> main(&form);

@@ -6,6 +6,9 @@
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
 
+#include "core/model/EQvError.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -161,6 +164,7 @@ std::unique_ptr<TTable> TdmContributions::NewUnpostedTable() const {
     auto t = std::make_unique<TTable>(m_db, QLatin1String(UnpostedTableName));
     SetContributionLabels(*t);
     const TQVGlobals* g = &m_g;
+    t->BeforePost.append(&TdmContributions::CheckGiftAmount);
     t->BeforePost.append([g](TTable& table) { TAuditStamp::Apply(table, COID, g->CurrentUserId); });
     t->OnNewRecord.append(&TdmContributions::NewContributionRecord);
     return t;
@@ -170,6 +174,7 @@ std::unique_ptr<TTable> TdmContributions::NewPostedTable() const {
     // Posted gifts are the giving record: editing one does not stamp it.
     auto t = std::make_unique<TTable>(m_db, QLatin1String(PostedTableName));
     SetContributionLabels(*t);
+    t->BeforePost.append(&TdmContributions::CheckGiftAmount);
     return t;
 }
 
@@ -213,6 +218,27 @@ int TdmContributions::MemberIdForEnvelope(int envelope) const {
         QStringLiteral("SELECT MEMBERID FROM QVPeople WHERE ENVELOPE = ? ORDER BY MEMBERID LIMIT 1"),
         {envelope});
     return id.isValid() ? id.toInt() : 0;
+}
+
+QString TdmContributions::ContributorName(int envelope) const {
+    if (envelope == 0)
+        return QString();
+    return m_db
+        .ScalarQuery(
+            QStringLiteral("SELECT FULLNAME FROM QVPeople WHERE ENVELOPE = ? ORDER BY MEMBERID LIMIT 1"),
+            {envelope})
+        .toString();
+}
+
+void TdmContributions::CheckGiftAmount(TTable& gift) {
+    const TField& amount = gift[AMOUNT];
+    if (amount.IsNull())
+        return;
+    if (amount.AsCurrency().Units() % 100 != 0)
+        throw EQvError(QCoreApplication::translate("TdmContributions",
+                                                   "The amount %1 has more than two decimals; "
+                                                   "a gift is entered in whole cents.")
+                           .arg(amount.AsCurrency().ToString(4)));
 }
 
 void TdmContributions::NewContributionRecord(TTable& table) {

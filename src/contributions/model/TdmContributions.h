@@ -34,6 +34,12 @@ public:
     // The person a gift given with the envelope number belongs to: the lowest MEMBERID
     // carrying it, or 0 when nobody does (and always for envelope 0).
     int MemberIdForEnvelope(int envelope) const;
+    // The full name of that person; empty when nobody has the number.
+    QString ContributorName(int envelope) const;
+
+    // A gift is kept in whole cents: a statement prints cents, and its total must be the sum
+    // of what it prints. Raises EQvError for an amount with a fraction of a cent.
+    static void CheckGiftAmount(TTable& gift);
 
     static void NewContributionRecord(TTable& table);
     static void NewFundRecord(TTable& table);

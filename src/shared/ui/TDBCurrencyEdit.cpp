@@ -1,5 +1,6 @@
 #include "shared/ui/TDBCurrencyEdit.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TCurrency.h"
 #include "core/model/TUserValues.h"
 #include "shared/ui/TFieldLink.h"
@@ -19,7 +20,14 @@ TDBCurrencyEdit::TDBCurrencyEdit(TDataSource* source, const QString& fieldName, 
         [this]() -> QVariant {
             if (text().trimmed().isEmpty())
                 return QVariant();
-            return QVariant::fromValue(TUserValues().ParseMoney(text()));
+            const TCurrency amount = TUserValues().ParseMoney(text());
+            qint64 unit = 1;
+            for (int i = m_maxDecimals; i < 4; ++i)
+                unit *= 10;
+            if (amount.Units() % unit != 0)
+                throw EQvError(
+                    tr("'%1' has more than %2 decimals.").arg(text().trimmed()).arg(m_maxDecimals));
+            return QVariant::fromValue(amount);
         },
         [this](bool editable) { setReadOnly(!editable); });
     m_link->SetWriteMode(TFieldLink::wmOnCommit);
@@ -27,4 +35,8 @@ TDBCurrencyEdit::TDBCurrencyEdit(TDataSource* source, const QString& fieldName, 
     connect(this, &QLineEdit::editingFinished, this, [this]() { m_link->Commit(); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
+}
+
+void TDBCurrencyEdit::SetMaxDecimals(int decimals) {
+    m_maxDecimals = qBound(0, decimals, 4);
 }

@@ -13,7 +13,12 @@ class TDBCurrencyEdit : public QLineEdit {
 public:
     TDBCurrencyEdit(TDataSource* source, const QString& fieldName, QWidget* parent = nullptr);
     TFieldLink* Link() const { return m_link; }
+    // At most this many decimals are taken (four, the field's own precision, unless set):
+    // money counted in cents refuses fractions of a cent as it refuses letters.
+    void SetMaxDecimals(int decimals);
+    int MaxDecimals() const { return m_maxDecimals; }
 
 private:
     TFieldLink* m_link;
+    int m_maxDecimals = 4;
 };

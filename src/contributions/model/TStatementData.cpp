@@ -1,0 +1,152 @@
+#include "contributions/model/TStatementData.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TDatabase.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+// A statement's key: the envelope number, and the person for gifts without one.
+using TKey = QPair<qint64, qint64>;
+} // namespace
+
+void TStatementData::Clear() {
+    m_contributors.clear();
+    m_funds.clear();
+}
+
+int TStatementData::GiftCount() const {
+    int n = 0;
+    for (const TStatementContributor& c : m_contributors)
+        n += static_cast<int>(c.Gifts.size());
+    return n;
+}
+
+void TStatementData::Load(const TStatementSelection& selection) {
+    Clear();
+    loadFunds();
+    loadGifts(selection);
+    std::stable_sort(m_contributors.begin(), m_contributors.end(),
+                     [](const TStatementContributor& a, const TStatementContributor& b) {
+                         const int byName = a.FullName.compare(b.FullName, Qt::CaseInsensitive);
+                         if (byName != 0)
+                             return byName < 0;
+                         if (a.Envelope != b.Envelope)
+                             return a.Envelope < b.Envelope;
+                         return a.MemberId < b.MemberId;
+                     });
+}
+
+void TStatementData::loadFunds() {
+    auto q = m_db.OpenQuery(QStringLiteral("SELECT FUNDID, DESCR FROM QVCOF ORDER BY FUNDID"));
+    while (q->next())
+        m_funds.append({q->value(0).toInt(), q->value(1).toString()});
+}
+
+void TStatementData::loadGifts(const TStatementSelection& s) {
+    QString sql = QStringLiteral("SELECT COALESCE(ENVELOPE, 0), COALESCE(MEMBERID, 0), COALESCE(FUNDID, 0), "
+                                 "CONDATE, COALESCE(AMOUNT, 0) FROM QVCOP "
+                                 "WHERE (CONDATE >= ?) AND (CONDATE <= ?)");
+    QVariantList params{s.BeginDate.toString(Qt::ISODate), s.EndDate.toString(Qt::ISODate)};
+    if (s.ByName) {
+        if (s.MemberId != 0) {
+            sql += QStringLiteral(" AND (MEMBERID = ?)");
+            params << s.MemberId;
+        }
+    } else {
+        // Old gifts may have no envelope at all; they count as envelope 0.
+        const bool withoutEnvelope = s.BeginEnvelope <= 0 && s.EndEnvelope >= 0;
+        sql += withoutEnvelope
+                   ? QStringLiteral(" AND ((ENVELOPE >= ? AND ENVELOPE <= ?) OR ENVELOPE IS NULL)")
+                   : QStringLiteral(" AND (ENVELOPE >= ?) AND (ENVELOPE <= ?)");
+        params << s.BeginEnvelope << s.EndEnvelope;
+    }
+    sql += QStringLiteral(" ORDER BY CONDATE, COID");
+
+    QHash<TKey, int> statements;  // key → index into m_contributors
+    QVector<qint64> latestMember; // per statement: the person of its latest gift that has one
+    {
+        auto q = m_db.OpenQuery(sql, params);
+        while (q->next()) {
+            const qint64 envelope = q->value(0).toLongLong();
+            const qint64 member = q->value(1).toLongLong();
+            const TKey key = s.ByName ? TKey(0, member) : TKey(envelope, envelope == 0 ? member : 0);
+            auto it = statements.constFind(key);
+            int index;
+            if (it == statements.constEnd()) {
+                index = static_cast<int>(m_contributors.size());
+                statements.insert(key, index);
+                TStatementContributor who;
+                who.Envelope = static_cast<int>(envelope);
+                who.MemberId = static_cast<int>(s.ByName ? member : 0);
+                m_contributors.append(who);
+                latestMember.append(0);
+            } else {
+                index = it.value();
+            }
+            TStatementContributor& who = m_contributors[index];
+            const TCurrency amount = TCurrency::FromUnits(q->value(4).toLongLong());
+            who.Gifts.append(
+                {QDate::fromString(q->value(3).toString(), Qt::ISODate), amount, q->value(2).toInt()});
+            who.Total += amount;
+            if (member != 0)
+                latestMember[index] = member;
+        }
+    }
+    // By name, a person whose gifts cancel out gets no statement, unless asked for by name.
+    if (s.ByName && s.MemberId == 0) {
+        QVector<TStatementContributor> kept;
+        QVector<qint64> keptMembers;
+        for (int i = 0; i < m_contributors.size(); ++i)
+            if (m_contributors[i].Total != TCurrency()) {
+                kept << m_contributors[i];
+                keptMembers << latestMember[i];
+            }
+        m_contributors = kept;
+        latestMember = keptMembers;
+    }
+    auto holder = m_db.PrepareQuery(QStringLiteral("SELECT MIN(MEMBERID) FROM QVPeople WHERE ENVELOPE = ?"));
+    auto person = m_db.PrepareQuery(
+        QStringLiteral("SELECT P.FIRSTNAME, P.LASTNAME, P.FULLNAME, COALESCE(P.ENVELOPE, 0), H.ADDRESS1, "
+                       "H.ADDRESS2, H.CITY, H.STATE, H.ZIP FROM QVPeople P "
+                       "LEFT JOIN QVHouse H ON (H.FAMILYID = P.FAMILYID) WHERE P.MEMBERID = ?"));
+    for (int i = 0; i < m_contributors.size(); ++i)
+        address(m_contributors[i], static_cast<int>(latestMember[i]), s.ByName, *holder, *person);
+}
+
+void TStatementData::address(TStatementContributor& who, int latestMember, bool byName, QSqlQuery& holder,
+                             QSqlQuery& person) {
+    int member = byName ? who.MemberId : latestMember;
+    if (member == 0 && !byName && who.Envelope != 0) {
+        holder.bindValue(0, who.Envelope);
+        if (!holder.exec())
+            throw EQvError(TDatabase::ErrorText(QStringLiteral("SQL error"), holder.lastError().text(),
+                                                holder.lastError().nativeErrorCode().toInt()));
+        if (holder.next())
+            member = holder.value(0).toInt();
+        holder.finish();
+    }
+    who.MemberId = member;
+    if (member == 0)
+        return;
+    person.bindValue(0, member);
+    if (!person.exec())
+        throw EQvError(TDatabase::ErrorText(QStringLiteral("SQL error"), person.lastError().text(),
+                                            person.lastError().nativeErrorCode().toInt()));
+    if (person.next()) {
+        who.FirstName = person.value(0).toString();
+        who.LastName = person.value(1).toString();
+        who.FullName = person.value(2).toString();
+        if (byName)
+            who.Envelope = person.value(3).toInt();
+        who.Address1 = person.value(4).toString();
+        who.Address2 = person.value(5).toString();
+        who.City = person.value(6).toString();
+        who.State = person.value(7).toString();
+        who.Zip = person.value(8).toString();
+    }
+    person.finish();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "contributions/model/TContributionStatement.h"
+#include "shared/ui/TTSReportForm.h"
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class TDatabase;
+
+// The Contributions Report dialog: the period, whose statements (a range of envelope numbers,
+// or the one person it was opened for) and the closing text; Print runs the statements and
+// the dialog stays for further runs. Administrators only.
+class TContribReportForm : public TTSReportForm {
+    Q_OBJECT
+public:
+    // memberId: the person the statement is for when contributions are entered by name (0:
+    // everyone); envelope: the number whose statement it is when entered by envelope (0: all).
+    TContribReportForm(TQVGlobals& globals, TUserMessages& messages, TDatabase& db, int memberId = 0,
+                       int envelope = 0, QWidget* parent = nullptr);
+    ~TContribReportForm() override;
+
+    QDateEdit* edBeginDate;
+    QDateEdit* edEndDate;
+    QPushButton* btnLastYear;
+    QPushButton* btnYTD;
+    QLabel* lbBeginEnv;
+    QLabel* lbEndEnv;
+    QLineEdit* edBeginEnv;
+    QLineEdit* edEndEnv;
+    QLabel* lbContributor;
+    QComboBox* edContributor;
+    QPlainTextEdit* edFooterText;
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+    QPushButton* btnHelp;
+
+    TContributionStatement& Statement() const { return *m_report; }
+    int MemberId() const { return m_memberId; }
+
+    void btnLastYearClick();
+    void btnYTDClick();
+    // Gives the report what the dialog holds; Print then runs it.
+    void PrepareReport();
+    void btnPrintClick();
+
+    // An envelope text as a number: trimmed, 0 when it is none.
+    static int EnvelopeNumber(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TQVGlobals& m_globals;
+    TUserMessages& m_messages;
+    TDatabase& m_db;
+    int m_memberId;
+    std::unique_ptr<TContributionStatement> m_report;
+};
