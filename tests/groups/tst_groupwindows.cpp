@@ -9,6 +9,7 @@
 #include "groups/ui/TSGMeetingReportForm.h"
 #include "groups/ui/TSmallGroupListForm.h"
 #include "groups/ui/TSmallGroupManager.h"
+#include "people/model/TPersonPages.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TQVEmailForm.h"
 #include "shared/model/TFilterControl.h"
@@ -416,6 +417,44 @@ private Q_SLOTS:
         auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(4));
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("MEMBERID")].AsInteger(), bob);
+    }
+
+    // What the group managers change shows on the People Manager's Small Groups and Activities
+    // pages when the user goes back to it: the new group's name, the new memberships.
+    void peopleManagerPagesFollow() {
+        const int ann = m_fx.AddPerson(QStringLiteral("Ames"), QStringLiteral("Ann"));
+        QVERIFY(shown());
+        auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(4));
+        QVERIFY(people);
+        QCOMPARE((*people->MainDataSet())[QStringLiteral("MEMBERID")].AsInteger(), ann);
+        people->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
+        QCOMPARE(people->grdSmallGroups->model()->rowCount(), 0);
+
+        TSmallGroupManager* g = groups();
+        QVERIFY(g);
+        g->Action(TTSBaseEntry2::bbInsert)->trigger();
+        QTest::keyClicks(g->edName, QStringLiteral("Hill"));
+        g->Action(TTSBaseEntry2::bbPost)->trigger();
+        g->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
+        QTest::mouseClick(g->btnAddMember, Qt::LeftButton);
+        pickInEditor(QStringLiteral("Ames"));
+        TActivitiesManager* a = activities();
+        QVERIFY(a);
+        a->Action(TTSBaseEntry2::bbInsert)->trigger();
+        QTest::keyClicks(a->edDescription, QStringLiteral("Choir"));
+        a->Action(TTSBaseEntry2::bbPost)->trigger();
+        QTest::mouseClick(a->btnAddMember, Qt::LeftButton);
+        pickInEditor(QStringLiteral("Ames"));
+
+        m_main->OpenManager(4); // back to the People Manager
+        QTRY_COMPARE(people->grdSmallGroups->model()->rowCount(), 1);
+        const auto cell = [](TTableGrid* grid, const char* field) {
+            return grid->model()->index(0, grid->ColumnOf(QLatin1String(field))).data().toString();
+        };
+        QCOMPARE(cell(people->grdSmallGroups, "CELLNAME"), QStringLiteral("Hill"));
+        people->pcPages->setCurrentIndex(TPersonPages::Activities);
+        QTRY_COMPARE(people->grdActivities->model()->rowCount(), 1);
+        QCOMPARE(cell(people->grdActivities, "GROUP"), QStringLiteral("Choir"));
     }
 };
 
