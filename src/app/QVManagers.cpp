@@ -13,6 +13,12 @@
 #include "core/model/TdmUsers.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TManagerWindow.h"
+#include "groups/model/TdmCells.h"
+#include "groups/ui/TActivitiesManager.h"
+#include "groups/ui/TSGLeaderFormForm.h"
+#include "groups/ui/TSGMeetingReportForm.h"
+#include "groups/ui/TSmallGroupListForm.h"
+#include "groups/ui/TSmallGroupManager.h"
 #include "library/model/TdmLibrary.h"
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
@@ -40,6 +46,29 @@ const TdmPeople& PeopleModule(const TMainForm& form) {
     return form.Dataset().RequireModule<TdmPeople>(
         QStringLiteral("TdmPeople"), QStringLiteral("The people of this dataset are not open."));
 }
+
+const TdmCells& CellsModule(const TMainForm& form) {
+    return form.Dataset().RequireModule<TdmCells>(
+        QStringLiteral("TdmCells"), QStringLiteral("The small groups of this dataset are not open."));
+}
+
+// "View in People Manager": the one People Manager comes to the front (opened when it is not)
+// on the person.
+void ViewInPeopleManager(TMainForm& form, qint64 memberId) {
+    if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(4)))
+        people->GotoPerson(static_cast<int>(memberId));
+}
+
+// Runs a report dialog made by make, modally over the main window.
+template <typename F> void RunReportDialog(TMainForm& form, F make) {
+    try {
+        auto dialog = make();
+        dialog->exec();
+    } catch (const EQvError& e) {
+        form.Messages().ShowError(e.Message());
+    }
+}
+
 } // namespace
 
 QVector<TManagerKind> ManagerKinds() {
@@ -95,8 +124,24 @@ QVector<TManagerKind> ManagerKinds() {
     };
     K groups = manager(6, "SmallGroups", "Small Group Manager", false, "acSmallGroups", "&Small Groups...",
                        "Shift+F2", "Small Groups", "user-group-new", "Small Groups", 6, 5);
+    groups.Create = [](TMainForm& form) -> TManagerWindow* {
+        auto* manager = new TSmallGroupManager(form.Globals(), form.Messages(), form.Dataset());
+        manager->ViewInPeopleManager = [&form](qint64 memberId) { ViewInPeopleManager(form, memberId); };
+        manager->SendEmail = [&form, manager](const TEmailAddressList& recipients) {
+            TQVEmailForm::SendTo(form.Globals(), form.Database(), recipients, manager);
+        };
+        return manager;
+    };
     K activities = manager(8, "Activities", "Activities Manager", false, "acActivities", "&Activities...",
                            "Shift+F3", "Activities", "view-calendar", "Activities", 8, 7);
+    activities.Create = [](TMainForm& form) -> TManagerWindow* {
+        auto* manager = new TActivitiesManager(form.Globals(), form.Messages(), form.Dataset());
+        manager->ViewInPeopleManager = [&form](qint64 memberId) { ViewInPeopleManager(form, memberId); };
+        manager->SendEmail = [&form, manager](const TEmailAddressList& recipients) {
+            TQVEmailForm::SendTo(form.Globals(), form.Database(), recipients, manager);
+        };
+        return manager;
+    };
     K meetings = manager(9, "Meetings", "Meeting Manager", false, "acMeetings", "&Meetings...", "Shift+F4",
                          "Meetings", "x-office-calendar", "Meetings", 9, 8);
     meetings.Tasks = {{QStringLiteral("New Meeting"), TManagerTask::Insert}};
@@ -178,6 +223,28 @@ QVector<TReportCommand> ReportCommands() {
     };
     TReportCommand statements = report("acContributionReport", "&Contributions", "&Contribution Report...");
     statements.Run = [](TMainForm& form) { TContributionCommands::Statements(form, &form, 0, 0); };
+    TReportCommand groupList = report("acSmallGroupList", "&Small Groups", "&Small Group List...");
+    groupList.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TSmallGroupListForm>(
+                form.Globals(), form.Messages(), form.Dataset(),
+                form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
+        });
+    };
+    TReportCommand leaderForm = report("acLeaderForm", "&Small Groups", "&Leader Form...");
+    leaderForm.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TSGLeaderFormForm>(form.Globals(), form.Messages(), CellsModule(form),
+                                                       &form);
+        });
+    };
+    TReportCommand meetingReport = report("acGroupMeetingReport", "&Small Groups", "&Meeting Report...");
+    meetingReport.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TSGMeetingReportForm>(form.Globals(), form.Messages(), CellsModule(form),
+                                                          &form);
+        });
+    };
     return {
         report("acPeopleReport", "&People", "&People Report..."),
         report("acIndividualProfiles", "&People", "&Individual Profiles..."),
@@ -188,9 +255,9 @@ QVector<TReportCommand> ReportCommands() {
         report("acPhotoDirectory", "&People", "Household Photo &Directory..."),
         report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
         report("acVisitorsReport", "&People", "&Visitors Report...", true),
-        report("acSmallGroupList", "&Small Groups", "&Small Group List..."),
-        report("acLeaderForm", "&Small Groups", "&Leader Form..."),
-        report("acGroupMeetingReport", "&Small Groups", "&Meeting Report..."),
+        groupList,
+        leaderForm,
+        meetingReport,
         statements,
         library,
     };

@@ -22,6 +22,7 @@ const QString Outlook = QStringLiteral("Outlook");
 const QString ChurchInfo = QStringLiteral("ChurchInfo");
 const QString Managers = QStringLiteral("Managers");
 const QString VersionCheck = QStringLiteral("VersionCheck");
+const QString SmallGroupList = QStringLiteral("SmallGroupList");
 
 struct ChurchKey {
     const char* key;
@@ -131,6 +132,12 @@ void readMainFile(const TIniFile& ini, TQVGlobals& g, TUserMessages& messages) {
     s.PDFFontEncoding = ini.ReadInteger(Reports, QStringLiteral("PDFFontEncoding"), -1);
     s.ShowBirthdateYear = ini.ReadBool(Reports, QStringLiteral("ShowBirthdateYear"), true);
     s.PhotoDirectoryStatus = ini.ReadString(QStringLiteral("PhotoDirectory"), QStringLiteral("Status"));
+    s.SmallGroupListIndex =
+        ini.ReadString(SmallGroupList, QStringLiteral("IndexName"), QStringLiteral("NAME"));
+    if (s.SmallGroupListIndex.isEmpty())
+        s.SmallGroupListIndex = QStringLiteral("NAME");
+    s.SmallGroupListMembers = ini.ReadBool(SmallGroupList, QStringLiteral("IncludeMembers"), false);
+    s.SmallGroupListInactive = ini.ReadBool(SmallGroupList, QStringLiteral("IncludeInactive"), false);
 
     s.ManagersActive = ini.ReadInteger(Managers, QStringLiteral("Active"), 0);
     s.ManagersOpen.clear();
@@ -284,6 +291,9 @@ static void writeMainFile(TQVGlobals& g, TIniFile& ini, TUserMessages* messages)
     ini.WriteInteger(Reports, QStringLiteral("PDFFontEncoding"), s.PDFFontEncoding);
     ini.WriteBool(Reports, QStringLiteral("ShowBirthdateYear"), s.ShowBirthdateYear);
     ini.WriteString(QStringLiteral("PhotoDirectory"), QStringLiteral("Status"), s.PhotoDirectoryStatus);
+    ini.WriteString(SmallGroupList, QStringLiteral("IndexName"), s.SmallGroupListIndex);
+    ini.WriteBool(SmallGroupList, QStringLiteral("IncludeMembers"), s.SmallGroupListMembers);
+    ini.WriteBool(SmallGroupList, QStringLiteral("IncludeInactive"), s.SmallGroupListInactive);
 
     ini.WriteInteger(Managers, QStringLiteral("Active"), s.ManagersActive);
     for (const QString& key : TSettings::ManagerKeys())

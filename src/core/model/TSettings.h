@@ -52,6 +52,11 @@ struct TSettings {
     // PhotoDirectory
     QString PhotoDirectoryStatus;
 
+    // SmallGroupList: the Small Group List's last order and choices.
+    QString SmallGroupListIndex = QStringLiteral("NAME");
+    bool SmallGroupListMembers = false;
+    bool SmallGroupListInactive = false;
+
     // Managers: which manager windows were open at the last close, and the active one.
     int ManagersActive = 0;
     QMap<QString, bool> ManagersOpen;

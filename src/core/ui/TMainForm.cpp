@@ -70,7 +70,11 @@ TMainForm::TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& d
     m_pasteTimer->setInterval(1000);
     connect(m_pasteTimer, &QTimer::timeout, this, &TMainForm::updatePaste);
     m_pasteTimer->start();
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this]() { UpdateMainMenus(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
+        UpdateMainMenus();
+        if (auto* manager = frame ? qobject_cast<TManagerWindow*>(frame->widget()) : nullptr)
+            manager->Activated();
+    });
 
     m_dataset.RememberAndCloseManagers = [this]() { return RememberManagers(); };
     m_dataset.ReopenManagers = [this]() { ReopenManagers(); };

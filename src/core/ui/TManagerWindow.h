@@ -24,4 +24,6 @@ public:
     // lists before those are edited, and reloads them afterwards.
     virtual void StoreSelectionLists() {}
     virtual void LoadSelectionLists() {}
+    // The window became the active one again: what other windows changed meanwhile is shown.
+    virtual void Activated() {}
 };

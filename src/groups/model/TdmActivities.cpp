@@ -1,6 +1,7 @@
 #include "groups/model/TdmActivities.h"
 
 #include "core/model/TAuditStamp.h"
+#include "core/model/TDatabase.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableFactory.h"
@@ -93,6 +94,7 @@ std::unique_ptr<TTable> TdmActivities::NewActivitiesTable() const {
     // logged in when the row is posted.
     t->BeforePost.append(
         [g = &m_g](TTable& table) { TAuditStamp::Apply(table, QStringLiteral("ACTID"), g->CurrentUserId); });
+    t->BeforeDelete.append(&TdmActivities::tblActivitiesBeforeDelete);
     return t;
 }
 
@@ -131,4 +133,9 @@ void TdmActivities::AddActMemberLookup(TTable& members, TTable* people) {
     TTableFactory::AddLookup(members, QStringLiteral("MEMBER"), QStringLiteral("Member"),
                              QStringLiteral("MEMBERID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
+}
+
+void TdmActivities::tblActivitiesBeforeDelete(TTable& activities) {
+    activities.Database().ExecQuery(QStringLiteral("DELETE FROM QVGrpMem WHERE ACTID = ?"),
+                                    {activities[QStringLiteral("ACTID")].Value()});
 }

@@ -30,6 +30,10 @@ public:
     // MEMBER of a memberships object.
     static void AddActMemberLookup(TTable& members, TTable* people);
 
+    // A deleted activity takes its memberships with it, in the delete's own transaction. Its
+    // meetings and their attendance stay: they are the activity's history.
+    static void tblActivitiesBeforeDelete(TTable& activities);
+
 private:
     TQVGlobals& m_g;
 };

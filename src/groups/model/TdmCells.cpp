@@ -1,5 +1,6 @@
 #include "groups/model/TdmCells.h"
 
+#include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableFactory.h"
 
@@ -130,6 +131,7 @@ std::unique_ptr<TTable> TdmCells::NewCellsTable() const {
                                  {"MEETFREQ", "Meeting Frequency", true},
                                  {"MEETLOC", "Meeting Location", true}});
     t->OnNewRecord.append(&TdmCells::tblCellsNewRecord);
+    t->BeforeDelete.append(&TdmCells::tblCellsBeforeDelete);
     // Groups, memberships, meetings and attendance are stored as entered: the Small Group
     // Manager fills the group, meeting and copied dates itself, so there is nothing to check.
     return t;
@@ -146,12 +148,14 @@ std::unique_ptr<TTable> TdmCells::NewCellMembersTable() const {
 }
 
 std::unique_ptr<TTable> TdmCells::NewCellMeetingsTable() const {
-    return TTableFactory::New(m_db, CellMeetings,
-                              {{"MEETID", "", false},
-                               {"CELLID", "", false},
-                               {"MEETDATE", "Meeting Date", true},
-                               {"LOCATION", "Location", true},
-                               {"NOTES", "Notes", false}});
+    auto t = TTableFactory::New(m_db, CellMeetings,
+                                {{"MEETID", "", false},
+                                 {"CELLID", "", false},
+                                 {"MEETDATE", "Meeting Date", true},
+                                 {"LOCATION", "Location", true},
+                                 {"NOTES", "Notes", false}});
+    t->BeforeDelete.append(&TdmCells::tblCellMeetingsBeforeDelete);
+    return t;
 }
 
 std::unique_ptr<TTable> TdmCells::NewCellAttendTable() const {
@@ -207,4 +211,16 @@ void TdmCells::tblCellsNewRecord(TTable& table) {
     table[QStringLiteral("STARTED")].SetValue(QDate::currentDate());
     table[QStringLiteral("MEETTIME")].SetValue(QTime(19, 0));
     table[QStringLiteral("MEETFREQ")].SetValue(QStringLiteral("Weekly"));
+}
+
+void TdmCells::tblCellsBeforeDelete(TTable& groups) {
+    const QVariant cellId = groups[QStringLiteral("CELLID")].Value();
+    TDatabase& db = groups.Database();
+    for (const QString& table : {CellMembers, CellMeetings, CellAttend})
+        db.ExecQuery(QStringLiteral("DELETE FROM %1 WHERE CELLID = ?").arg(table), {cellId});
+}
+
+void TdmCells::tblCellMeetingsBeforeDelete(TTable& meetings) {
+    meetings.Database().ExecQuery(QStringLiteral("DELETE FROM QVCelAtt WHERE MEETID = ?"),
+                                  {meetings[QStringLiteral("MEETID")].Value()});
 }

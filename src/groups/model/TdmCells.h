@@ -38,4 +38,10 @@ public:
 
     // A new group is active, started today and meets weekly at seven in the evening.
     static void tblCellsNewRecord(TTable& table);
+    // A deleted group takes its memberships, meetings and attendance with it, and a deleted
+    // meeting its attendance. They run inside the delete's own transaction, so a delete that
+    // fails anywhere leaves every row as it was. Groups that named the deleted one as parent
+    // keep its number.
+    static void tblCellsBeforeDelete(TTable& groups);
+    static void tblCellMeetingsBeforeDelete(TTable& meetings);
 };

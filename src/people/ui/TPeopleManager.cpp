@@ -577,6 +577,12 @@ int TPeopleManager::memberId() const {
     return t && t->Active() ? (*t)[QStringLiteral("MEMBERID")].AsInteger() : 0;
 }
 
+void TPeopleManager::Activated() {
+    const TTable* people = MainDataSet();
+    if (people && people->Active() && people->State() == TDataSetState::Browse)
+        RefreshShownPage();
+}
+
 void TPeopleManager::RefreshShownPage() {
     TTable* people = MainDataSet();
     if (!people || !people->Active())

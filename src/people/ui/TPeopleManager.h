@@ -154,6 +154,9 @@ public:
     void MergeClick();
 
     void RefreshShownPage();
+    // Back in the window: the shown page reads again what the group, activity and other
+    // managers stored for the person meanwhile.
+    void Activated() override;
 
     bool OpenData() override;
     QString GetIndexCaption(const QString& indexName) override;

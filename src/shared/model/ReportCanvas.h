@@ -97,6 +97,12 @@ public:
     void SetTab(double pos, ReportAlign justify, double width, int margin = 0, int lines = 0, int shade = 0);
     void SetTabShade(int percent) { m_tabShade = percent; } // for stops printed without a shade of their own
     const QVector<ReportTab>& Tabs() const { return m_tabs; }
+    // Puts back stops kept aside from Tabs(): a report that switches between layouts on one
+    // page (a row and a note under it) sets each of them again this way.
+    void RestoreTabs(const QVector<ReportTab>& tabs) {
+        m_tabs = tabs;
+        m_tabIndex = -1;
+    }
     void ResetTabIndex() { m_tabIndex = -1; }
 
     // Columns: the print area flows top to bottom through equal columns.

@@ -10,7 +10,7 @@ TDBTimeEdit::TDBTimeEdit(TDataSource* source, const QString& fieldName, QWidget*
         this,
         [this](const QVariant& v) {
             const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
-            setText(t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString());
+            setText(t.isValid() ? t.toString(m_format) : QString());
         },
         [this]() -> QVariant {
             const QTime t = TUserValues().ParseTime(text());
@@ -22,4 +22,9 @@ TDBTimeEdit::TDBTimeEdit(TDataSource* source, const QString& fieldName, QWidget*
     connect(this, &QLineEdit::editingFinished, this, [this]() { m_link->Commit(); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
+}
+
+void TDBTimeEdit::SetDisplayFormat(const QString& format) {
+    m_format = format;
+    m_link->Refresh();
 }

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -72,21 +74,89 @@ TTableGrid::TTableGrid(TTable* table, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     // The grid's row follows the table's current record and the other way round.
+    followGridRow();
+    connect(table, &TTable::RecordChanged, this, [this]() { FollowTable(); });
+    m_followReset = connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { FollowTable(); });
+    connect(m_model, &TTableModel::ChangeRefused, this, &TTableGrid::EditRefused);
+}
+
+void TTableGrid::followGridRow() {
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_following || !current.isValid() || !m_table || !m_table->Active())
                     return;
+                const int row = TableRow(current.row());
+                if (row < 0)
+                    return;
                 m_following = true;
-                if (m_table->RecNo() != current.row() + 1)
-                    m_table->SetRecNo(current.row() + 1);
+                if (m_table->RecNo() != row + 1)
+                    m_table->SetRecNo(row + 1);
                 m_following = false;
             });
-    connect(table, &TTable::RecordChanged, this, [this]() { FollowTable(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { FollowTable(); });
-    connect(m_model, &TTableModel::ChangeRefused, this, &TTableGrid::EditRefused);
+}
+
+int TTableGrid::TableRow(int gridRow) const {
+    if (!m_proxy)
+        return gridRow;
+    return m_proxy->mapToSource(m_proxy->index(gridRow, 0)).row();
+}
+
+int TTableGrid::GridRow(int tableRow) const {
+    if (!m_proxy)
+        return tableRow;
+    return m_proxy->mapFromSource(m_model->index(tableRow, 0)).row();
+}
+
+void TTableGrid::SortBy(const QString& fieldName, Qt::SortOrder order) {
+    const int column = ColumnOf(fieldName);
+    if (column < 0)
+        return;
+    if (!m_proxy) {
+        // The column's values are read in one ordered pass before every sort, rather than
+        // row by row in the order the comparisons ask for them.
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this]() {
+            if (m_sortColumn >= 0)
+                m_model->PrepareSortColumn(m_sortColumn);
+        });
+        m_proxy = new QSortFilterProxyModel(this);
+        m_proxy->setSourceModel(m_model);
+        m_proxy->setSortRole(Qt::EditRole);
+        m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+        m_proxy->setSortLocaleAware(true);
+        m_proxy->setDynamicSortFilter(true);
+        // The grid's row is found in the sorted rows once they are sorted again.
+        disconnect(m_followReset);
+        connect(m_proxy, &QAbstractItemModel::modelReset, this, [this]() { FollowTable(); });
+        connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this]() { FollowTable(); });
+        setModel(m_proxy);
+        followGridRow();
+        SetColumns(m_columns);
+    }
+    m_sortColumn = column;
+    m_model->PrepareSortColumn(column);
+    m_proxy->sort(column, order);
+    FollowTable();
+}
+
+void TTableGrid::keyPressEvent(QKeyEvent* event) {
+    if (!m_spaceToggles.isEmpty() && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState) {
+        const QModelIndex current = currentIndex();
+        const int column = ColumnOf(m_spaceToggles);
+        if (current.isValid() && column >= 0) {
+            const QModelIndex cell = model()->index(current.row(), column);
+            const bool on = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model()->setData(cell, static_cast<int>(on ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+            FollowTable();
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TTableGrid::SetColumns(const QVector<QPair<QString, QString>>& columns) {
+    m_columns = columns;
     TTable& t = *m_table;
     for (int i = 0; i < t.FieldCount(); ++i)
         t.Field(i)->SetVisible(false);
@@ -121,11 +191,14 @@ int TTableGrid::ColumnOf(const QString& fieldName) const {
 void TTableGrid::FollowTable() {
     if (m_following || !m_table || !m_table->Active())
         return;
-    const int row = m_table->RecNo() - 1;
-    if (row < 0 || row >= m_model->rowCount())
+    const int tableRow = m_table->RecNo() - 1;
+    if (tableRow < 0 || tableRow >= m_model->rowCount())
+        return;
+    const int row = GridRow(tableRow);
+    if (row < 0)
         return;
     m_following = true;
     const QModelIndex current = currentIndex();
-    setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+    setCurrentIndex(model()->index(row, current.isValid() ? current.column() : 0));
     m_following = false;
 }

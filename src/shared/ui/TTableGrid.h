@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTableView>
 
+class QSortFilterProxyModel;
 class TTable;
 class TTableModel;
 
@@ -24,13 +25,32 @@ public:
     int ColumnOf(const QString& fieldName) const;
     // Makes the current row of the grid the table's current record and back.
     void FollowTable();
+    // Shows the rows sorted by a column (a lookup column too, such as a member's name), without
+    // changing the table's own order; kept up as the rows change. Call after SetColumns.
+    void SortBy(const QString& fieldName, Qt::SortOrder order = Qt::AscendingOrder);
+    // The Space key inverts a Boolean field of the current row and saves it at once, whichever
+    // cell is current (marking attendance row after row).
+    void SetSpaceToggles(const QString& booleanField) { m_spaceToggles = booleanField; }
+    // The table's row shown on a row of the grid, and back.
+    int TableRow(int gridRow) const;
+    int GridRow(int tableRow) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 Q_SIGNALS:
     // A change the table refused; the grid shows the old value again.
     void EditRefused(const QString& message);
 
 private:
+    void followGridRow();
+
     TTable* m_table;
     TTableModel* m_model;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QMetaObject::Connection m_followReset;
+    QVector<QPair<QString, QString>> m_columns;
+    int m_sortColumn = -1;
+    QString m_spaceToggles;
     bool m_following = false;
 };

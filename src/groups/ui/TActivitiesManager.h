@@ -1,0 +1,76 @@
+#pragma once
+
+#include "shared/model/TEmailAddress.h"
+#include "shared/ui/TTSBaseEntry2.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TActivitiesData;
+class TDBEdit;
+class TDBLookupComboBox;
+class TListColumnDelegate;
+class TQVDataset;
+class TTableGrid;
+
+// The Activities Manager: the congregation's ministries, groups and organisations one at a time,
+// with their leader and their members' roles.
+class TActivitiesManager : public TTSBaseEntry2 {
+    Q_OBJECT
+public:
+    TActivitiesManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                       QWidget* parent = nullptr);
+    ~TActivitiesManager() override;
+
+    TActivitiesData& Data() const { return *m_data; }
+
+    TDBEdit* edDescription;
+    TDBLookupComboBox* cbLeader;
+    TDBEdit* edCategory;
+    TDBEdit* edMeeting;
+    QLineEdit* edPeopleCount;
+    TTableGrid* grdMembers;
+    QPushButton* btnAddMember;
+    QPushButton* btnAddMany;
+    QPushButton* btnRemove;
+    QPushButton* btnEmailAll;
+    QAction* acActivityReport;
+
+    // What the window cannot do by itself: the other windows it opens, given by the program.
+    std::function<void(qint64 memberId)> ViewInPeopleManager;
+    std::function<void(const TEmailAddressList& recipients)> SendEmail;
+
+    // The commands.
+    void AddMemberClick();
+    void AddManyClick();
+    void RemoveClick();
+    void EmailAllClick();
+    void ActivityReportClick();
+
+    void LoadSelectionLists() override;
+    void StoreSelectionLists() override;
+
+    bool OpenData() override;
+    QString GetIndexCaption(const QString& indexName) override;
+    void StateChange() override;
+    void DataChange(TField* field) override;
+    void AfterDeleteRecord() override;
+    bool HasPrint() const override { return true; }
+    void PrintClick() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showCount();
+    void updateGridEditing();
+    template <typename F> bool run(F f);
+
+    std::unique_ptr<TActivitiesData> m_data;
+    TListColumnDelegate* m_roles = nullptr;
+    QMenu* m_printMenu = nullptr;
+};

@@ -1,0 +1,112 @@
+#include "groups/ui/TSGGroupChoiceForm.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TTable.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
+#include "core/ui/TMessageBoxes.h"
+#include "groups/model/TdmCells.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TSGGroupChoiceForm::TSGGroupChoiceForm(TQVGlobals& globals, TUserMessages& messages, const TdmCells& cells,
+                                       QWidget* parent)
+    : TTSReportForm(globals, messages, nullptr, parent), m_messages(messages),
+      m_groups(cells.NewCellsTable()) {
+    AdjustFormFont(this);
+    m_groups->SetIndexName(QStringLiteral("NAME"));
+    m_groups->Open();
+
+    auto* layout = new QVBoxLayout(this);
+    auto* include = new QGroupBox(tr("Include Groups"), this);
+    include->setObjectName(QStringLiteral("gbInclude"));
+    auto* includeLayout = new QHBoxLayout(include);
+    rgInclude = new QButtonGroup(this);
+    rbSingleGroup = new QRadioButton(tr("Single Group"), include);
+    rbSingleGroup->setObjectName(QStringLiteral("rbSingleGroup"));
+    rbAllGroups = new QRadioButton(tr("All Groups"), include);
+    rbAllGroups->setObjectName(QStringLiteral("rbAllGroups"));
+    rgInclude->addButton(rbSingleGroup);
+    rgInclude->addButton(rbAllGroups);
+    includeLayout->addWidget(rbSingleGroup);
+    includeLayout->addWidget(rbAllGroups);
+    layout->addWidget(include);
+
+    m_choices = new QFormLayout;
+    cbGroup = new QComboBox(this);
+    cbGroup->setObjectName(QStringLiteral("cbGroup"));
+    // Sized by a length, not by measuring every group's name.
+    cbGroup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbGroup->setMinimumContentsLength(24);
+    const int idField = m_groups->FieldByName(QStringLiteral("CELLID"))->Index();
+    const int nameField = m_groups->FieldByName(QStringLiteral("NAME"))->Index();
+    for (int row = 0, n = m_groups->RecordCount(); row < n; ++row)
+        cbGroup->addItem(m_groups->ValueAt(row, nameField).toString(), m_groups->ValueAt(row, idField));
+    m_choices->addRow(tr("Select Group"), cbGroup);
+    layout->addLayout(m_choices);
+    layout->addStretch(1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnPrint = buttons->addButton(tr("Print"), QDialogButtonBox::ActionRole);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setDefault(true);
+    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    layout->addWidget(buttons);
+    connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpTopic); });
+
+    connect(rbSingleGroup, &QRadioButton::toggled, cbGroup, &QWidget::setEnabled);
+    connect(cbGroup, &QComboBox::activated, this, [this](int row) {
+        if (row >= 0)
+            m_groups->Locate(QStringLiteral("CELLID"), {cbGroup->itemData(row)});
+    });
+    rbSingleGroup->setChecked(true);
+    showCurrentGroup();
+}
+
+TSGGroupChoiceForm::~TSGGroupChoiceForm() = default;
+
+bool TSGGroupChoiceForm::SingleGroup() const {
+    return rbSingleGroup->isChecked();
+}
+
+void TSGGroupChoiceForm::SelectGroup(qint64 cellId) {
+    rbSingleGroup->setChecked(true);
+    m_groups->Locate(QStringLiteral("CELLID"), {cellId});
+    showCurrentGroup();
+}
+
+qint64 TSGGroupChoiceForm::SelectedGroupId() const {
+    return m_groups->IsEmpty() ? 0 : (*m_groups)[QStringLiteral("CELLID")].Value().toLongLong();
+}
+
+void TSGGroupChoiceForm::showCurrentGroup() {
+    cbGroup->setCurrentIndex(
+        cbGroup->findData(m_groups->IsEmpty() ? QVariant() : (*m_groups)[QStringLiteral("CELLID")].Value()));
+}
+
+void TSGGroupChoiceForm::btnPrintClick() {
+    if (SingleGroup() && m_groups->IsEmpty()) {
+        m_messages.ShowError(tr("There is no small group to print."));
+        return;
+    }
+    try {
+        PrepareReport();
+        ExecuteReport();
+    } catch (const EQvError& e) {
+        m_messages.ShowError(e.Message());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "shared/model/TEmailAddress.h"
+#include "shared/ui/TTSBaseEntry2.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class TDBCheckBox;
+class TDBComboBox;
+class TDBDateEdit;
+class TDBEdit;
+class TDBLookupComboBox;
+class TDBTimeEdit;
+class TQVDataset;
+class TSmallGroupData;
+class TTableGrid;
+
+// The Small Group Manager: one small group at a time with its leaders and meeting rhythm, its
+// members, and its meetings with the attendance of each.
+class TSmallGroupManager : public TTSBaseEntry2 {
+    Q_OBJECT
+public:
+    TSmallGroupManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                       QWidget* parent = nullptr);
+    ~TSmallGroupManager() override;
+
+    enum TPage { GroupPage, MembersPage, MeetingsPage };
+
+    TSmallGroupData& Data() const { return *m_data; }
+
+    TDBEdit* edName;
+    TDBCheckBox* cbActive;
+    QTabWidget* pcPages;
+    // "Small Group"
+    TDBComboBox* cbType;
+    TDBDateEdit* edStarted;
+    TDBLookupComboBox* cbParent;
+    TDBComboBox* cbFrequency;
+    TDBComboBox* cbDay;
+    TDBTimeEdit* edTime;
+    TDBComboBox* cbLocation;
+    TDBLookupComboBox* cbLeader;
+    TDBLookupComboBox* cbIntern1;
+    TDBLookupComboBox* cbIntern2;
+    // "Members"
+    TTableGrid* grdMembers;
+    QPushButton* btnAddMember;
+    QPushButton* btnRemoveMember;
+    QPushButton* btnEmailAll;
+    // "Meetings"
+    QSplitter* spMeetings;
+    TTableGrid* grdMeetings;
+    QPushButton* btnAddMeeting;
+    QPushButton* btnEditMeeting;
+    QPushButton* btnDeleteMeeting;
+    TTableGrid* grdAttendance;
+    QPushButton* btnAddAttendee;
+    QPushButton* btnRemoveAttendee;
+    // Print list
+    QAction* acLeaderForm;
+    QAction* acMeetingReport;
+
+    // What the window cannot do by itself: the other windows it opens, given by the program.
+    std::function<void(qint64 memberId)> ViewInPeopleManager;
+    std::function<void(const TEmailAddressList& recipients)> SendEmail;
+
+    // The commands.
+    void AddMemberClick();
+    void RemoveMemberClick();
+    void EmailAllClick();
+    void AddMeetingClick();
+    void EditMeetingClick();
+    void DeleteMeetingClick();
+    void AddAttendeeClick();
+    void RemoveAttendeeClick();
+    void LeaderFormClick();
+    void MeetingReportClick();
+
+    void LoadSelectionLists() override;
+    void StoreSelectionLists() override;
+
+    bool OpenData() override;
+    QString GetIndexCaption(const QString& indexName) override;
+    void StateChange() override;
+    void DataChange(TField* field) override;
+    void AfterPostRecord() override;
+    void AfterDeleteRecord() override;
+    bool HasPrint() const override { return true; }
+    void PrintClick() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* makeGroupPage();
+    QWidget* makeMembersPage();
+    QWidget* makeMeetingsPage();
+    void setupGrids();
+    void updateMeetingButtons();
+    // Runs a command, showing a refusal of the data as an error box; false when refused.
+    template <typename F> bool run(F f);
+    void viewPerson(qint64 memberId);
+
+    std::unique_ptr<TSmallGroupData> m_data;
+    QMenu* m_printMenu = nullptr;
+};
