@@ -182,3 +182,27 @@ void TMeetingAttendance::AttachCascadeDelete(TTable& meetings) {
             DeleteMeetingRows(t.Database(), meetId);
     });
 }
+
+void TMeetingAttendance::AttachRowCopies(TTable& meetings) {
+    meetings.BeforePost.append([](TTable& t) {
+        const int meetId = t[QStringLiteral("MEETID")].AsInteger();
+        if (meetId <= 0)
+            return; // a new meeting has no rows yet
+        const QDate date = t[QStringLiteral("MEETDATE")].AsDate();
+        const QVariant stored = date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+        const QVariant actId = t[QStringLiteral("ACTID")].IsNull()
+                                   ? QVariant()
+                                   : QVariant(t[QStringLiteral("ACTID")].AsInteger());
+        TDatabase& db = t.Database();
+        const int stale =
+            db.ScalarQuery(
+                  QStringLiteral(
+                      "SELECT COUNT(*) FROM QVAttend WHERE MEETID = ? AND NOT "
+                      "(COALESCE(MEETDATE, '') = COALESCE(?, '') AND COALESCE(ACTID, 0) = COALESCE(?, 0))"),
+                  {meetId, stored, actId})
+                .toInt();
+        if (stale > 0)
+            db.ExecQuery(QStringLiteral("UPDATE QVAttend SET MEETDATE = ?, ACTID = ? WHERE MEETID = ?"),
+                         {stored, actId, meetId});
+    });
+}

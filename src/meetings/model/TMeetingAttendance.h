@@ -59,4 +59,7 @@ public:
     // Makes deleting a meeting through this object delete its attendance rows and their notes
     // in the same transaction.
     static void AttachCascadeDelete(TTable& meetings);
+    // Makes a meeting posted through this object with another date or activity carry them
+    // into its attendance rows (which repeat both) in the same transaction.
+    static void AttachRowCopies(TTable& meetings);
 };

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -72,18 +73,51 @@ TTableGrid::TTableGrid(TTable* table, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     // The grid's row follows the table's current record and the other way round.
+    followGrid();
+    connect(table, &TTable::RecordChanged, this, [this]() { FollowTable(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { FollowTable(); });
+    connect(m_model, &TTableModel::ChangeRefused, this, &TTableGrid::EditRefused);
+}
+
+void TTableGrid::followGrid() {
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_following || !current.isValid() || !m_table || !m_table->Active())
                     return;
                 m_following = true;
-                if (m_table->RecNo() != current.row() + 1)
-                    m_table->SetRecNo(current.row() + 1);
+                const int recNo = TableRow(current.row()) + 1;
+                if (recNo > 0 && m_table->RecNo() != recNo)
+                    m_table->SetRecNo(recNo);
                 m_following = false;
             });
-    connect(table, &TTable::RecordChanged, this, [this]() { FollowTable(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { FollowTable(); });
-    connect(m_model, &TTableModel::ChangeRefused, this, &TTableGrid::EditRefused);
+}
+
+void TTableGrid::SortByColumn(const QString& fieldName, Qt::SortOrder order) {
+    if (!m_sorted) {
+        m_sorted = new QSortFilterProxyModel(this);
+        m_sorted->setSourceModel(m_model);
+        m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
+        m_sorted->setSortLocaleAware(true);
+        setModel(m_sorted); // a new selection model
+        followGrid();
+        // The table's record is found again once the rows are sorted anew.
+        connect(m_sorted, &QAbstractItemModel::layoutChanged, this, [this]() { FollowTable(); });
+        connect(m_sorted, &QAbstractItemModel::modelReset, this, [this]() { FollowTable(); });
+    }
+    m_sorted->sort(ColumnOf(fieldName), order);
+    FollowTable();
+}
+
+int TTableGrid::ViewRow(int tableRow) const {
+    if (!m_sorted)
+        return tableRow;
+    return m_sorted->mapFromSource(m_model->index(tableRow, 0)).row();
+}
+
+int TTableGrid::TableRow(int viewRow) const {
+    if (!m_sorted)
+        return viewRow;
+    return m_sorted->mapToSource(m_sorted->index(viewRow, 0)).row();
 }
 
 void TTableGrid::SetColumns(const QVector<QPair<QString, QString>>& columns) {
@@ -121,11 +155,14 @@ int TTableGrid::ColumnOf(const QString& fieldName) const {
 void TTableGrid::FollowTable() {
     if (m_following || !m_table || !m_table->Active())
         return;
-    const int row = m_table->RecNo() - 1;
-    if (row < 0 || row >= m_model->rowCount())
+    const int tableRow = m_table->RecNo() - 1;
+    if (tableRow < 0 || tableRow >= m_model->rowCount())
+        return;
+    const int row = ViewRow(tableRow);
+    if (row < 0)
         return;
     m_following = true;
     const QModelIndex current = currentIndex();
-    setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+    setCurrentIndex(model()->index(row, current.isValid() ? current.column() : 0));
     m_following = false;
 }
