@@ -165,6 +165,19 @@ void TMeetingAttendance::SetNote(TTable& notes, int attId, const QString& text) 
     }
 }
 
+void TMeetingAttendance::DeleteRow(TTable& attendance) {
+    attendance.CheckBrowseMode();
+    if (attendance.IsEmpty())
+        return;
+    const int attId = attendance[QStringLiteral("ATTID")].AsInteger();
+    TDatabase& db = attendance.Database();
+    TTransaction tx(db);
+    // A note nobody could reach again would be kept for nothing.
+    db.ExecQuery(QStringLiteral("DELETE FROM QVAttNot WHERE ATTID = ?"), {attId});
+    attendance.Delete();
+    tx.Commit();
+}
+
 void TMeetingAttendance::DeleteMeetingRows(TDatabase& db, int meetId) {
     TTransaction tx(db);
     db.ExecQuery(

@@ -53,6 +53,8 @@ public:
     // NewAttendNotesTable.
     static void SetNote(TTable& notes, int attId, const QString& text);
 
+    // Deletes the current row of an attendance object and its note, in one transaction.
+    static void DeleteRow(TTable& attendance);
     // Deletes the meeting's attendance rows and their notes (inside the caller's transaction
     // when there is one).
     static void DeleteMeetingRows(TDatabase& db, int meetId);

@@ -520,8 +520,7 @@ void TMeetingManager::RemoveVisitorClick() {
     const QString name = (*m_visitors)[QStringLiteral("PERSON")].AsString();
     if (Messages().Confirm(QStringLiteral("Are you sure you want to remove %1?").arg(name)))
         run([this]() {
-            m_visitors->CheckBrowseMode();
-            m_visitors->Delete();
+            TMeetingAttendance::DeleteRow(*m_visitors);
             Recount();
         });
     UpdateButtons();
