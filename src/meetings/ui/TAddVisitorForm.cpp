@@ -5,7 +5,6 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "shared/ui/TCapitalizer.h"
-#include "shared/ui/TDBComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +30,15 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength, bool capitaliz
     return e;
 }
 
-TDBComboBox* listBox(QWidget* parent, const char* name, const QStringList& items, bool capitalize) {
-    auto* box = new TDBComboBox(nullptr, QString(), parent);
+QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items, bool capitalize) {
+    auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->SetMostRecentlyUsed(true, ListSize);
-    box->SetItems(items);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items.mid(0, ListSize));
     box->setCurrentIndex(-1);
-    box->SetCapitalize(capitalize);
+    box->setEditText(QString());
+    TCapitalizer::Set(box->lineEdit(), capitalize);
     return box;
 }
 
@@ -147,10 +148,30 @@ TAddVisitorForm::~TAddVisitorForm() {
 void TAddVisitorForm::storeLists() {
     // Entries typed here join the program's lists.
     TSelectionLists& lists = m_globals.Settings.Lists;
-    lists.Cities = cbCity->Items();
-    lists.States = cbState->Items();
-    lists.PostalCodes = cbPostalCode->Items();
-    lists.Countries = cbCountry->Items();
+    lists.Cities = items(cbCity);
+    lists.States = items(cbState);
+    lists.PostalCodes = items(cbPostalCode);
+    lists.Countries = items(cbCountry);
+}
+
+QStringList TAddVisitorForm::items(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+void TAddVisitorForm::remember(QComboBox* box) {
+    const QString entry = box->currentText().trimmed();
+    if (entry.isEmpty())
+        return;
+    QStringList list = items(box);
+    list.removeAll(entry);
+    list.prepend(entry);
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(list.mid(0, ListSize));
+    box->setEditText(entry);
 }
 
 void TAddVisitorForm::fillHouseholds() {
@@ -190,7 +211,7 @@ void TAddVisitorForm::householdChosen() {
 void TAddVisitorForm::clearHouseholdEdits() {
     for (QLineEdit* e : {edAddress1, edAddress2, edPhone})
         e->clear();
-    for (TDBComboBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
+    for (QComboBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
         c->setEditText(QString());
 }
 
@@ -240,8 +261,8 @@ bool TAddVisitorForm::Save() {
         return false;
     }
     if (v.CreateHousehold) {
-        for (TDBComboBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
-            c->AddToList(c->currentText());
+        for (QComboBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
+            remember(c);
         fillHouseholds(); // the new household can be chosen from now on
     }
     return true;

@@ -10,7 +10,6 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TDBComboBox;
 class TQVGlobals;
 class TTable;
 class TUserMessages;
@@ -36,10 +35,10 @@ public:
     QGroupBox* gbHousehold;
     QLineEdit* edAddress1;
     QLineEdit* edAddress2;
-    TDBComboBox* cbCity;
-    TDBComboBox* cbState;
-    TDBComboBox* cbPostalCode;
-    TDBComboBox* cbCountry;
+    QComboBox* cbCity;
+    QComboBox* cbState;
+    QComboBox* cbPostalCode;
+    QComboBox* cbCountry;
     QLineEdit* edPhone;
     QLineEdit* edEmail;
     QLineEdit* edPermanentNotes;
@@ -68,6 +67,9 @@ private:
     void showHousehold(int familyId);
     void clearHouseholdEdits();
     void storeLists();
+    // The entry moves to the top of its list (as the program's lists keep them).
+    static void remember(QComboBox* box);
+    static QStringList items(const QComboBox* box);
 
     TQVGlobals& m_globals;
     TUserMessages& m_messages;

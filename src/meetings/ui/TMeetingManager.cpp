@@ -126,7 +126,7 @@ TMeetingManager::TMeetingManager(TQVGlobals& globals, TUserMessages& messages, c
     DefaultIndex = QStringLiteral("MEETDATE");
     KeyField = QStringLiteral("MEETID");
     FilterName = QStringLiteral("MeetingManager");
-    HelpTopic = HelpContext;
+    HelpTopic = 139;
     ReportTitle1 = globals.Settings.ChurchName;
     ReportTitle2 = QStringLiteral("Meetings Report");
     DeleteConfirmation =

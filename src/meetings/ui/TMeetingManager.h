@@ -31,8 +31,6 @@ public:
                     QWidget* parent = nullptr);
     ~TMeetingManager() override;
 
-    static constexpr int HelpContext = 139;
-
     TDBDateEdit* edDate;
     TDBComboBox* cbDescription;
     TDBLookupComboBox* cbActivity;

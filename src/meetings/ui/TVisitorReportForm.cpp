@@ -82,7 +82,7 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpContext); });
+    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpTopic); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -20,7 +20,7 @@ public:
                        QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
     ~TVisitorReportForm() override;
 
-    static constexpr int HelpContext = 157;
+    static constexpr int HelpTopic = 157;
 
     QComboBox* cbActivity;
     QDateEdit* edBeginDate;
