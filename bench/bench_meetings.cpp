@@ -149,7 +149,7 @@ int main(int argc, char* argv[]) {
 
     // Presence toggled with Space, row after row, each followed by the recount.
     const int toggles = 200;
-    double slowest = 0, total = 0;
+    double slowest = 0, total = 0, slowestCount = 0;
     manager->Regular().First();
     bool counted = true;
     for (int i = 0; i < toggles; ++i) {
@@ -160,18 +160,25 @@ int main(int argc, char* argv[]) {
         counted = counted && meetings[QStringLiteral("TOTAL")].AsInteger() == before - 1;
         slowest = std::max(slowest, one);
         total += one;
+        t.restart();
+        manager->Recount(); // what the window does after a change: counting the rows again
+        slowestCount = std::max(slowestCount, ms(t));
         manager->Regular().Next();
         QApplication::processEvents();
     }
-    table.AtMost(QStringLiteral("Toggle and recount, slowest of %1 (mean %2 ms)")
+    table.AtMost(QStringLiteral("Toggle (saved) and recount, slowest of %1 (mean %2 ms)")
                      .arg(toggles)
                      .arg(total / toggles, 0, 'f', 2),
                  slowest, QStringLiteral("ms"), counted ? 20 : 0);
+    table.AtMost(QStringLiteral("Recount of %1 rows, slowest of %2").arg(Members + 0).arg(toggles),
+                 slowestCount, QStringLiteral("ms"), 20);
     manager->bbPostClick();
 
     // The meeting report of the year's last meeting (a year of attendance behind it) to PDF.
-    manager->Last();
-    manager->Prior(); // the last of the generated meetings
+    if (!meetings.Locate(QStringLiteral("ACTID;MEETDATE"), {actId, sunday.addDays(-7)})) {
+        std::fprintf(stderr, "The last generated meeting is missing.\n");
+        return 2;
+    }
     t.restart();
     auto report = manager->MakeReport(TMeetingManager::MeetingReport);
     ReportDocument doc;

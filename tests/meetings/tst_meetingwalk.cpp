@@ -204,6 +204,12 @@ private Q_SLOTS:
         people->pcPages->setCurrentIndex(1);
         QCOMPARE(people->cbHousehold->currentText(), QStringLiteral("Newcomb, Nora"));
         shot(main, "meetings-newcomer-in-people-manager");
+
+        // A member's Activities page lists the meeting among his attendance.
+        people->GotoPerson(scalar(QStringLiteral("SELECT MEMBERID FROM QVPeople WHERE LASTNAME = 'Abbott'")));
+        people->pcPages->setCurrentIndex(TPersonPages::Activities);
+        QTRY_COMPARE(people->grdMeetingAttendance->model()->rowCount(), 1);
+        shot(main, "meetings-attendance-in-people-manager");
     }
 };
 

@@ -77,8 +77,12 @@ int TMeetingAttendance::AddMembers(TTable& counting, const TMeetingKey& meeting,
     QVector<int> members;
     QSet<int> recorded;
     {
-        auto q = db.OpenQuery(QStringLiteral("SELECT MEMBERID FROM QVGrpMem WHERE ACTID = ? ORDER BY UID"),
-                              {meeting.ActId});
+        // In the order of their names, which is the order the rows are shown in.
+        auto q =
+            db.OpenQuery(QStringLiteral("SELECT G.MEMBERID FROM QVGrpMem G "
+                                        "LEFT JOIN QVPeople P ON P.MEMBERID = G.MEMBERID WHERE G.ACTID = ? "
+                                        "ORDER BY P.FULLNAME, G.UID"),
+                         {meeting.ActId});
         while (q->next())
             members << q->value(0).toInt();
         // Anyone with a row at the meeting already, regular or visitor, is left as is.

@@ -342,7 +342,8 @@ bool TMeetingManager::OpenData() {
                             {QStringLiteral("PRESENT"), QStringLiteral("Present")}});
     grdRegular->SetEditable(true);
     grdRegular->Model()->SetLookupEditing(false); // names are not changed here
-    grdRegular->SortByColumn(QStringLiteral("PERSON"));
+    // The rows are added in the order of the names (a grid sorted apart from the table would
+    // be sorted anew after every mark, too slow for large activities).
     // A click on the mark has been posted by the grid; the counts follow once it is done.
     connect(grdRegular->Model(), &QAbstractItemModel::dataChanged, this, [this]() {
         if (m_recountQueued)
@@ -431,7 +432,6 @@ void TMeetingManager::Recount() {
         throw;
     }
     m_recounting = false;
-    UpdateButtons();
 }
 
 void TMeetingManager::BeforePostRecord() {
@@ -487,7 +487,8 @@ void TMeetingManager::TogglePresent() {
             throw;
         }
         Recount();
-        m_regular->GotoBookmark(row);
+        if (m_regular->GetBookmark() != row)
+            m_regular->GotoBookmark(row);
     });
 }
 
