@@ -105,6 +105,11 @@ private Q_SLOTS:
         m_main->NavigationItem(QStringLiteral("New Meeting"))->click();
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
         QCOMPARE(m->edDate->Date(), QDate::currentDate());
+        // Add Members without an activity says so and leaves the new meeting unsaved.
+        m->AddMembersClick();
+        QCOMPARE(m_w->Program->Messages.Warnings,
+                 QStringList{QStringLiteral("Please choose the meeting's activity first.")});
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
         QCOMPARE(m->PeopleList().rowCount(), 1); // visitors only at the start
         m->acAllPeople->trigger();
         QCOMPARE(m->PeopleList().rowCount(), 6);

@@ -445,13 +445,14 @@ void TMeetingManager::refreshAttendance() {
 }
 
 void TMeetingManager::AddMembersClick() {
-    if (!ensureMeetingPosted())
-        return;
-    const TMeetingKey m = meeting();
-    if (m.ActId <= 0) {
+    // Without an activity there is nobody to add; the meeting is left as it is.
+    if (meeting().ActId <= 0) {
         Messages().ShowWarning(QStringLiteral("Please choose the meeting's activity first."));
         return;
     }
+    if (!ensureMeetingPosted())
+        return;
+    const TMeetingKey m = meeting();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     grdRegular->setUpdatesEnabled(false);
