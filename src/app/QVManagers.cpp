@@ -22,6 +22,8 @@
 #include "library/model/TdmLibrary.h"
 #include "library/ui/TLibraryManager.h"
 #include "library/ui/TLibraryReportForm.h"
+#include "meetings/ui/TMeetingManager.h"
+#include "meetings/ui/TVisitorReportForm.h"
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 #include "people/ui/TEmailListForm.h"
@@ -145,6 +147,11 @@ QVector<TManagerKind> ManagerKinds() {
     K meetings = manager(9, "Meetings", "Meeting Manager", false, "acMeetings", "&Meetings...", "Shift+F4",
                          "Meetings", "x-office-calendar", "Meetings", 9, 8);
     meetings.Tasks = {{QStringLiteral("New Meeting"), TManagerTask::Insert}};
+    meetings.Create = [](TMainForm& form) -> TManagerWindow* {
+        auto* manager = new TMeetingManager(form.Globals(), form.Messages(), form.Dataset());
+        manager->ViewInPeopleManager = [&form](int memberId) { ViewInPeopleManager(form, memberId); };
+        return manager;
+    };
     K equipping = manager(5, "Equipping", "Equipping Manager", false, "acEquipping", "&Equipping...",
                           "Shift+F5", "Equipping", "applications-education", "Equipping", 4, 12);
     K care = manager(7, "PastoralCare", "Pastoral Care Manager", true, "acPastoralCare", "&Pastoral Care...",
@@ -211,6 +218,15 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
+    TReportCommand visitors = report("acVisitorsReport", "&People", "&Visitors Report...", true);
+    visitors.Run = [](TMainForm& form) {
+        try {
+            TVisitorReportForm dialog(form.Globals(), form.Messages(), form.Dataset(), &form);
+            dialog.exec();
+        } catch (const EQvError& e) {
+            form.Messages().ShowError(e.Message());
+        }
+    };
     TReportCommand emailList = report("acEmailList", "&People", "&E-Mail List...");
     emailList.Run = [](TMainForm& form) {
         try {
@@ -254,7 +270,7 @@ QVector<TReportCommand> ReportCommands() {
         report("acPhoneList", "&People", "Household Phone &List..."),
         report("acPhotoDirectory", "&People", "Household Photo &Directory..."),
         report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
-        report("acVisitorsReport", "&People", "&Visitors Report...", true),
+        visitors,
         groupList,
         leaderForm,
         meetingReport,

@@ -1,0 +1,206 @@
+// Meeting Manager benchmark: on the large congregation an activity of 2,000 members with a
+// year of weekly meetings is made; then attendance is taken in the real window (Add Members on
+// a new meeting, presence toggled row after row) and the meeting report with its absentees is
+// written to PDF (offscreen when there is no display).
+#include "BenchLarge.h"
+#include "BenchTable.h"
+
+#include "app/QVManagers.h"
+#include "core/model/TBulkInsert.h"
+#include "core/model/TTable.h"
+#include "core/ui/TMainForm.h"
+#include "meetings/model/TMeetingAttendance.h"
+#include "meetings/model/TdmMeetings.h"
+#include "meetings/ui/TMeetingManager.h"
+#include "shared/model/ReportPdfExporter.h"
+#include "shared/model/TTSReport.h"
+#include "shared/model/TdmFilters.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+using bench::ms;
+
+namespace {
+
+constexpr int Members = 2000;
+constexpr int Weeks = 52;
+
+// The activity, its members and a year of weekly meetings with every member's row, written in
+// bulk as the window's rules would write them. Returns the activity's ACTID.
+int makeActivity(TDatabase& db, int userId, const QDate& lastSunday) {
+    QVector<int> people;
+    {
+        auto q = db.OpenQuery(QStringLiteral("SELECT MEMBERID FROM QVPeople ORDER BY MEMBERID LIMIT ?"),
+                              {Members});
+        while (q->next())
+            people << q->value(0).toInt();
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    TTransaction tx(db);
+    db.ExecQuery(
+        QStringLiteral("INSERT INTO QVGroups (DESCR, CATEGORY, ADDED, ADDEDBY) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("Benchmark Worship"), QStringLiteral("Worship"), now.toString(Qt::ISODate), userId});
+    const int actId = db.ScalarQuery(QStringLiteral("SELECT MAX(ACTID) FROM QVGroups")).toInt();
+    TBulkInsert members(db, QStringLiteral("QVGrpMem"), {"MEMBERID", "ACTID", "ACTIVE", "ADDED", "ADDEDBY"});
+    for (int p : people)
+        members.Add({p, actId, true, now, userId});
+    members.Finish();
+    QRandomGenerator random(20240310);
+    TBulkInsert attendance(
+        db, QStringLiteral("QVAttend"),
+        {"MEETID", "MEETDATE", "ACTID", "PERSONID", "PRESENT", "VISITOR", "ADDED", "ADDEDBY"}, true);
+    for (int w = Weeks; w >= 1; --w) {
+        const QDate date = lastSunday.addDays(-7 * w);
+        db.ExecQuery(
+            QStringLiteral(
+                "INSERT INTO QVMeet (MEETDATE, DESCR, ACTID, ADDED, ADDEDBY) VALUES (?, ?, ?, ?, ?)"),
+            {date.toString(Qt::ISODate), QStringLiteral("Sunday Worship"), actId, now.toString(Qt::ISODate),
+             userId});
+        const int meetId = db.ScalarQuery(QStringLiteral("SELECT MAX(MEETID) FROM QVMeet")).toInt();
+        for (int p : people)
+            attendance.Add({meetId, date, actId, p, random.bounded(100) < 70, false, now, userId});
+        for (int v = 0; v < 5; ++v)
+            attendance.Add({meetId, date, actId, people[random.bounded(Members)], true, true, now, userId});
+        const TMeetingCounts c = TMeetingAttendance::Count(db, meetId);
+        db.ExecQuery(QStringLiteral("UPDATE QVMeet SET VISITORS = ?, TOTAL = ? WHERE MEETID = ?"),
+                     {c.Visitors, c.Total(), meetId});
+    }
+    attendance.Finish();
+    tx.Commit();
+    return actId;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    // "--dataset <folder>" measures a large dataset made before (by qvgen --size large); the
+    // benchmark's activity is added to it.
+    const QStringList args = QCoreApplication::arguments();
+    const bool reuse = args.size() == 3 && args[1] == QLatin1String("--dataset");
+    QTemporaryDir dir;
+    const QString folder = reuse ? args[2] : dir.filePath(QStringLiteral("Large"));
+    if (!reuse) {
+        std::printf("Generating the large congregation...\n");
+        std::fflush(stdout);
+        if (!bench::GenerateLarge(folder))
+            return 2;
+    }
+
+    TQVGlobals g;
+    TRecordedMessages messages;
+    InitProgramValues(g, QCoreApplication::applicationDirPath(), QDir::tempPath());
+    InitFolders(g, messages, home.filePath(QStringLiteral("share")), home.filePath(QStringLiteral("docs")));
+    LoadSettings(g, messages);
+    g.CurrentDataset = folder;
+    TdmDatabase db;
+    TQVDataset dataset(g, messages, db);
+    InstallDataModules(dataset);
+    if (!dataset.OpenDataset()) {
+        std::fprintf(stderr, "%s\n", qPrintable(messages.Errors.join(QLatin1Char(' '))));
+        return 2;
+    }
+    BenchTable table;
+    const QDate lastSunday = QDate::currentDate();
+    const QDate sunday = lastSunday.addDays(-(lastSunday.dayOfWeek() % 7));
+    QElapsedTimer t;
+    t.start();
+    int actId = 0;
+    try {
+        actId = makeActivity(db, g.CurrentUserId, sunday);
+    } catch (const EQvError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return 2;
+    }
+    std::printf("activity of %d members with %d weekly meetings made in %.0f ms\n", Members, Weeks, ms(t));
+
+    TdmFilters filters(g);
+    TMainForm main(g, messages, dataset, db);
+    main.SetManagerKinds(ManagerKinds());
+    main.FiltersDatabase = [&]() { return &filters.Database(); };
+    auto* manager = qobject_cast<TMeetingManager*>(main.OpenManager(9));
+    if (!manager) {
+        std::fprintf(stderr, "The Meeting Manager did not open: %s\n",
+                     qPrintable(messages.Errors.join(QLatin1Char(' '))));
+        return 2;
+    }
+    QApplication::processEvents();
+
+    // Today's meeting, typed in as a user does, then Add Members.
+    manager->Insert();
+    TTable& meetings = *manager->MainDataSet();
+    meetings[QStringLiteral("MEETDATE")].SetValue(sunday);
+    meetings[QStringLiteral("DESCR")].SetValue(QStringLiteral("Sunday Worship"));
+    meetings[QStringLiteral("ACTID")].SetValue(actId);
+    t.restart();
+    manager->AddMembersClick();
+    QApplication::processEvents();
+    const double addMembers = ms(t);
+    const int added = manager->Regular().RecordCount();
+    table.AtMost(QStringLiteral("Add Members, %1 members (%2 rows added)").arg(Members).arg(added),
+                 addMembers, QStringLiteral("ms"), added == Members ? 500 : 0);
+
+    // Presence toggled with Space, row after row, each followed by the recount.
+    const int toggles = 200;
+    double slowest = 0, total = 0, slowestCount = 0;
+    manager->Regular().First();
+    bool counted = true;
+    for (int i = 0; i < toggles; ++i) {
+        const int before = meetings[QStringLiteral("TOTAL")].AsInteger();
+        t.restart();
+        manager->TogglePresent();
+        const double one = ms(t);
+        counted = counted && meetings[QStringLiteral("TOTAL")].AsInteger() == before - 1;
+        slowest = std::max(slowest, one);
+        total += one;
+        t.restart();
+        manager->Recount(); // what the window does after a change: counting the rows again
+        slowestCount = std::max(slowestCount, ms(t));
+        manager->Regular().Next();
+        QApplication::processEvents();
+    }
+    table.AtMost(QStringLiteral("Toggle (saved) and recount, slowest of %1 (mean %2 ms)")
+                     .arg(toggles)
+                     .arg(total / toggles, 0, 'f', 2),
+                 slowest, QStringLiteral("ms"), counted ? 20 : 0);
+    table.AtMost(QStringLiteral("Recount of %1 rows, slowest of %2").arg(Members + 0).arg(toggles),
+                 slowestCount, QStringLiteral("ms"), 20);
+    manager->bbPostClick();
+
+    // The meeting report of the year's last meeting (a year of attendance behind it) to PDF.
+    if (!meetings.Locate(QStringLiteral("ACTID;MEETDATE"), {actId, sunday.addDays(-7)})) {
+        std::fprintf(stderr, "The last generated meeting is missing.\n");
+        return 2;
+    }
+    t.restart();
+    auto report = manager->MakeReport(TMeetingManager::MeetingReport);
+    ReportDocument doc;
+    const bool generated = report->Generate(doc);
+    const double generateMs = ms(t);
+    QString error;
+    const bool written = ReportPdfExporter::Write(doc, dir.filePath(QStringLiteral("meeting.pdf")), &error);
+    const double pdfMs = ms(t);
+    table.AtMost(QStringLiteral("Meeting report to PDF, %1 pages (generating %2 ms)")
+                     .arg(doc.Pages.size())
+                     .arg(generateMs, 0, 'f', 0),
+                 pdfMs / 1000, QStringLiteral("s"), generated && written && doc.Pages.size() > 3 ? 5 : 0);
+    if (!written)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    t.restart();
+    auto checklist = manager->MakeReport(TMeetingManager::Checklist);
+    ReportDocument sheet;
+    const bool sheetMade = checklist->Generate(sheet);
+    table.AtMost(QStringLiteral("Checklist of %1 members, %2 pages").arg(Members).arg(sheet.Pages.size()),
+                 ms(t), QStringLiteral("ms"), sheetMade ? 5000 : 0);
+
+    main.RememberManagers();
+    const int rc = table.Print();
+    return rc;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class TDatabase;
+class TTable;
+
+// What identifies a meeting to its attendance rows: each row repeats the meeting's date and
+// activity.
+struct TMeetingKey {
+    int MeetId = 0;
+    int ActId = 0;
+    QDate MeetDate;
+
+    // From the current record of a meetings object.
+    static TMeetingKey From(const TTable& meetings);
+};
+
+// The counts a meeting stores: every visitor row, and the visitors plus the regular
+// attendees marked present.
+struct TMeetingCounts {
+    int Visitors = 0;
+    int Present = 0;
+    int Total() const { return Visitors + Present; }
+};
+
+// Taking attendance at one meeting: the activity's members added as regular attendees,
+// visitors added and removed, a note per row, the counts, and the rows that go with a
+// deleted meeting. Rows are written through the attendance table objects handed in, so the
+// stamping rules of the meetings module run on them.
+class TMeetingAttendance {
+public:
+    // The counts of the meeting's rows as they are stored.
+    static TMeetingCounts Count(TDatabase& db, int meetId);
+
+    // Adds every member of the meeting's activity (active or not) who has no row at the
+    // meeting yet, regular or visitor, as a regular attendee marked present or not. All
+    // rows go in one transaction; returns how many were added. counting: an open object from
+    // NewAttendanceTable.
+    static int AddMembers(TTable& counting, const TMeetingKey& meeting, bool present);
+
+    // Records the person as a visitor of the meeting and, when the person's first visit is
+    // unknown or later than the meeting, makes the meeting the first visit; both in one
+    // transaction. Returns the new row's ATTID. people: an open object from NewPeopleTable.
+    static int AddVisitor(TTable& counting, TTable& people, const TMeetingKey& meeting, int personId);
+    // The first-visit rule alone, for a visitor row posted some other way.
+    static void UpdateFirstVisit(TTable& people, int personId, const QDate& meetDate);
+
+    // The note of an attendance row, or an empty text.
+    static QString Note(TTable& notes, int attId);
+    // Changes the row's note, or adds one when it has none. notes: an open object from
+    // NewAttendNotesTable.
+    static void SetNote(TTable& notes, int attId, const QString& text);
+
+    // Deletes the current row of an attendance object and its note, in one transaction.
+    static void DeleteRow(TTable& attendance);
+    // Deletes the meeting's attendance rows and their notes (inside the caller's transaction
+    // when there is one).
+    static void DeleteMeetingRows(TDatabase& db, int meetId);
+    // Makes deleting a meeting through this object delete its attendance rows and their notes
+    // in the same transaction.
+    static void AttachCascadeDelete(TTable& meetings);
+    // Makes a meeting posted through this object with another date or activity carry them
+    // into its attendance rows (which repeat both) in the same transaction.
+    static void AttachRowCopies(TTable& meetings);
+};

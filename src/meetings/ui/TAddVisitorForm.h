@@ -1,0 +1,82 @@
+#pragma once
+
+#include "meetings/model/TMeetingAttendance.h"
+#include "meetings/model/TVisitorEntry.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class TQVGlobals;
+class TTable;
+class TUserMessages;
+
+// The Add Visitor dialog: a newcomer typed in once becomes a person (with a new household or
+// one already there) and a visitor of the meeting. "Save and New" starts afresh; "Save and
+// Copy" keeps the household for the next member of the same family.
+class TAddVisitorForm : public QDialog {
+    Q_OBJECT
+public:
+    // people, households, counting, notes: open table objects of the window that opens the
+    // dialog; codes: the status codes, positioned on the status to start with.
+    TAddVisitorForm(TQVGlobals& globals, TUserMessages& messages, TTable& people, TTable& households,
+                    TTable& counting, TTable& notes, TTable& codes, const TMeetingKey& meeting,
+                    QWidget* parent = nullptr);
+    ~TAddVisitorForm() override;
+
+    QLineEdit* edLastName;
+    QLineEdit* edFirstName;
+    QComboBox* cbStatus;
+    QCheckBox* cbCreateHousehold;
+    QComboBox* cbHousehold;
+    QGroupBox* gbHousehold;
+    QLineEdit* edAddress1;
+    QLineEdit* edAddress2;
+    QComboBox* cbCity;
+    QComboBox* cbState;
+    QComboBox* cbPostalCode;
+    QComboBox* cbCountry;
+    QLineEdit* edPhone;
+    QLineEdit* edEmail;
+    QLineEdit* edPermanentNotes;
+    QLineEdit* edMeetingNotes;
+    QPushButton* btnSaveNew;
+    QPushButton* btnSaveCopy;
+    QPushButton* btnClose;
+
+    // The visitor as typed.
+    TNewVisitor Visitor() const;
+    // How many visitors were saved while the dialog was open.
+    int SavedCount() const { return m_saved; }
+
+    bool Save();
+    void SaveNewClick();
+    void SaveCopyClick();
+    void CloseClick();
+
+protected:
+    void reject() override;
+
+private:
+    void createHouseholdClick();
+    void householdChosen();
+    void fillHouseholds();
+    void showHousehold(int familyId);
+    void clearHouseholdEdits();
+    void storeLists();
+    // The entry moves to the top of its list (as the program's lists keep them).
+    static void remember(QComboBox* box);
+    static QStringList items(const QComboBox* box);
+
+    TQVGlobals& m_globals;
+    TUserMessages& m_messages;
+    TTable& m_households;
+    TVisitorEntry m_entry;
+    TMeetingKey m_meeting;
+    int m_lastHousehold = 0;
+    int m_saved = 0;
+    bool m_closing = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "meetings/model/TVisitorReport.h"
+#include "shared/ui/TTSReportForm.h"
+
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class TQVDataset;
+
+// The Visitor Report dialog: an activity, a date range and how often the visitors came; Print
+// runs the report and the dialog stays open for another.
+class TVisitorReportForm : public TTSReportForm {
+    Q_OBJECT
+public:
+    TVisitorReportForm(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                       QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
+    ~TVisitorReportForm() override;
+
+    static constexpr int HelpTopic = 157;
+
+    QComboBox* cbActivity;
+    QDateEdit* edBeginDate;
+    QDateEdit* edEndDate;
+    QButtonGroup* rgTimesVisited;
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+    QPushButton* btnHelp;
+
+    TVisitorReport& VisitorReport() const { return *m_report; }
+    // Gives the report the choices; false (with a message) when no activity is chosen.
+    bool PrepareReport();
+    void btnPrintClick();
+
+private:
+    TUserMessages& m_messages;
+    std::unique_ptr<TVisitorReport> m_report;
+};

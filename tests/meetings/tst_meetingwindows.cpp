@@ -1,0 +1,383 @@
+#include "QvMainWindowTest.h"
+#include "QvMeetingsFixture.h"
+#include "QvTest.h"
+
+#include "core/ui/TMainForm.h"
+#include "meetings/model/TLetterData.h"
+#include "meetings/model/TPeopleList.h"
+#include "meetings/ui/TAddVisitorForm.h"
+#include "meetings/ui/TMeetingManager.h"
+#include "meetings/ui/TVisitorReportForm.h"
+#include "people/ui/TPeopleManager.h"
+#include "shared/ui/TDBComboBox.h"
+#include "shared/ui/TDBDateEdit.h"
+#include "shared/ui/TDBEdit.h"
+#include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TTableGrid.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+// The Meeting Manager as a user drives it: a meeting recorded with its members and visitors,
+// presence marked with the keyboard and the mouse, newcomers added, notes, letters, deleting.
+class TestMeetingWindows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qvtest::TTestMainWindow> m_w;
+    qvtest::TMeetingsFixture m_fx; // filled through the program's own dataset
+    TMainForm* m_main = nullptr;
+    int m_activity = 0;
+    QVector<int> m_members;
+
+    // The manager in the main window on the screen, for what needs the keyboard focus.
+    TMeetingManager* shownManager() {
+        m_main->show();
+        if (!QTest::qWaitForWindowExposed(m_main))
+            return nullptr;
+        auto* m = qobject_cast<TMeetingManager*>(m_main->OpenManager(9));
+        if (m)
+            m->activateWindow();
+        return m;
+    }
+    int scalar(const QString& sql, const QVariantList& params = {}) { return m_fx.Scalar(sql, params); }
+    static int visibleRow(TTableGrid* grid, const QString& name) {
+        const int column = grid->ColumnOf(QStringLiteral("PERSON"));
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, column).data().toString() == name)
+                return r;
+        return -1;
+    }
+    // A new meeting typed in: date, description and the activity chosen from its list.
+    void typeMeeting(TMeetingManager* m, const QString& date) {
+        m->Action(TTSBaseEntry2::bbInsert)->trigger();
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
+        m->edDate->selectAll();
+        QTest::keyClicks(m->edDate, date);
+        QTest::keyClicks(m->cbDescription->lineEdit(), QStringLiteral("sunday service"));
+        m->cbActivity->setFocus();
+        QTest::keyClicks(m->cbActivity, QStringLiteral("Wor"));
+        QCOMPARE(m->cbActivity->currentText(), QStringLiteral("Worship"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_w = std::make_unique<qvtest::TTestMainWindow>();
+        QVERIFY(m_w->Open());
+        m_fx.Program.reset();
+        m_main = m_w->Main.get();
+        m_main->UpdateMainMenus();
+        // The fixture's helpers work on the window's dataset.
+        m_fx.Program.reset(m_w->Program.get());
+        m_members.clear();
+        for (const char* n : {"Abbott", "Baker", "Carver", "Dunmore", "Ellison"})
+            m_members << m_fx.AddPerson(QLatin1String(n), QStringLiteral("Pat"), QStringLiteral("1 Elm"));
+        m_activity = m_fx.AddActivity("Worship", m_members);
+        m_fx.AddActivity("Youth", {});
+        m_fx.AddPerson("Visitor", "Val", QStringLiteral("2 Oak"), QString(), QDate(), m_fx.VisitorCode());
+    }
+    void cleanup() {
+        (void)m_fx.Program.release(); // owned by the main window's test program
+        m_w.reset();
+    }
+
+    void openedFromViewNavigationAndTask() {
+        m_main->Action(QStringLiteral("acMeetings"))->trigger();
+        auto* m = qobject_cast<TMeetingManager*>(m_main->Manager(9));
+        QVERIFY(m);
+        QCOMPARE(m->windowTitle(), QStringLiteral("Meeting Manager"));
+        m_main->NavigationItem(QStringLiteral("Meetings"))->click();
+        QCOMPARE(m_main->Manager(9), m);
+        QCOMPARE(m_main->OpenManagers().size(), 1);
+        QStringList sorts;
+        for (int i = 0; i < m->SortBox()->count(); ++i)
+            sorts << m->SortBox()->itemText(i);
+        QCOMPARE(sorts, QStringList({"Date", "Description"}));
+        m_main->NavigationItem(QStringLiteral("New Meeting"))->click();
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
+        QCOMPARE(m->edDate->Date(), QDate::currentDate());
+        // Add Members without an activity says so and leaves the new meeting unsaved.
+        m->AddMembersClick();
+        QCOMPARE(m_w->Program->Messages.Warnings,
+                 QStringList{QStringLiteral("Please choose the meeting's activity first.")});
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
+        QCOMPARE(m->PeopleList().rowCount(), 1); // visitors only at the start
+        m->acAllPeople->trigger();
+        QCOMPARE(m->PeopleList().rowCount(), 6);
+        QCOMPARE(m->PeopleList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("All People"));
+        QVERIFY(m->acAllPeople->isChecked() && !m->acVisitorsOnly->isChecked());
+    }
+
+    // A meeting typed in, its members added (once), presence toggled with Space and with a
+    // click on the mark, a visitor added from the list; the counts follow every change.
+    void takingAttendance() {
+        TMeetingManager* m = shownManager();
+        QVERIFY(m);
+        const QDate date(2024, 3, 10);
+        typeMeeting(m, QLocale().toString(date, QLocale::ShortFormat));
+        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
+        // The new meeting was posted first: the rows carry its number and date.
+        const int meetId = (*m->MainDataSet())[QStringLiteral("MEETID")].AsInteger();
+        QVERIFY(meetId > 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ? AND MEETDATE = ?"),
+                        {meetId, date.toString(Qt::ISODate)}),
+                 5);
+        QCOMPARE(m->grdRegular->model()->rowCount(), 5);
+        QCOMPARE(m->edTotal->text(), QStringLiteral("5"));
+        QCOMPARE(m->edVisitors->text(), QStringLiteral("0"));
+        QCOMPARE(m->cbDescription->currentText(), QStringLiteral("Sunday Service"));
+        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
+        QCOMPARE(m->grdRegular->model()->rowCount(), 5);
+
+        // Space on Carver's row: absent; the same row stays current.
+        const int carver = visibleRow(m->grdRegular, QStringLiteral("Carver, Pat"));
+        QVERIFY(carver >= 0);
+        m->grdRegular->setFocus();
+        m->grdRegular->setCurrentIndex(m->grdRegular->model()->index(carver, 0));
+        QTest::keyClick(m->grdRegular, Qt::Key_Space);
+        QCOMPARE(m->edTotal->text(), QStringLiteral("4"));
+        QCOMPARE(m->grdRegular->currentIndex().row(), carver);
+        QCOMPARE((*m->Regular().FieldByName(QStringLiteral("PERSON"))).AsString(),
+                 QStringLiteral("Carver, Pat"));
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Edit);
+        // A click on Baker's mark.
+        const int baker = visibleRow(m->grdRegular, QStringLiteral("Baker, Pat"));
+        const QModelIndex mark =
+            m->grdRegular->model()->index(baker, m->grdRegular->ColumnOf(QStringLiteral("PRESENT")));
+        const QRect cell = m->grdRegular->visualRect(mark);
+        QStyleOptionViewItem option;
+        option.initFrom(m->grdRegular);
+        option.rect = cell;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = m->grdRegular->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                 &option, m->grdRegular);
+        QTest::mouseClick(m->grdRegular->viewport(), Qt::LeftButton, {}, box.center());
+        QTRY_COMPARE(m->edTotal->text(), QStringLiteral("3"));
+
+        // A visitor from the list, by double-click.
+        const QModelIndex val = m->PeopleList().index(0, 0);
+        m->grdPeople->setCurrentIndex(val);
+        const QPoint at = m->grdPeople->visualRect(val).center();
+        QTest::mouseClick(m->grdPeople->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(m->grdPeople->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m->grdVisitors->model()->rowCount(), 1);
+        QCOMPARE(m->edVisitors->text(), QStringLiteral("1"));
+        QCOMPARE(m->edTotal->text(), QStringLiteral("4"));
+        QVERIFY(m->btnRemoveVisitor->isEnabled());
+        const int val_id = m->PeopleList().MemberId(0);
+        QCOMPARE(
+            m_w->Program->Database
+                ->ScalarQuery(QStringLiteral("SELECT FIRSTVISIT FROM QVPeople WHERE MEMBERID = ?"), {val_id})
+                .toDate(),
+            date);
+        // Add Members does not add the visitor again, nor anyone else.
+        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ?"), {meetId}), 6);
+
+        m->Action(TTSBaseEntry2::bbPost)->trigger();
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
+        QCOMPARE(scalar(QStringLiteral("SELECT TOTAL FROM QVMeet WHERE MEETID = ?"), {meetId}), 4);
+        QCOMPARE(scalar(QStringLiteral("SELECT VISITORS FROM QVMeet WHERE MEETID = ?"), {meetId}), 1);
+
+        // Cancelling a toggle's edit brings the stored counts back.
+        m->grdRegular->setFocus();
+        QTest::keyClick(m->grdRegular, Qt::Key_Space);
+        QVERIFY(m->edTotal->text() != QStringLiteral("4"));
+        m->Action(TTSBaseEntry2::bbCancel)->trigger();
+        QCOMPARE(m->edTotal->text(), QStringLiteral("4"));
+
+        // A later date given to the meeting goes into its rows too.
+        m->Change();
+        m->edDate->selectAll();
+        QTest::keyClicks(m->edDate, QLocale().toString(date.addDays(7), QLocale::ShortFormat));
+        m->Action(TTSBaseEntry2::bbPost)->trigger();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ? AND MEETDATE = ?"),
+                        {meetId, date.addDays(7).toString(Qt::ISODate)}),
+                 6);
+    }
+
+    // Two newcomers of one family through the Add Visitor dialog; they are people with their
+    // household afterwards, and the People Manager shows them.
+    void addingNewVisitors() {
+        TMeetingManager* m = shownManager();
+        QVERIFY(m);
+        typeMeeting(m, QLocale().toString(QDate(2024, 3, 10), QLocale::ShortFormat));
+        const int people0 = scalar(QStringLiteral("SELECT COUNT(*) FROM QVPeople"));
+        const int households0 = scalar(QStringLiteral("SELECT COUNT(*) FROM QVHouse"));
+        qvtest::TModalWatcher watcher;
+        QString status;
+        bool householdEditsStartDisabled = false;
+        watcher.OnDialog = [&](QDialog* d) {
+            auto* v = qobject_cast<TAddVisitorForm*>(d);
+            if (!v)
+                return d->reject();
+            status = v->cbStatus->currentText();
+            householdEditsStartDisabled = !v->edAddress1->isEnabled();
+            QTest::keyClicks(v->edLastName, QStringLiteral("newcomb"));
+            QTest::keyClicks(v->edFirstName, QStringLiteral("nora"));
+            QTest::mouseClick(v->cbCreateHousehold, Qt::LeftButton, {},
+                              QPoint(5, v->cbCreateHousehold->height() / 2));
+            QTest::keyClicks(v->edAddress1, QStringLiteral("12 maple drive"));
+            QTest::keyClicks(v->edPhone, QStringLiteral("555-0142"));
+            QTest::keyClicks(v->edMeetingNotes, QStringLiteral("First time here"));
+            QTest::mouseClick(v->btnSaveCopy, Qt::LeftButton);
+            // The same family: the household is kept, the first name is typed afresh.
+            QCOMPARE(v->edLastName->text(), QStringLiteral("Newcomb"));
+            QCOMPARE(v->edAddress1->text(), QStringLiteral("12 Maple Drive"));
+            QVERIFY(v->edFirstName->text().isEmpty());
+            QTest::keyClicks(v->edFirstName, QStringLiteral("ned"));
+            QTest::mouseClick(v->btnSaveNew, Qt::LeftButton);
+            QVERIFY(v->edLastName->text().isEmpty());
+            QCOMPARE(v->SavedCount(), 2);
+            QTest::mouseClick(v->btnClose, Qt::LeftButton);
+        };
+        QTest::mouseClick(m->btnNewVisitor, Qt::LeftButton);
+        watcher.OnDialog = nullptr;
+        QCOMPARE(status, QStringLiteral("Visitor"));
+        QVERIFY(householdEditsStartDisabled);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVPeople")), people0 + 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVHouse")), households0 + 1);
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT COUNT(DISTINCT FAMILYID) FROM QVPeople WHERE LASTNAME = 'Newcomb'")),
+                 1);
+        QCOMPARE(m->grdVisitors->model()->rowCount(), 2);
+        QCOMPARE(m->edVisitors->text(), QStringLiteral("2"));
+        QCOMPARE(m->PeopleList().rowCount(), 3);
+        QVERIFY(m_w->Program->Messages.Errors.isEmpty());
+        const int ned =
+            m->grdVisitors->model()->index(1, 0).data().toString() == QStringLiteral("Newcomb, Ned") ? 1 : 0;
+        QCOMPARE(m->grdVisitors->model()->index(ned, 0).data().toString(), QStringLiteral("Newcomb, Ned"));
+        QCOMPARE(m->grdVisitors->model()->index(1 - ned, 1).data().toString(),
+                 QStringLiteral("First time here"));
+
+        // Shown in the People Manager with the household.
+        m->grdVisitors->setCurrentIndex(m->grdVisitors->model()->index(ned, 0));
+        m->grdVisitors->findChild<QMenu*>()
+            ->findChild<QAction*>(QStringLiteral("acViewInPeopleManager"))
+            ->trigger();
+        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(4));
+        QVERIFY(people);
+        QCOMPARE((*people->MainDataSet())[QStringLiteral("FULLNAME")].AsString(),
+                 QStringLiteral("Newcomb, Ned"));
+        QCOMPARE(people->cbHousehold->currentText(), QStringLiteral("Newcomb, Nora"));
+    }
+
+    void notesRemovingAndDeleting() {
+        TMeetingManager* m = shownManager();
+        QVERIFY(m);
+        const TMeetingKey key = m_fx.AddMeeting(m_activity, QDate(2024, 3, 3));
+        const int att = m_fx.AddRow(key, m_members[0], true, true);
+        const int regular = m_fx.AddRow(key, m_members[1], true, false);
+        m->MainDataSet()->Refresh();
+        m->Last();
+        QCOMPARE(m->grdVisitors->model()->rowCount(), 1);
+        qvtest::TModalWatcher watcher;
+        watcher.OnDialog = [](QDialog* d) {
+            if (auto* input = qobject_cast<QInputDialog*>(d)) {
+                input->setTextValue(QStringLiteral("Brought a friend"));
+                input->accept();
+            } else {
+                d->reject();
+            }
+        };
+        m->grdVisitors->findChild<QMenu*>()->findChild<QAction*>(QStringLiteral("acEditNotes"))->trigger();
+        QCOMPARE(m->grdVisitors->model()->index(0, 1).data().toString(), QStringLiteral("Brought a friend"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttNot WHERE ATTID = ?"), {att}), 1);
+
+        QTest::mouseClick(m->btnRemoveVisitor, Qt::LeftButton);
+        QCOMPARE(m_w->Program->Messages.Questions.value(0),
+                 QStringLiteral("Are you sure you want to remove Abbott, Pat?"));
+        QCOMPARE(m->grdVisitors->model()->rowCount(), 0);
+        QVERIFY(!m->btnRemoveVisitor->isEnabled());
+        QCOMPARE(m->edVisitors->text(), QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttNot")), 0); // the note went with its row
+        m->bbPostClick();
+        auto notes = m_fx.Meetings().NewAttendNotesTable();
+        notes->Open();
+        TMeetingAttendance::SetNote(*notes, regular, QStringLiteral("Leads the singing"));
+
+        m_fx.AddRow(key, m_members[2], true, true);
+        watcher.OnDialog = nullptr;
+        m->bbDeleteClick();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVMeet")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttNot")), 0);
+        QVERIFY(watcher.Texts.value(0).startsWith(
+            QStringLiteral("Are you sure you want to delete this Meeting?")));
+    }
+
+    void composingALetter() {
+        TMeetingManager* m = shownManager();
+        QVERIFY(m);
+        const TMeetingKey key = m_fx.AddMeeting(m_activity, QDate(2024, 3, 3));
+        m_fx.AddRow(key, m_members[3], true, false);
+        m->MainDataSet()->Refresh();
+        m->Last();
+        QString opened;
+        m->OpenLetterFile = [&](const QString& file, QString*) {
+            opened = file;
+            return true;
+        };
+        m->grdRegular->findChild<QMenu*>()->findChild<QAction*>(QStringLiteral("acComposeLetter"))->trigger();
+        QCOMPARE(opened, TLetterData::DefaultFileName());
+        QFile f(opened);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("\"Pat\",\"Dunmore\",\"1 Elm\""));
+        m->OpenLetterFile = [](const QString&, QString* error) {
+            *error = QStringLiteral("no word processor");
+            return false;
+        };
+        m->grdRegular->findChild<QMenu*>()->findChild<QAction*>(QStringLiteral("acComposeLetter"))->trigger();
+        QCOMPARE(m_w->Program->Messages.Errors.value(0),
+                 QStringLiteral("Unable to open data source\nno word processor"));
+    }
+
+    // The reports of the meeting shown, from the Print list's reports.
+    void reportsOfTheMeetingShown() {
+        TMeetingManager* m = shownManager();
+        QVERIFY(m);
+        const TMeetingKey key = m_fx.AddMeeting(m_activity, QDate(2024, 3, 3), QStringLiteral("Vespers"));
+        m_fx.AddRow(key, m_members[0], true, false);
+        m->MainDataSet()->Refresh();
+        m->Last();
+        for (auto kind : {TMeetingManager::Checklist, TMeetingManager::MeetingReport}) {
+            auto report = m->MakeReport(kind);
+            ReportDocument doc;
+            QVERIFY(report->Generate(doc));
+            QVERIFY(doc.Pages.size() >= 2);
+            QVERIFY(report->Title2.startsWith(QStringLiteral("Vespers ")));
+        }
+        QCOMPARE(m->acChecklist->text(), QStringLiteral("Meeting Checklist"));
+        QCOMPARE(m->acMeetingReport->text(), QStringLiteral("Meeting Report"));
+    }
+
+    void visitorReportDialog() {
+        TVisitorReportForm dialog(m_w->Program->Globals, m_w->Program->Messages, *m_w->Program->Dataset,
+                                  nullptr, QDate(2024, 3, 13));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Visitor Report"));
+        QCOMPARE(dialog.edEndDate->date(), QDate(2024, 3, 10));
+        QCOMPARE(dialog.edBeginDate->date(), QDate(2024, 2, 18));
+        QCOMPARE(dialog.cbActivity->currentIndex(), -1);
+        QCOMPARE(dialog.cbActivity->count(), 2);
+        QCOMPARE(dialog.rgTimesVisited->checkedId(), int(TVisitorReport::Once));
+        QVERIFY(!dialog.PrepareReport());
+        QCOMPARE(m_w->Program->Messages.Warnings.size(), 1);
+        dialog.cbActivity->setCurrentIndex(dialog.cbActivity->findText(QStringLiteral("Worship")));
+        dialog.rgTimesVisited->button(TVisitorReport::Any)->click();
+        QVERIFY(dialog.PrepareReport());
+        QCOMPARE(dialog.VisitorReport().ActId, m_activity);
+        QCOMPARE(dialog.VisitorReport().TimesVisited, TVisitorReport::Any);
+    }
+};
+
+QV_TEST_MAIN(TestMeetingWindows)
+#include "tst_meetingwindows.moc"
