@@ -54,6 +54,7 @@ private:
         m_e->ApplySessionRange();
         for (int i = 1; i <= sessions; ++i) {
             m_e->AppendSession();
+            m_e->Sessions().Edit();
             m_e->Sessions()[QStringLiteral("SESSIONNR")].SetValue(i);
             m_e->Sessions()[QStringLiteral("TITLE")].SetValue(QStringLiteral("Week %1").arg(i));
             m_e->Sessions().Post();
@@ -104,13 +105,15 @@ private Q_SLOTS:
         const int event = (*m_events)[QStringLiteral("EQUIPID")].AsInteger();
         QVERIFY(event > 0);
         TTable& s = m_e->Sessions();
-        QCOMPARE(s.State(), TDataSetState::Insert);
+        QCOMPARE(s.State(), TDataSetState::Browse); // saved at once
+        QVERIFY(s[QStringLiteral("SESSIONID")].AsInteger() > 0);
         QCOMPARE(s[QStringLiteral("EQUIPID")].AsInteger(), event);
         QCOMPARE(s[QStringLiteral("SESSIONDATE")].AsDate(), QDate(2026, 10, 4));
         QCOMPARE(s[QStringLiteral("LOCATION")].AsString(), QStringLiteral("Room 4"));
         QCOMPARE(s[QStringLiteral("INSTRUCTID")].AsInteger(), teacher);
         QVERIFY(s[QStringLiteral("BEGINTIME")].IsNull());
         QVERIFY(s[QStringLiteral("ENDTIME")].IsNull());
+        s.Edit();
         s[QStringLiteral("SESSIONDATE")].SetValue(QDate(2026, 10, 11));
         s[QStringLiteral("BEGINTIME")].SetValue(QTime(19, 0));
         s[QStringLiteral("ENDTIME")].SetValue(QTime(20, 30));
@@ -119,7 +122,6 @@ private Q_SLOTS:
         QCOMPARE(s[QStringLiteral("SESSIONDATE")].AsDate(), QDate(2026, 10, 11));
         QCOMPARE(s[QStringLiteral("BEGINTIME")].Value().toTime(), QTime(19, 0));
         QCOMPARE(s[QStringLiteral("ENDTIME")].Value().toTime(), QTime(20, 30));
-        s.Post();
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquSes WHERE EQUIPID = ?"), {event}), 2);
         QCOMPARE(s.RecordCount(), 2);
     }

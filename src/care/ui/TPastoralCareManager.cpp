@@ -122,6 +122,9 @@ TPastoralCareManager::TPastoralCareManager(TQVGlobals& globals, TUserMessages& m
 TPastoralCareManager::~TPastoralCareManager() {
     // What was typed into the boxes in the meantime stays in the program's lists.
     StoreSelectionLists();
+    // The boxes let go of the visits before the people their names are looked up in go.
+    delete BrowseWindow();
+    DataSource1->SetDataSet(nullptr);
 }
 
 bool TPastoralCareManager::OpenData() {

@@ -139,7 +139,10 @@ void TEquipEvents::AppendSession() {
         saveAndEditOn(m_events);
         ApplySessionRange();
     }
+    // Saved at once with its defaults: the sessions grid shows saved rows, and each change
+    // typed into it is saved as it is made.
     m_sessions->Append();
+    m_sessions->Post();
 }
 
 void TEquipEvents::prepareAttendee() {

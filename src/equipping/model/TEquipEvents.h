@@ -35,7 +35,8 @@ public:
 
     // A new session of the current event, with its defaults: the date and times of the last
     // session saved through this object (else the event's date and no times), the event's
-    // location and instructor. An event still being entered is saved first.
+    // location and instructor; it is saved at once and becomes the current session. An event
+    // still being entered is saved first.
     void AppendSession();
 
     // Enrols the person in the current session, or in every session of the event; a person

@@ -146,7 +146,10 @@ TEquippingManager::~TEquippingManager() {
     if (!spPanels->sizes().isEmpty())
         reg.WriteInteger(QStringLiteral("PanelLeft"), spPanels->sizes().constFirst());
     StoreSelectionLists();
-    // The grids let go of the tables before the tables go.
+    // The grids and boxes let go of the tables before this window's tables go (the people
+    // the names are looked up in go before the base window's events).
+    delete BrowseWindow();
+    DataSource1->SetDataSet(nullptr);
     delete spPanels;
     spPanels = nullptr;
 }
