@@ -15,6 +15,7 @@
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TTableGrid.h"
+#include "shared/ui/TTwelveHourDelegate.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -41,17 +42,6 @@ template <typename F> void attempt(QWidget* window, F f) {
     }
 }
 constexpr int ListSize = 10;
-
-// Session times in hours and minutes on a 12-hour clock.
-class TTwelveHourDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        if (value.typeId() == QMetaType::QTime)
-            return value.toTime().toString(QStringLiteral("h:mm AP"));
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-};
 
 QLabel* caption(const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, buddy->parentWidget());

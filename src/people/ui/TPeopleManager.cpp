@@ -16,6 +16,7 @@
 #include "shared/ui/TDBMemo.h"
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
+#include "shared/ui/TTwelveHourDelegate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,17 +44,6 @@
 namespace {
 
 constexpr int ListSize = 10;
-
-// Visit times in hours and minutes on a 12-hour clock.
-class TTwelveHourDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        if (value.typeId() == QMetaType::QTime)
-            return value.toTime().toString(QStringLiteral("h:mm AP"));
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-};
 
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
