@@ -251,8 +251,9 @@ void TEquippingManager::StateChange() {
 
 void TEquippingManager::DataChange(TField* field) {
     TTSBaseEntry2::DataChange(field);
-    // Another event became current: its sessions, and the attendees of the first of them.
-    if (!field && MainDataSet()->State() == TDataSetState::Browse)
+    // Another event became current (or a new one is being entered, which has none yet): its
+    // sessions, and the attendees of the first of them.
+    if (!field)
         attempt(this, [this]() { m_events->ApplySessionRange(); });
 }
 
