@@ -33,7 +33,7 @@ TQVDataset::TModuleFactory UsersModuleFactory() {
 QVector<TQVDataset::TModuleFactory> DataModuleFactories() {
     // Made in this order and freed in the same order.
     return {factory<TdmCodes>(),         factory<TdmPeople>(),     plainFactory<TdmCells>(),
-            plainFactory<TdmVisits>(),   factory<TdmActivities>(), factory<TdmMeetings>(),
+            factory<TdmVisits>(),        factory<TdmActivities>(), factory<TdmMeetings>(),
             factory<TdmContributions>(), factory<TdmLibrary>(),    plainFactory<TdmEquip>()};
 }
 

@@ -1,18 +1,25 @@
 #include "app/QVManagers.h"
 
 #include "app/TContributionCommands.h"
+#include "care/model/TVisitationsReport.h"
+#include "care/model/TdmVisits.h"
+#include "care/ui/TCareNotesForm.h"
+#include "care/ui/TPastoralCareManager.h"
 #include "contributions/model/TdmContributions.h"
 #include "contributions/ui/TCoFundsForm.h"
 #include "contributions/ui/TContributionManager.h"
 #include "contributions/ui/TPostedContributionManager.h"
-
 #include "core/model/EQvError.h"
 #include "core/model/TQVDataset.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmDatabase.h"
 #include "core/model/TdmUsers.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TManagerWindow.h"
+#include "equipping/model/TdmEquip.h"
+#include "equipping/ui/TEquippingManager.h"
 #include "groups/model/TdmCells.h"
 #include "groups/ui/TActivitiesManager.h"
 #include "groups/ui/TSGLeaderFormForm.h"
@@ -30,6 +37,7 @@
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TQVEmailForm.h"
 #include "people/ui/TStatusCodesSetup.h"
+#include "shared/ui/TTSReportForm.h"
 #include "shared/ui/TUsersSetup.h"
 
 #include <QPointer>
@@ -66,6 +74,36 @@ template <typename F> void RunReportDialog(TMainForm& form, F make) {
     try {
         auto dialog = make();
         dialog->exec();
+    } catch (const EQvError& e) {
+        form.Messages().ShowError(e.Message());
+    }
+}
+
+const TdmEquip& EquipModule(const TMainForm& form) {
+    return form.Dataset().RequireModule<TdmEquip>(
+        QStringLiteral("TdmEquip"), QStringLiteral("The equipping of this dataset is not open."));
+}
+// The one way to the visits module: whatever asks for pastoral care is refused here, by the
+// module, unless the logged-in user may see it.
+const TdmVisits& CareModule(const TMainForm& form) {
+    const auto& visits = form.Dataset().RequireModule<TdmVisits>(
+        QStringLiteral("TdmVisits"), QStringLiteral("The pastoral care of this dataset is not open."));
+    visits.RequireAccess();
+    return visits;
+}
+
+constexpr int PastoralCareCode = 7;
+constexpr int EquippingCode = 5;
+
+// The Pastoral Care Report of a person's visits, newest first.
+void PrintVisitHistory(TMainForm& form, int memberId, QWidget* parent) {
+    try {
+        TVisitationsReport report(form.Globals().ReportSetup, form.Globals().Settings.UseMetric,
+                                  CareModule(form));
+        report.Title1 = form.Globals().Settings.ChurchName;
+        report.MemberId = memberId;
+        TTSReportForm run(form.Globals(), form.Messages(), &report, parent);
+        run.ExecuteReport();
     } catch (const EQvError& e) {
         form.Messages().ShowError(e.Message());
     }
@@ -114,6 +152,26 @@ QVector<TManagerKind> ManagerKinds() {
                     {QStringLiteral("Find Person"), TManagerTask::Find}};
     people.Create = [](TMainForm& form) -> TManagerWindow* {
         auto* manager = new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
+        manager->OpenPastoralCare = [&form](int visitId) {
+            if (auto* care = qobject_cast<TPastoralCareManager*>(form.OpenManager(PastoralCareCode)))
+                care->GotoVisit(visitId);
+        };
+        manager->VisitNotes = [&form, manager](TTable& visits) {
+            try {
+                CareModule(form);
+                TCareNotesForm notes(visits, manager);
+                notes.exec();
+            } catch (const EQvError& e) {
+                form.Messages().ShowError(e.Message());
+            }
+        };
+        manager->PastoralCareReport = [&form, manager](int memberId) {
+            PrintVisitHistory(form, memberId, manager);
+        };
+        manager->OpenEquipping = [&form](int equipId) {
+            if (auto* equipping = qobject_cast<TEquippingManager*>(form.OpenManager(EquippingCode)))
+                equipping->GotoEvent(equipId);
+        };
         manager->SendEmail = [&form, manager](const QString& recipient) {
             TQVEmailForm email(form.Globals(), form.Database(), manager);
             email.AddRecipient(recipient);
@@ -154,8 +212,21 @@ QVector<TManagerKind> ManagerKinds() {
     };
     K equipping = manager(5, "Equipping", "Equipping Manager", false, "acEquipping", "&Equipping...",
                           "Shift+F5", "Equipping", "applications-education", "Equipping", 4, 12);
+    equipping.Create = [](TMainForm& form) -> TManagerWindow* {
+        auto* manager =
+            new TEquippingManager(form.Globals(), form.Messages(), EquipModule(form), PeopleModule(form));
+        manager->ViewPerson = [&form](int memberId) {
+            if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(4)))
+                people->GotoPerson(memberId);
+        };
+        return manager;
+    };
     K care = manager(7, "PastoralCare", "Pastoral Care Manager", true, "acPastoralCare", "&Pastoral Care...",
                      "Shift+F6", "Visitations", "emblem-favorite", "Pastoral Care", 7, 6);
+    care.Create = [](TMainForm& form) -> TManagerWindow* {
+        return new TPastoralCareManager(form.Globals(), form.Messages(), CareModule(form),
+                                        PeopleModule(form));
+    };
     K contributions =
         manager(10, "Contributions", "Contribution Manager", true, "acContributions", "&Contributions...",
                 "Shift+F7", "Contributions", "accessories-calculator", "Contributions", 10, 9);
@@ -227,6 +298,21 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
+    // The current event's attendee list, from the Equipping Manager (opened when needed).
+    TReportCommand attendees = report("acEquippingAttendeeList", "&Equipping", "&Attendee List...");
+    attendees.Run = [](TMainForm& form) {
+        if (auto* equipping = qobject_cast<TEquippingManager*>(form.OpenManager(EquippingCode)))
+            equipping->AttendeeListClick(true);
+    };
+    // The visit history of the person of the current visit, from the Pastoral Care Manager.
+    TReportCommand history = report("acPastoralCareReport", "&Pastoral Care", "Visit &History...");
+    history.AdminOnly = true;
+    history.Run = [](TMainForm& form) {
+        auto* care = qobject_cast<TPastoralCareManager*>(form.OpenManager(PastoralCareCode));
+        if (!care || !care->MainDataSet() || care->MainDataSet()->IsEmpty() || !care->PostPending())
+            return;
+        PrintVisitHistory(form, (*care->MainDataSet())[QStringLiteral("PERSONID")].AsInteger(), care);
+    };
     TReportCommand emailList = report("acEmailList", "&People", "&E-Mail List...");
     emailList.Run = [](TMainForm& form) {
         try {
@@ -274,6 +360,8 @@ QVector<TReportCommand> ReportCommands() {
         groupList,
         leaderForm,
         meetingReport,
+        attendees,
+        history,
         statements,
         library,
     };

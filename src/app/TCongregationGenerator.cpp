@@ -849,8 +849,10 @@ void TCongregationGenerator::makeActivities(TState& s) {
 }
 
 void TCongregationGenerator::makeVisits(TState& s) {
+    // The generator fills a new dataset without a logged-in user; the visits module hands its
+    // table objects to administrators only, so the rows are written through a plain one.
     auto* module = dynamic_cast<TdmVisits*>(m_dataset.Module(QStringLiteral("TdmVisits")));
-    auto visits = module->NewVisitsTable();
+    auto visits = std::make_unique<TTable>(module->Database(), QStringLiteral("QVVisits"));
     visits->Open();
     for (int v = 0; v < s.Plan.Visits; ++v) {
         const TState::TPerson& person = s.AnyPerson();

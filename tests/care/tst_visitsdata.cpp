@@ -3,6 +3,7 @@
 #include "QvUpgradeCase.h"
 
 #include "care/model/TdmVisits.h"
+#include "core/model/TQVGlobals.h"
 
 // Pastoral-care visits: the 1.1 upgrade, the new-visit date and the two name lookups.
 class TestVisitsData : public QObject {
@@ -53,7 +54,9 @@ private Q_SLOTS:
 
     void newVisitAndLookups() {
         auto people = m_fx.MakePeople({QStringLiteral("Dee Hart"), QStringLiteral("Rev. Eli Moss")});
-        TdmVisits dm(m_fx.Db());
+        TQVGlobals administrator;
+        administrator.CurrentUserIsAdmin = true;
+        TdmVisits dm(m_fx.Db(), administrator);
         dm.CreateTables();
         auto t = dm.NewVisitsTable();
         TdmVisits::AddVisitLookups(*t, people.get());

@@ -1,5 +1,7 @@
 #include "care/model/TdmVisits.h"
 
+#include "core/model/EQvError.h"
+#include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableFactory.h"
 
@@ -9,7 +11,22 @@ namespace {
 const QString Visits = QStringLiteral("QVVisits");
 }
 
+TdmVisits::TdmVisits(TDatabase& db, const TQVGlobals& globals) : TDataModule(db), m_globals(&globals) {}
+
 TdmVisits::TdmVisits(TDatabase& db) : TDataModule(db) {}
+
+bool TdmVisits::MayReadVisits() const {
+    return m_globals && m_globals->CurrentUserIsAdmin;
+}
+
+void TdmVisits::RequireAccess() const {
+    if (!MayReadVisits())
+        throw EQvError(AccessRefusedMessage());
+}
+
+QString TdmVisits::AccessRefusedMessage() {
+    return tr("Pastoral care records are open to administrators only.");
+}
 
 TTableSpec TdmVisits::VisitsTableSpec() {
     TTableDef d;
@@ -47,6 +64,7 @@ QVector<TTableSpec> TdmVisits::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmVisits::NewVisitsTable() const {
+    RequireAccess();
     auto t = TTableFactory::New(m_db, Visits,
                                 {{"VISITID", "", false},
                                  {"PERSONID", "", false},
@@ -74,6 +92,20 @@ void TdmVisits::AddVisitLookups(TTable& visits, TTable* people) {
 
 void TdmVisits::LoadMemoBuffer(QString& buffer, const TField& memoField) {
     buffer = memoField.AsString();
+}
+
+void TdmVisits::InsertCopy(TTable& visits) {
+    static const char* const always[] = {"PERSONID", "PASTORID", "VISITTYPE", "SUBJECT", "LOCATION", "NOTES"};
+    static const char* const whenSet[] = {"VISITDATE", "BEGINTIME", "ENDTIME", "FOLLOWUP"};
+    QVector<QPair<QString, QVariant>> values;
+    for (const char* f : always)
+        values.append({QLatin1String(f), visits[QLatin1String(f)].Value()});
+    for (const char* f : whenSet)
+        if (!visits[QLatin1String(f)].IsNull())
+            values.append({QLatin1String(f), visits[QLatin1String(f)].Value()});
+    visits.Insert();
+    for (const auto& [field, value] : values)
+        visits[field].SetValue(value);
 }
 
 void TdmVisits::tblVisitsNewRecord(TTable& table) {

@@ -442,6 +442,7 @@ void TMainForm::SetReportCommands(const QVector<TReportCommand>& commands) {
     for (QAction* a : std::as_const(m_reportActions))
         m_actions.remove(a->objectName());
     m_reportActions.clear();
+    m_adminReportActions.clear();
     m_reportsMenu->clear();
     qDeleteAll(m_reportsMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     QHash<QString, QMenu*> submenus;
@@ -454,8 +455,13 @@ void TMainForm::SetReportCommands(const QVector<TReportCommand>& commands) {
         QAction* a = addAction(sub, c.Action, c.Caption);
         a->setVisible(!c.Hidden);
         m_reportActions << a;
+        if (c.AdminOnly)
+            m_adminReportActions << a;
         if (c.Run)
-            SetCommand(c.Action, [this, run = c.Run]() { run(*this); });
+            SetCommand(c.Action, [this, run = c.Run, admin = c.AdminOnly]() {
+                if (!admin || m_globals.CurrentUserIsAdmin)
+                    run(*this);
+            });
         bindCommand(a);
     }
 }
@@ -596,6 +602,8 @@ void TMainForm::UpdateMainMenus() {
             if (QToolButton* b = m_navItems.value(task.Caption))
                 b->setEnabled(allowed);
     }
+    for (QAction* a : std::as_const(m_adminReportActions))
+        a->setEnabled(admin);
     m_exportMenu->setEnabled(open);
     m_viewMenu->menuAction()->setEnabled(open);
     m_reportsMenu->menuAction()->setEnabled(open);

@@ -136,6 +136,7 @@ private:
     QGroupBox* m_navTasks = nullptr;
     QVector<QAction*> m_kindActions;
     QVector<QAction*> m_reportActions;
+    QVector<QAction*> m_adminReportActions;
     QMenu* m_reportsMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_exportMenu = nullptr;

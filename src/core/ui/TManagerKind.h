@@ -48,5 +48,6 @@ struct TReportCommand {
     QString Caption; // "&Library Reports..."
     bool SeparatorBefore = false;
     bool Hidden = false;
+    bool AdminOnly = false; // enabled and run for an administrator only
     std::function<void(TMainForm&)> Run;
 };

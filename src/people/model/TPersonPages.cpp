@@ -72,8 +72,12 @@ TPersonPages::TPersonPages(const TQVDataset& dataset) : m_dataset(dataset) {
     m_attendance = meetings.NewAttendanceTable();
     TdmMeetings::AddMeetingDescLookup(*m_attendance, m_meetings.get());
 
-    m_visits = visits.NewVisitsTable();
-    TdmVisits::AddVisitLookups(*m_visits, m_householdMembers.get());
+    // The visits are there only for a user who may see them; for anyone else the page has
+    // no table at all, so nothing of them is ever read.
+    if (visits.MayReadVisits()) {
+        m_visits = visits.NewVisitsTable();
+        TdmVisits::AddVisitLookups(*m_visits, m_householdMembers.get());
+    }
 
     m_equip = equip.NewEquipTable();
     m_sessions = equip.NewEquipSessionsTable();
@@ -120,7 +124,8 @@ void TPersonPages::OpenSecondary() {
         openOn(*m_actMembers, "MEMBERID");
         m_meetings->Open();
         openOn(*m_attendance, "PERACTID");
-        openOn(*m_visits, "PERSONID");
+        if (m_visits)
+            openOn(*m_visits, "PERSONID");
         m_equip->Open();
         m_sessions->Open();
         openOn(*m_participants, "PERSONID");
@@ -130,7 +135,8 @@ void TPersonPages::OpenSecondary() {
     // Until a page is shown for a person, its tables show nobody.
     for (TTable* t : {m_householdMembers.get(), m_cellMembers.get(), m_cellAttend.get(), m_actMembers.get(),
                       m_visits.get(), m_participants.get()})
-        restrictTo(*t, Nobody);
+        if (t)
+            restrictTo(*t, Nobody);
     m_attendance->SetRange({Nobody, Nobody}, {Nobody, Nobody});
 }
 
@@ -156,7 +162,8 @@ void TPersonPages::RefreshPage(TPage page, const TTable& people) {
         restrictTo(*m_participants, member);
         break;
     case PastoralCare:
-        restrictTo(*m_visits, member);
+        if (m_visits)
+            restrictTo(*m_visits, member);
         break;
     case Person:
     case Photos:

@@ -64,7 +64,9 @@ public:
     TTable& ActivityMemberships() const { return *m_actMembers; }
     TTable& MeetingList() const { return *m_meetings; }
     TTable& MeetingAttendance() const { return *m_attendance; }
-    TTable& Visits() const { return *m_visits; }
+    // Whether the visits are there: only for a user who may see pastoral care.
+    bool ShowsVisits() const { return m_visits != nullptr; }
+    TTable& Visits() const { return *m_visits; } // only when ShowsVisits
     TTable& EquippingClasses() const { return *m_equip; }
     TTable& EquippingSessions() const { return *m_sessions; }
     TTable& EquippingParticipants() const { return *m_participants; }

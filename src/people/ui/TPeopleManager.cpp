@@ -16,6 +16,7 @@
 #include "shared/ui/TDBMemo.h"
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
+#include "shared/ui/TTwelveHourDelegate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,17 +44,6 @@
 namespace {
 
 constexpr int ListSize = 10;
-
-// Visit times in hours and minutes on a 12-hour clock.
-class TTwelveHourDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        if (value.typeId() == QMetaType::QTime)
-            return value.toTime().toString(QStringLiteral("h:mm AP"));
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-};
 
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -105,9 +95,16 @@ TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, con
     grdEquipping = new TTableGrid(&m_pages->EquippingParticipants());
     grdEquipping->setObjectName(QStringLiteral("grdEquipping"));
     pcPages->addTab(makeGridPage(grdEquipping), QStringLiteral("Equipping"));
-    grdVisits = new TTableGrid(&m_pages->Visits());
-    grdVisits->setObjectName(QStringLiteral("grdVisits"));
-    pcPages->addTab(makeGridPage(grdVisits), QStringLiteral("Pastoral Care"));
+    // The Pastoral Care page holds a grid only for a user who may see visits; for anyone else
+    // it stays an empty, hidden page (the pages keep their places).
+    grdVisits = nullptr;
+    if (m_pages->ShowsVisits()) {
+        grdVisits = new TTableGrid(&m_pages->Visits());
+        grdVisits->setObjectName(QStringLiteral("grdVisits"));
+        pcPages->addTab(makeGridPage(grdVisits), QStringLiteral("Pastoral Care"));
+    } else {
+        pcPages->addTab(new QWidget, QStringLiteral("Pastoral Care"));
+    }
     pcPages->addTab(makePhotosPage(), QStringLiteral("Photos"));
     pcPages->addTab(makeNotesPage(), QStringLiteral("Notes"));
 
@@ -178,37 +175,22 @@ void TPeopleManager::setupPageGrids() {
     for (const char* f : {"DATE", "EQUIP", "SESSION", "ATTEND", "PAID"})
         equipping << qMakePair(QLatin1String(f), participants[QLatin1String(f)].DisplayLabel());
     grdEquipping->SetColumns(equipping);
-    grdVisits->SetColumns({{QStringLiteral("VISITDATE"), QStringLiteral("Date")},
-                           {QStringLiteral("BEGINTIME"), QStringLiteral("Time")},
-                           {QStringLiteral("VISITTYPE"), QStringLiteral("Type")},
-                           {QStringLiteral("LOCATION"), QStringLiteral("Location")},
-                           {QStringLiteral("SUBJECT"), QStringLiteral("Subject")},
-                           {QStringLiteral("FOLLOWUP"), QStringLiteral("Followup")},
-                           {QStringLiteral("PASTOR"), QStringLiteral("Contacted By")}});
-    grdVisits->setItemDelegateForColumn(grdVisits->ColumnOf(QStringLiteral("BEGINTIME")),
-                                        new TTwelveHourDelegate(grdVisits));
-    grdVisits->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* viewCare = new QAction(QStringLiteral("View in &Pastoral Care Manager"), grdVisits);
-    viewCare->setObjectName(QStringLiteral("acViewPastoralCare"));
-    auto* viewNotes = new QAction(QStringLiteral("View &Notes"), grdVisits);
-    viewNotes->setObjectName(QStringLiteral("acViewNotes"));
-    grdVisits->addActions({viewCare, viewNotes});
-    connect(viewCare, &QAction::triggered, this, [this]() {
-        if (m_pages->Visits().IsEmpty())
+    // The equipping row's event opens in the Equipping Manager.
+    grdEquipping->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* viewEquipping = new QAction(QStringLiteral("View in &Equipping Manager"), grdEquipping);
+    viewEquipping->setObjectName(QStringLiteral("acViewEquipping"));
+    grdEquipping->addAction(viewEquipping);
+    connect(viewEquipping, &QAction::triggered, this, [this]() {
+        TTable& rows = m_pages->EquippingParticipants();
+        if (!rows.Active() || rows.IsEmpty())
             return;
-        if (OpenPastoralCare)
-            OpenPastoralCare();
+        if (OpenEquipping)
+            OpenEquipping(rows[QStringLiteral("EQUIPID")].AsInteger());
         else
-            notAvailable(QStringLiteral("The Pastoral Care Manager"));
+            notAvailable(QStringLiteral("The Equipping Manager"));
     });
-    connect(viewNotes, &QAction::triggered, this, [this]() {
-        if (m_pages->Visits().IsEmpty())
-            return;
-        if (VisitNotes)
-            VisitNotes(m_pages->Visits());
-        else
-            notAvailable(QStringLiteral("Pastoral Care Notes"));
-    });
+    if (grdVisits)
+        setupVisitsGrid();
     for (TTableGrid* g : {grdSmallGroups, grdActivities})
         connect(g, &TTableGrid::EditRefused, this,
                 [this](const QString& message) { TMessageBoxes(this).ShowError(message); });
@@ -469,6 +451,40 @@ QWidget* TPeopleManager::makeMembershipPage(const QString& leftTitle, const QStr
     return page;
 }
 
+void TPeopleManager::setupVisitsGrid() {
+    grdVisits->SetColumns({{QStringLiteral("VISITDATE"), QStringLiteral("Date")},
+                           {QStringLiteral("BEGINTIME"), QStringLiteral("Time")},
+                           {QStringLiteral("VISITTYPE"), QStringLiteral("Type")},
+                           {QStringLiteral("LOCATION"), QStringLiteral("Location")},
+                           {QStringLiteral("SUBJECT"), QStringLiteral("Subject")},
+                           {QStringLiteral("FOLLOWUP"), QStringLiteral("Followup")},
+                           {QStringLiteral("PASTOR"), QStringLiteral("Contacted By")}});
+    grdVisits->setItemDelegateForColumn(grdVisits->ColumnOf(QStringLiteral("BEGINTIME")),
+                                        new TTwelveHourDelegate(grdVisits));
+    grdVisits->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* viewCare = new QAction(QStringLiteral("View in &Pastoral Care Manager"), grdVisits);
+    viewCare->setObjectName(QStringLiteral("acViewPastoralCare"));
+    auto* viewNotes = new QAction(QStringLiteral("View &Notes"), grdVisits);
+    viewNotes->setObjectName(QStringLiteral("acViewNotes"));
+    grdVisits->addActions({viewCare, viewNotes});
+    connect(viewCare, &QAction::triggered, this, [this]() {
+        if (m_pages->Visits().IsEmpty())
+            return;
+        if (OpenPastoralCare)
+            OpenPastoralCare(m_pages->Visits()[QStringLiteral("VISITID")].AsInteger());
+        else
+            notAvailable(QStringLiteral("The Pastoral Care Manager"));
+    });
+    connect(viewNotes, &QAction::triggered, this, [this]() {
+        if (m_pages->Visits().IsEmpty())
+            return;
+        if (VisitNotes)
+            VisitNotes(m_pages->Visits());
+        else
+            notAvailable(QStringLiteral("Pastoral Care Notes"));
+    });
+}
+
 QWidget* TPeopleManager::makeGridPage(TTableGrid* grid) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -537,6 +553,11 @@ void TPeopleManager::setupToolbar() {
     acContributionsReport->setObjectName(QStringLiteral("acContributionsReport"));
     connect(acIndividualProfile, &QAction::triggered, this, &TPeopleManager::IndividualProfileClick);
     connect(acContributionsReport, &QAction::triggered, this, &TPeopleManager::ContributionsReportClick);
+    // A person's visit history, for those who may see pastoral care.
+    acPastoralCareReport = m_printMenu->addAction(QStringLiteral("Pastoral Care Report"));
+    acPastoralCareReport->setObjectName(QStringLiteral("acPastoralCareReport"));
+    acPastoralCareReport->setVisible(m_pages->ShowsVisits());
+    connect(acPastoralCareReport, &QAction::triggered, this, &TPeopleManager::PastoralCareReportClick);
     if (auto* print = qobject_cast<QToolButton*>(ToolBar()->widgetForAction(Action(bbPrint)))) {
         print->setMenu(m_printMenu);
         print->setPopupMode(QToolButton::InstantPopup);
@@ -550,7 +571,7 @@ bool TPeopleManager::OpenData() {
     cbHousehold->SetLookup(&m_pages->Households(), QStringLiteral("FAMILYID"), QStringLiteral("FULLNAME"));
     LoadSelectionLists();
     restorePanels();
-    pcPages->setTabVisible(TPersonPages::PastoralCare, Globals().CurrentUserIsAdmin);
+    pcPages->setTabVisible(TPersonPages::PastoralCare, m_pages->ShowsVisits());
     pcPages->setCurrentIndex(TPersonPages::Person);
     if (!TTSBaseEntry2::OpenData())
         return false;
@@ -811,6 +832,15 @@ void TPeopleManager::ContributionsReportClick() {
         ContributionsReport(memberId(), Globals().Settings.ContributeByName ? 0 : envelope);
     else
         notAvailable(QStringLiteral("The Contributions Report"));
+}
+
+void TPeopleManager::PastoralCareReportClick() {
+    if (!m_pages->ShowsVisits() || !PostPending())
+        return;
+    if (PastoralCareReport)
+        PastoralCareReport(memberId());
+    else
+        notAvailable(QStringLiteral("The Pastoral Care Report"));
 }
 
 void TPeopleManager::MergeClick() {

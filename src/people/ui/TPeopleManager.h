@@ -103,7 +103,7 @@ public:
 
     // Equipping, Pastoral Care, Photos, Notes
     TTableGrid* grdEquipping;
-    TTableGrid* grdVisits;
+    TTableGrid* grdVisits; // null for a user who may not see pastoral care
     TDBEdit* edPhoto;
     QPushButton* btnPersonPhoto;
     TPhotoView* imgPerson;
@@ -114,6 +114,7 @@ public:
     QAction* acMerge;
     QAction* acIndividualProfile;
     QAction* acContributionsReport;
+    QAction* acPastoralCareReport;
 
     // What the window cannot do by itself: the other windows it opens. Each is given by the
     // program; without one the command says it is not available yet.
@@ -121,8 +122,10 @@ public:
     std::function<void(int memberId)> IndividualProfile;
     std::function<void(int memberId, int envelope)> ContributionsReport;
     std::function<void(int memberId)> MergePeople;
-    std::function<void()> OpenPastoralCare;
+    std::function<void(int visitId)> OpenPastoralCare;
     std::function<void(TTable& visits)> VisitNotes;
+    std::function<void(int memberId)> PastoralCareReport;
+    std::function<void(int equipId)> OpenEquipping;
     // Asks for a picture file (the initial folder and file given); empty when cancelled.
     std::function<QString(const QString& folder, const QString& file)> ChoosePicture;
 
@@ -151,6 +154,7 @@ public:
     void SendEmailClick(const QString& field);
     void IndividualProfileClick();
     void ContributionsReportClick();
+    void PastoralCareReportClick();
     void MergeClick();
 
     void RefreshShownPage();
@@ -180,6 +184,7 @@ private:
                                 TTableGrid*& right, QPushButton*& add, QPushButton*& remove,
                                 QSplitter*& splitter);
     QWidget* makeGridPage(TTableGrid* grid);
+    void setupVisitsGrid();
     QWidget* makePhotosPage();
     QWidget* makeNotesPage();
     void setupToolbar();
