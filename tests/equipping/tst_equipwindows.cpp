@@ -13,6 +13,7 @@
 #include "people/ui/TPeopleManager.h"
 #include "shared/ui/TDBComboBox.h"
 #include "shared/ui/TDBDateEdit.h"
+#include "shared/ui/TListColumnDelegate.h"
 #include "shared/ui/TTSSetupForm.h"
 #include "shared/ui/TTableGrid.h"
 
@@ -113,6 +114,41 @@ private Q_SLOTS:
         QCOMPARE(m->grdSessions->model()->headerData(m->grdSessions->ColumnOf(QStringLiteral("INSTRUCTOR")),
                                                      Qt::Horizontal),
                  QVariant(QStringLiteral("Teacher")));
+    }
+
+    // A session title typed into the grid is offered again next time, and the lists of titles,
+    // locations and roles go back to the program's lists when the window closes.
+    void sessionEntriesAreRemembered() {
+        m_p->Globals.Settings.Lists.SessionTitles = {QStringLiteral("Welcome")};
+        QPointer<TEquippingManager> m = shownManager();
+        QVERIFY(m);
+        auto* titles = qobject_cast<TListColumnDelegate*>(
+            m->grdSessions->itemDelegateForColumn(m->grdSessions->ColumnOf(QStringLiteral("TITLE"))));
+        QVERIFY(titles);
+        QVERIFY(qobject_cast<TListColumnDelegate*>(
+            m->grdSessions->itemDelegateForColumn(m->grdSessions->ColumnOf(QStringLiteral("LOCATION")))));
+        QVERIFY(qobject_cast<TListColumnDelegate*>(
+            m->grdAttendees->itemDelegateForColumn(m->grdAttendees->ColumnOf(QStringLiteral("ROLE")))));
+        toolbarClick(m, TTSBaseEntry2::bbInsert);
+        typeInto(m->cbName->lineEdit(), QStringLiteral("Foundations Class"));
+        (*m->MainDataSet())[QStringLiteral("EQUIPDATE")].SetValue(QDate(2026, 9, 6));
+        QTest::mouseClick(m->btnAddSession, Qt::LeftButton);
+        const QModelIndex cell =
+            m->grdSessions->model()->index(0, m->grdSessions->ColumnOf(QStringLiteral("TITLE")));
+        m->grdSessions->setCurrentIndex(cell);
+        m->grdSessions->edit(cell);
+        auto* box = m->grdSessions->findChild<QComboBox*>();
+        QVERIFY(box);
+        QCOMPARE(box->itemText(0), QStringLiteral("Welcome"));
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("Prayer"));
+        titles->setModelData(box, m->grdSessions->model(), cell); // what the grid's commit does
+        QCOMPARE(m->Events().Sessions()[QStringLiteral("TITLE")].AsString(), QStringLiteral("Prayer"));
+        QCOMPARE(titles->Entries(), QStringList({QStringLiteral("Prayer"), QStringLiteral("Welcome")}));
+        m->close();
+        QTRY_VERIFY(m.isNull());
+        QCOMPARE(m_p->Globals.Settings.Lists.SessionTitles,
+                 QStringList({QStringLiteral("Prayer"), QStringLiteral("Welcome")}));
     }
 
     // A class of three sessions, six people added to all of them through the Add dialog, the

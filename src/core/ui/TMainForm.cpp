@@ -302,7 +302,9 @@ void TMainForm::createNavigationBar() {
     m_navDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_navDock->setTitleBarWidget(new QWidget(m_navDock));
     auto* panel = new QWidget(m_navDock);
-    panel->setFixedWidth(150);
+    // As wide as its longest entry ("New Contributions"), never narrower than 150 pixels.
+    panel->setMinimumWidth(150);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(panel);
     for (QGroupBox** box : {&m_navManagers, &m_navTasks}) {
         *box = new QGroupBox(box == &m_navManagers ? QStringLiteral("Managers") : QStringLiteral("Tasks"),

@@ -14,6 +14,7 @@
 #include "shared/ui/TDBCurrencyEdit.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TListColumnDelegate.h"
 #include "shared/ui/TTableGrid.h"
 #include "shared/ui/TTwelveHourDelegate.h"
 
@@ -42,6 +43,8 @@ template <typename F> void attempt(QWidget* window, F f) {
     }
 }
 constexpr int ListSize = 10;
+// The grid columns with remembered entries offer at most this many.
+constexpr int RememberedEntries = 7;
 
 QLabel* caption(const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, buddy->parentWidget());
@@ -161,6 +164,12 @@ QWidget* TEquippingManager::makeSessionsPanel() {
     for (const char* f : {"BEGINTIME", "ENDTIME"})
         grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QLatin1String(f)),
                                               new TTwelveHourDelegate(grdSessions));
+    const TSelectionLists& lists = Globals().Settings.Lists;
+    m_sessionTitles = new TListColumnDelegate(lists.SessionTitles, RememberedEntries, grdSessions);
+    m_sessionLocations = new TListColumnDelegate(lists.SessionLocations, RememberedEntries, grdSessions);
+    grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("TITLE")), m_sessionTitles);
+    grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("LOCATION")),
+                                          m_sessionLocations);
     btnAddSession = button(QStringLiteral("&Add Session"), "btnAddSession",
                            QStringLiteral("Add a session to this equipping event"), panel);
     btnDeleteSession = button(QStringLiteral("Delete"), "btnDeleteSession",
@@ -191,6 +200,9 @@ QWidget* TEquippingManager::makeAttendeesPanel() {
                               {QStringLiteral("ATTEND"), QStringLiteral("Attended")},
                               {QStringLiteral("PAID"), QStringLiteral("Paid")}});
     grdAttendees->SetEditable(true);
+    m_attendeeRoles =
+        new TListColumnDelegate(Globals().Settings.Lists.EquipAttendeeRoles, RememberedEntries, grdAttendees);
+    grdAttendees->setItemDelegateForColumn(grdAttendees->ColumnOf(QStringLiteral("ROLE")), m_attendeeRoles);
     btnAddAttendee = button(QStringLiteral("Add"), "btnAddAttendee",
                             QStringLiteral("Add an attendee to this session"), panel);
     btnAddAll = button(QStringLiteral("Add All"), "btnAddAll",
@@ -367,10 +379,16 @@ void TEquippingManager::StoreSelectionLists() {
     TSelectionLists& lists = Globals().Settings.Lists;
     lists.EquippingNames = cbName->Items();
     lists.EquippingLocations = cbLocation->Items();
+    lists.SessionTitles = m_sessionTitles->Entries();
+    lists.SessionLocations = m_sessionLocations->Entries();
+    lists.EquipAttendeeRoles = m_attendeeRoles->Entries();
 }
 
 void TEquippingManager::LoadSelectionLists() {
     const TSelectionLists& lists = Globals().Settings.Lists;
     cbName->SetItems(lists.EquippingNames);
     cbLocation->SetItems(lists.EquippingLocations);
+    m_sessionTitles->SetEntries(lists.SessionTitles);
+    m_sessionLocations->SetEntries(lists.SessionLocations);
+    m_attendeeRoles->SetEntries(lists.EquipAttendeeRoles);
 }

@@ -14,6 +14,7 @@ class TDBCurrencyEdit;
 class TDBDateEdit;
 class TDBLookupComboBox;
 class TEquipEvents;
+class TListColumnDelegate;
 class TTableGrid;
 class TdmEquip;
 class TdmPeople;
@@ -38,6 +39,10 @@ public:
     QPushButton* btnAddSession;
     QPushButton* btnDeleteSession;
     TTableGrid* grdAttendees;
+    // The typed-in columns offer what was typed before: session titles and locations, roles.
+    TListColumnDelegate* m_sessionTitles = nullptr;
+    TListColumnDelegate* m_sessionLocations = nullptr;
+    TListColumnDelegate* m_attendeeRoles = nullptr;
     QPushButton* btnAddAttendee;
     QPushButton* btnAddAll;
     QPushButton* btnDeleteAttendee;
@@ -81,5 +86,4 @@ private:
     std::unique_ptr<TTable> m_instructors; // the instructor drop-down's list
     std::unique_ptr<TEquipEvents> m_events;
     QMenu* m_printMenu = nullptr;
-    QStringList m_titles, m_sessionLocations, m_roles;
 };

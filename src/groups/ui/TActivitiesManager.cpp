@@ -6,12 +6,12 @@
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TActivitiesData.h"
 #include "groups/ui/TActivityReport.h"
-#include "groups/ui/TListColumnDelegate.h"
 #include "groups/ui/TManagerParts.h"
 #include "shared/model/TFilterControl.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TFilterEditor.h"
+#include "shared/ui/TListColumnDelegate.h"
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
 

@@ -1,4 +1,4 @@
-#include "groups/ui/TListColumnDelegate.h"
+#include "shared/ui/TListColumnDelegate.h"
 
 #include <QComboBox>
 
