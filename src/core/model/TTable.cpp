@@ -1188,9 +1188,13 @@ QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues,
                                .toUtf8();
     sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
     QVariant value;
-    if (sqlite3_step(st) == SQLITE_ROW)
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
         value = FromStorage(result->DataType(), columnValue(st, 0));
     sqlite3_finalize(st);
+    // A read that failed is told, not taken (and kept) as a key nobody has.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(QStringLiteral("Unable to search table ") + TableName());
     return value;
 }
 
