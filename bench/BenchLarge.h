@@ -56,4 +56,43 @@ inline bool GenerateLarge(const QString& folder) {
     return true;
 }
 
+// The folder a benchmark measures: the one "--dataset <folder>" names (made before by qvgen
+// --size large), or the large congregation made anew in scratch. Empty when making it failed.
+inline QString LargeFolder(const QStringList& args, const QTemporaryDir& scratch) {
+    if (args.size() == 3 && args[1] == QLatin1String("--dataset"))
+        return args[2];
+    const QString folder = scratch.filePath(QStringLiteral("Large"));
+    std::printf("Generating the large congregation...\n");
+    std::fflush(stdout);
+    return GenerateLarge(folder) ? folder : QString();
+}
+
+// A home of the benchmark's own, so that no settings or window layout of an earlier run come
+// back; windows are drawn offscreen when there is no display. Before the application object.
+inline void UsePrivateHome(const QTemporaryDir& home) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+}
+
+// The program's values as after a start with its folders in home, the dataset in folder being
+// the current one.
+inline void LoadProgramValues(TQVGlobals& g, TRecordedMessages& messages, const QTemporaryDir& home,
+                              const QString& folder) {
+    InitProgramValues(g, QCoreApplication::applicationDirPath(), QDir::tempPath());
+    InitFolders(g, messages, home.filePath(QStringLiteral("share")), home.filePath(QStringLiteral("docs")));
+    LoadSettings(g, messages);
+    g.CurrentDataset = folder;
+}
+
+// Opens the current dataset with all its modules; false with the reason on stderr.
+inline bool OpenDataset(TQVDataset& dataset, const TRecordedMessages& messages) {
+    InstallDataModules(dataset);
+    if (dataset.OpenDataset())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(messages.Errors.join(QLatin1Char(' '))));
+    return false;
+}
+
 } // namespace bench

@@ -26,29 +26,18 @@ double megabytes(const QString& file) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const bool reuse = args.size() == 3 && args[1] == QLatin1String("--dataset");
     QTemporaryDir dir;
-    const QString folder = reuse ? args[2] : dir.filePath(QStringLiteral("Large"));
-    if (!reuse) {
-        std::printf("Generating the large congregation...\n");
-        std::fflush(stdout);
-        if (!bench::GenerateLarge(folder))
-            return 2;
-    }
+    const QString folder = bench::LargeFolder(args, dir);
+    if (folder.isEmpty())
+        return 2;
 
     TQVGlobals g;
     TRecordedMessages messages;
-    InitProgramValues(g, QCoreApplication::applicationDirPath(), QDir::tempPath());
-    InitFolders(g, messages, dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("docs")));
-    LoadSettings(g, messages);
-    g.CurrentDataset = folder;
+    bench::LoadProgramValues(g, messages, dir, folder);
     TdmDatabase db;
     TQVDataset dataset(g, messages, db);
-    InstallDataModules(dataset);
-    if (!dataset.OpenDataset()) {
-        std::fprintf(stderr, "%s\n", qPrintable(messages.Errors.join(QLatin1Char(' '))));
+    if (!bench::OpenDataset(dataset, messages))
         return 2;
-    }
     TdmFilters filters(g);
     SaveSettings(g, messages);
 

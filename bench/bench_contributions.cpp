@@ -86,11 +86,8 @@ void fillBatch(TDatabase& db, int gifts) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    bench::UsePrivateHome(home);
     QApplication app(argc, argv);
     // "--dataset <folder>" measures a large dataset made before (by qvgen --size large); the
     // work is done on a copy of it, which this program changes.
@@ -116,10 +113,7 @@ int main(int argc, char* argv[]) {
 
     TQVGlobals g;
     TRecordedMessages messages;
-    InitProgramValues(g, QCoreApplication::applicationDirPath(), QDir::tempPath());
-    InitFolders(g, messages, home.filePath(QStringLiteral("share")), home.filePath(QStringLiteral("docs")));
-    LoadSettings(g, messages);
-    g.CurrentDataset = folder;
+    bench::LoadProgramValues(g, messages, home, folder);
     g.Settings.ContributeByName = false;
     g.Settings.ChurchName = QStringLiteral("Grace Fellowship Church");
     g.Settings.ChurchAddress1 = QStringLiteral("100 Church Road");
@@ -128,11 +122,8 @@ int main(int argc, char* argv[]) {
     g.Settings.ChurchZip = QStringLiteral("62701");
     TdmDatabase db;
     TQVDataset dataset(g, messages, db);
-    InstallDataModules(dataset);
-    if (!dataset.OpenDataset()) {
-        std::fprintf(stderr, "%s\n", qPrintable(messages.Errors.join(QLatin1Char(' '))));
+    if (!bench::OpenDataset(dataset, messages))
         return 2;
-    }
     g.CurrentUserIsAdmin = true;
     const auto& contributions =
         dataset.RequireModule<TdmContributions>(QStringLiteral("TdmContributions"), {});

@@ -103,10 +103,10 @@ int main(int argc, char* argv[]) {
     byName.SetIndexName(QStringLiteral("NAME"));
     byName.Open();
     const double nameMs = ms(timer);
-    table.AtMost(QStringLiteral("open QVPeople on NAME (%1 rows)").arg(people), nameMs, QStringLiteral("ms"),
-                 100,
-                 rawIds(db, "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE "
-                            "QVNOCASE, rowid"));
+    table.AtMost(
+        QStringLiteral("open QVPeople on NAME (%1 rows)").arg(people), nameMs, QStringLiteral("ms"), 100,
+        rawIds(db, "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE "
+                   "QVNOCASE, rowid"));
 
     TTable posted(db, QStringLiteral("QVCOP"));
     timer.restart();

@@ -21,38 +21,23 @@
 using bench::ms;
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A private home: no window layout of an earlier run is restored.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    bench::UsePrivateHome(home);
     QApplication app(argc, argv);
     // "--dataset <folder>" measures a large dataset made before (by qvgen --size large).
     const QStringList args = QCoreApplication::arguments();
-    const bool reuse = args.size() == 3 && args[1] == QLatin1String("--dataset");
     QTemporaryDir dir;
-    const QString folder = reuse ? args[2] : dir.filePath(QStringLiteral("Large"));
-    if (!reuse) {
-        std::printf("Generating the large congregation...\n");
-        std::fflush(stdout);
-        if (!bench::GenerateLarge(folder))
-            return 2;
-    }
+    const QString folder = bench::LargeFolder(args, dir);
+    if (folder.isEmpty())
+        return 2;
 
     TQVGlobals g;
     TRecordedMessages messages;
-    InitProgramValues(g, QCoreApplication::applicationDirPath(), QDir::tempPath());
-    InitFolders(g, messages, home.filePath(QStringLiteral("share")), home.filePath(QStringLiteral("docs")));
-    LoadSettings(g, messages);
-    g.CurrentDataset = folder;
+    bench::LoadProgramValues(g, messages, home, folder);
     TdmDatabase db;
     TQVDataset dataset(g, messages, db);
-    InstallDataModules(dataset);
-    if (!dataset.OpenDataset()) {
-        std::fprintf(stderr, "%s\n", qPrintable(messages.Errors.join(QLatin1Char(' '))));
+    if (!bench::OpenDataset(dataset, messages))
         return 2;
-    }
     g.CurrentUserIsAdmin = true;
     TdmFilters filters(g);
     TMainForm main(g, messages, dataset, db);

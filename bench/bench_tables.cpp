@@ -116,9 +116,9 @@ int main(int argc, char* argv[]) {
     t.SetIndexName(QStringLiteral("NAME"));
     t.Open();
     const double openMs = ms(timer);
-    const double rawOpen =
-        rawMs(db.Handle(),
-              "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE QVNOCASE, rowid");
+    const double rawOpen = rawMs(
+        db.Handle(),
+        "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE QVNOCASE, rowid");
     table.AtMost(QStringLiteral("open with index (200,000 rows)"), openMs, QStringLiteral("ms"), 100,
                  QStringLiteral("%1 ms").arg(rawOpen, 0, 'f', 1));
 
