@@ -44,16 +44,6 @@ QLineEdit* totalBox(const QString& name, QWidget* parent) {
 }
 } // namespace
 
-template <typename F> bool TContributionManager::run(F f) {
-    try {
-        f();
-        return true;
-    } catch (const EQvError& e) {
-        showError(e.Message());
-        return false;
-    }
-}
-
 TContributionManager::TContributionManager(TQVGlobals& globals, TUserMessages& messages,
                                            const TdmContributions& contributions, const TdmPeople& people,
                                            TContributionEntry& entry, QWidget* parent)

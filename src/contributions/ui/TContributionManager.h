@@ -77,7 +77,6 @@ private:
     QWidget* contributorControl() const;
     void reloadFundsIfChanged();
     void setupToolbar();
-    template <typename F> bool run(F f);
 
     const TdmContributions& m_module;
     TContributionEntry& m_entry;

@@ -22,16 +22,6 @@ const QString ENVELOPE = QStringLiteral("ENVELOPE");
 const QString MEMBERID = QStringLiteral("MEMBERID");
 } // namespace
 
-template <typename F> bool TPostedContributionManager::run(F f) {
-    try {
-        f();
-        return true;
-    } catch (const EQvError& e) {
-        showError(e.Message());
-        return false;
-    }
-}
-
 TPostedContributionManager::TPostedContributionManager(TQVGlobals& globals, TUserMessages& messages,
                                                        const TdmContributions& contributions,
                                                        const TdmPeople& people, QWidget* parent)

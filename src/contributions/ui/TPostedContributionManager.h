@@ -48,8 +48,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <typename F> bool run(F f);
-
     const bool m_byName;
     std::unique_ptr<TTable> m_contributors;
     std::unique_ptr<TTable> m_funds;

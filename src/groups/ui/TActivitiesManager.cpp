@@ -30,16 +30,6 @@ namespace {
 constexpr int RoleCount = 100;
 }
 
-template <typename F> bool TActivitiesManager::run(F f) {
-    try {
-        f();
-        return true;
-    } catch (const EQvError& e) {
-        TMessageBoxes(this).ShowError(e.Message());
-        return false;
-    }
-}
-
 TActivitiesManager::TActivitiesManager(TQVGlobals& globals, TUserMessages& messages,
                                        const TQVDataset& dataset, QWidget* parent)
     : TTSBaseEntry2(globals, messages, parent), m_data(std::make_unique<TActivitiesData>(dataset)) {

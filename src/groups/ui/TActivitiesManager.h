@@ -68,7 +68,6 @@ protected:
 private:
     void showCount();
     void updateGridEditing();
-    template <typename F> bool run(F f);
 
     std::unique_ptr<TActivitiesData> m_data;
     TListColumnDelegate* m_roles = nullptr;

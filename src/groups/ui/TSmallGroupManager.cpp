@@ -53,16 +53,6 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 } // namespace
 
-template <typename F> bool TSmallGroupManager::run(F f) {
-    try {
-        f();
-        return true;
-    } catch (const EQvError& e) {
-        TMessageBoxes(this).ShowError(e.Message());
-        return false;
-    }
-}
-
 TSmallGroupManager::TSmallGroupManager(TQVGlobals& globals, TUserMessages& messages,
                                        const TQVDataset& dataset, QWidget* parent)
     : TTSBaseEntry2(globals, messages, parent), m_data(std::make_unique<TSmallGroupData>(dataset)) {

@@ -103,8 +103,6 @@ private:
     QWidget* makeMeetingsPage();
     void setupGrids();
     void updateMeetingButtons();
-    // Runs a command, showing a refusal of the data as an error box; false when refused.
-    template <typename F> bool run(F f);
     void viewPerson(qint64 memberId);
 
     std::unique_ptr<TSmallGroupData> m_data;

@@ -53,16 +53,6 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-template <typename F> bool TPeopleManager::run(F f) {
-    try {
-        f();
-        return true;
-    } catch (const EQvError& e) {
-        TMessageBoxes(this).ShowError(e.Message());
-        return false;
-    }
-}
-
 TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
                                QWidget* parent)
     : TTSBaseEntry2(globals, messages, parent), m_pages(std::make_unique<TPersonPages>(dataset)) {

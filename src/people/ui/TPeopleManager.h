@@ -195,7 +195,6 @@ private:
     // The person's or the household's picture: chosen, stored and drawn.
     void choosePhoto(TTable& owner);
     int memberId() const;
-    template <typename F> bool run(F f);
 
     std::unique_ptr<TPersonPages> m_pages;
     TDataSource* m_householdSource;

@@ -127,7 +127,7 @@ void TTSBaseEntry2::createActions() {
     on(bbNext, [this]() { Next(); });
     on(bbLast, [this]() { Last(); });
     on(bbInsert, [this]() { Insert(); });
-    on(bbCopy, [this]() { guarded([this]() { CopyClick(); }); });
+    on(bbCopy, [this]() { run([this]() { CopyClick(); }); });
     on(bbChange, [this]() { Change(); });
     on(bbDelete, [this]() { bbDeleteClick(); });
     on(bbPost, [this]() { bbPostClick(); });
@@ -136,9 +136,9 @@ void TTSBaseEntry2::createActions() {
     on(bbSearch, [this]() { Search(); });
     on(bbFilter, [this]() { Filter(); });
     on(bbBrowse, [this]() { Browse(); });
-    on(bbPrint, [this]() { guarded([this]() { PrintClick(); }); });
+    on(bbPrint, [this]() { run([this]() { PrintClick(); }); });
     on(bbHelp, [this]() { Contents(); });
-    on(bbEmail, [this]() { guarded([this]() { EmailClick(); }); });
+    on(bbEmail, [this]() { run([this]() { EmailClick(); }); });
     m_sortBox = new QComboBox(this);
     m_sortBox->setObjectName(QStringLiteral("bcIndexSelect"));
     m_sortBox->setToolTip(QStringLiteral("Sort"));
@@ -146,7 +146,7 @@ void TTSBaseEntry2::createActions() {
     connect(m_sortBox, &QComboBox::activated, this, [this](int i) {
         if (!m_table || i < 0 || i >= m_sortIndexes.size())
             return;
-        guarded([&]() {
+        run([&]() {
             PostPending();
             SelectIndex(*m_table, m_sortIndexes[i]);
             m_table->Refresh();
@@ -198,14 +198,6 @@ void TTSBaseEntry2::SetMainDataSet(std::unique_ptr<TTable> table) {
     m_table = std::move(table);
     if (m_table)
         m_table->setParent(nullptr);
-}
-
-template <typename F> void TTSBaseEntry2::guarded(F f) {
-    try {
-        f();
-    } catch (const EQvError& e) {
-        showError(e.Message());
-    }
 }
 
 void TTSBaseEntry2::showError(const QString& text) {
@@ -351,7 +343,7 @@ bool TTSBaseEntry2::savePending(bool implicit) {
 bool TTSBaseEntry2::resolveClash(const EQvRecordChanged& clash) {
     switch (TRecordChangedDialog::Ask(this, clash)) {
     case TRecordChangedDialog::Reload:
-        guarded([this]() { m_table->ReloadRecord(); });
+        run([this]() { m_table->ReloadRecord(); });
         return true;
     case TRecordChangedDialog::SaveMine:
         try {
@@ -371,7 +363,7 @@ void TTSBaseEntry2::First() {
     if (m_browse && m_browse->LoadAllRecords())
         m_browse->MoveToRow(0);
     else
-        guarded([this]() { m_table->First(); });
+        run([this]() { m_table->First(); });
     UpdateButtons();
 }
 
@@ -379,7 +371,7 @@ void TTSBaseEntry2::Prior() {
     if (m_browse && m_browse->LoadAllRecords())
         m_browse->MoveBy(-1);
     else
-        guarded([this]() { m_table->Prior(); });
+        run([this]() { m_table->Prior(); });
     UpdateButtons();
 }
 
@@ -387,7 +379,7 @@ void TTSBaseEntry2::Next() {
     if (m_browse && m_browse->LoadAllRecords())
         m_browse->MoveBy(1);
     else
-        guarded([this]() { m_table->Next(); });
+        run([this]() { m_table->Next(); });
     UpdateButtons();
 }
 
@@ -395,12 +387,12 @@ void TTSBaseEntry2::Last() {
     if (m_browse && m_browse->LoadAllRecords())
         m_browse->MoveToRow(-1);
     else
-        guarded([this]() { m_table->Last(); });
+        run([this]() { m_table->Last(); });
     UpdateButtons();
 }
 
 void TTSBaseEntry2::Insert() {
-    guarded([this]() {
+    run([this]() {
         if (PostPending())
             m_table->Insert();
     });
@@ -408,7 +400,7 @@ void TTSBaseEntry2::Insert() {
 }
 
 void TTSBaseEntry2::InsertCopy(const QStringList& fieldNames) {
-    guarded([&]() {
+    run([&]() {
         if (!PostPending() || m_table->IsEmpty())
             return;
         QVariantList values;
@@ -424,12 +416,12 @@ void TTSBaseEntry2::InsertCopy(const QStringList& fieldNames) {
 void TTSBaseEntry2::Change() {
     if (!m_actions[bbChange]->isEnabled())
         return;
-    guarded([this]() { m_table->Edit(); });
+    run([this]() { m_table->Edit(); });
     UpdateButtons();
 }
 
 void TTSBaseEntry2::Cancel() {
-    guarded([this]() { m_table->Cancel(); });
+    run([this]() { m_table->Cancel(); });
     UpdateButtons();
 }
 
@@ -444,7 +436,7 @@ void TTSBaseEntry2::bbDeleteClick() {
     if (m_table->State() != TDataSetState::Insert) {
         // Refused before the question when other records still refer to this one.
         QString refusal;
-        guarded([&]() { refusal = m_table->DeleteRefusal(); });
+        run([&]() { refusal = m_table->DeleteRefusal(); });
         if (!refusal.isEmpty()) {
             showError(refusal);
             UpdateButtons();
@@ -452,7 +444,7 @@ void TTSBaseEntry2::bbDeleteClick() {
         }
     }
     if (Confirm(DeleteConfirmation, this)) {
-        guarded([this]() {
+        run([this]() {
             BeforeDeleteRecord();
             m_table->Delete();
             AfterDeleteRecord();
@@ -480,7 +472,7 @@ void TTSBaseEntry2::Find() {
         return;
     TFindForm find(*m_table, this);
     if (find.exec() == QDialog::Accepted)
-        guarded([&]() { find.Apply(); });
+        run([&]() { find.Apply(); });
     UpdateButtons();
 }
 
@@ -491,7 +483,7 @@ void TTSBaseEntry2::Search() {
 }
 
 void TTSBaseEntry2::SearchFindFirst(const QString& text) {
-    guarded([&]() {
+    run([&]() {
         m_table->First();
         SearchFor(text);
     });
@@ -499,7 +491,7 @@ void TTSBaseEntry2::SearchFindFirst(const QString& text) {
 }
 
 void TTSBaseEntry2::SearchFindNext(const QString& text) {
-    guarded([&]() {
+    run([&]() {
         m_table->Next();
         if (m_table->Eof())
             m_table->First();
@@ -693,7 +685,7 @@ bool TTSBaseEntry2::handleKey(QKeyEvent* key, bool execute) {
             return true;
         case Qt::Key_R:
             if (execute && HasPrint())
-                guarded([this]() { PrintClick(); });
+                run([this]() { PrintClick(); });
             return true;
         case Qt::Key_S:
             if (execute)

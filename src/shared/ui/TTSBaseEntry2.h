@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/EQvError.h"
 #include "core/ui/TManagerWindow.h"
 #include "shared/ui/TDataSource.h"
 
@@ -166,8 +167,16 @@ protected:
     static QString IndexCaptionFrom(const QString& indexName, const QList<QPair<QString, QString>>& captions);
     // Runs at the end of UpdateButtons: a manager's own enabling rules.
     virtual void AdjustButtons() {}
-    // Runs a command, showing a refusal of the data as an error box.
-    template <typename F> void guarded(F f);
+    // Runs a command, showing a refusal of the data as an error box; false when it was refused.
+    template <typename F> bool run(F f) {
+        try {
+            f();
+            return true;
+        } catch (const EQvError& e) {
+            showError(e.Message());
+            return false;
+        }
+    }
 
 private:
     void createActions();
