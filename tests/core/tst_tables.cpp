@@ -579,6 +579,71 @@ private Q_SLOTS:
         QVERIFY(t.ValueAt(2, t.FieldByName(QStringLiteral("STATUS"))->Index()).isNull());
     }
 
+    // Search looks in stored, looked-up and calculated texts, without regard to case, from the
+    // current record on and round; a calculated text without an SQL form is computed per record.
+    void searchFindsTextInEveryKindOfField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("calcSql");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QString>("found"); // the first name found, empty for none
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("stored, other case") << "BAK" << true << 0 << false << "Ann" << false;
+        QTest::newRow("stored, accented letter") << "zoË" << true << 0 << false << "Zoë" << false;
+        QTest::newRow("from the current one on") << "n" << true << 1 << false << "Cal" << false;
+        QTest::newRow("the current one first") << "e" << true << 1 << false << "Bea" << false;
+        QTest::newRow("round past the last") << "ann" << true << 3 << false << "Ann" << true;
+        QTest::newRow("looked up") << "VISITOR" << true << 0 << false << "Bea" << false;
+        QTest::newRow("calculated, by SQL") << "ann/bak" << true << 0 << false << "Ann" << false;
+        QTest::newRow("calculated, per record") << "ann/bak" << false << 2 << false << "Ann" << true;
+        QTest::newRow("per record, stored") << "zoË" << false << 0 << false << "Zoë" << false;
+        QTest::newRow("nowhere") << "qwerty" << true << 2 << false << "" << false;
+        QTest::newRow("nowhere, per record") << "qwerty" << false << 2 << false << "" << false;
+        QTest::newRow("outside the range") << "ann" << true << 0 << true << "" << false;
+    }
+    void searchFindsTextInEveryKindOfField() {
+        QFETCH(QString, text);
+        QFETCH(bool, calcSql);
+        QFETCH(int, start);
+        QFETCH(bool, range);
+        QFETCH(QString, found);
+        QFETCH(bool, wrapped);
+        TTableDef codes;
+        codes.TableName = QStringLiteral("QVCodes");
+        codes.Add(QStringLiteral("CODEID"), TFieldType::AutoInc)
+            .Add(QStringLiteral("DESC"), TFieldType::String, 20);
+        codes.AddIndex(QString(), QStringLiteral("CODEID"), ixPrimary);
+        m_db->CreateTable(codes);
+        m_db->ExecQuery(QStringLiteral("INSERT INTO QVCodes (DESC) VALUES ('Member'), ('Visitor')"));
+        TTable c(*m_db, QStringLiteral("QVCodes"));
+        c.Open();
+        TTable t(*m_db, QStringLiteral("QVPeople"));
+        t.AddLookupField(QStringLiteral("STATUS"), QStringLiteral("MEMBERID"), &c, QStringLiteral("CODEID"),
+                         QStringLiteral("DESC"), TFieldType::String, 20);
+        TField* shown = t.AddCalcField(QStringLiteral("SHOWN"), TFieldType::String, 30);
+        if (calcSql)
+            shown->SearchSql = QStringLiteral("FIRSTNAME || '/' || LASTNAME");
+        t.OnCalcFields.append([](TTable& t) {
+            t[QStringLiteral("SHOWN")].SetValue(t[QStringLiteral("FIRSTNAME")].AsString() + QLatin1Char('/') +
+                                                t[QStringLiteral("LASTNAME")].AsString());
+        });
+        t.SetIndexName(QStringLiteral("NAME"));
+        t.Open();
+        // In name order: Ann Baker (member), Bea Cole (visitor), Cal Dunn, Zoë Eder.
+        addPerson(t, QStringLiteral("Baker"), QStringLiteral("Ann"));
+        addPerson(t, QStringLiteral("Cole"), QStringLiteral("Bea"));
+        addPerson(t, QStringLiteral("Dunn"), QStringLiteral("Cal"));
+        addPerson(t, QStringLiteral("Eder"), QStringLiteral("Zoë"));
+        if (range)
+            t.SetRange({QStringLiteral("C")}, {QStringLiteral("E")});
+        t.SetRecNo(start + 1);
+        const QString before = t[QStringLiteral("FIRSTNAME")].AsString();
+        bool wentRound = true;
+        QCOMPARE(t.SearchText(text, &wentRound), !found.isEmpty());
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), found.isEmpty() ? before : found);
+        QCOMPARE(wentRound, wrapped);
+    }
+
     // A walk over many rows reads the whole lookup table once; the values are the same as
     // one by one, keys missing from it stay empty, and a change of it is seen.
     void lookupsOfAWalkOverManyRows() {

@@ -3,9 +3,14 @@
 #include <QChar>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 
 namespace {
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 // The letters of the first 64K code points, worked out once: decomposing and folding case on
 // every comparison would make sorting a large register slow.
@@ -51,8 +56,10 @@ QVector<char32_t> codePoints(QStringView s) {
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         char32_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(s[i].unicode(), s[++i].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i].unicode(), s[i + 1].unicode());
+            ++i;
+        }
         out << c;
     }
     return out;
@@ -151,4 +158,35 @@ bool TCollation::Like(QStringView pattern, QStringView text, QChar escape) {
     while (pi < p.size() && p[pi] == U'%')
         ++pi;
     return pi == p.size();
+}
+
+TCollation::TContains::TContains(const QString& wanted) : m_wanted(wanted) {
+    m_ascii = std::all_of(wanted.cbegin(), wanted.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (m_ascii)
+        m_asciiLower = wanted.toLatin1().toLower();
+}
+
+bool TCollation::TContains::In(const char* utf8, qsizetype size) const {
+    if (m_wanted.isEmpty())
+        return true;
+    if (m_ascii) {
+        const auto* text = reinterpret_cast<const unsigned char*>(utf8);
+        bool plain = true;
+        for (qsizetype i = 0; i < size && plain; ++i)
+            plain = text[i] < 0x80;
+        // Only plain ASCII compares byte by byte: a letter such as the Kelvin sign folds to "k".
+        if (plain) {
+            const qsizetype n = m_asciiLower.size();
+            const char* w = m_asciiLower.constData();
+            for (qsizetype i = 0; i + n <= size; ++i) {
+                qsizetype k = 0;
+                while (k < n && asciiLower(utf8[i + k]) == w[k])
+                    ++k;
+                if (k == n)
+                    return true;
+            }
+            return false;
+        }
+    }
+    return QString::fromUtf8(utf8, size).contains(m_wanted, Qt::CaseInsensitive);
 }

@@ -21,6 +21,20 @@ public:
     // LIKE without regard to case: "%" any text, "_" one character, escape before a literal.
     static bool Like(QStringView pattern, QStringView text, QChar escape = QChar());
 
+    // Whether a text holds another without regard to case, as the program's Search compares
+    // them (case folded letter by letter; "ß" is not "SS"). Made once per searched text and then
+    // applied to UTF-8 texts as the database hands them over: plain ASCII is compared in place.
+    class TContains {
+    public:
+        explicit TContains(const QString& wanted);
+        bool In(const char* utf8, qsizetype size) const;
+
+    private:
+        QString m_wanted;
+        QByteArray m_asciiLower; // the wanted text in lower case, when it is plain ASCII
+        bool m_ascii = false;
+    };
+
 private:
     // The letter compared first (no accent, no case) and second (no case).
     static char32_t primary(char32_t c);

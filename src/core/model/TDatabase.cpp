@@ -411,6 +411,33 @@ void like(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, TCollation::Like(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
 }
 
+// qv_contains(wanted, text, ...): 1 when one of the texts holds the wanted one without regard to
+// case, as the program's Search compares them; an empty wanted text is in every record.
+void contains(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (argc < 1) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    // The wanted text is the same for every row of a statement: prepared once and kept with it.
+    const auto* wanted = static_cast<const TCollation::TContains*>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<TCollation::TContains> made;
+    if (!wanted) {
+        made = std::make_unique<TCollation::TContains>(argText(argv[0]));
+        wanted = made.get();
+    }
+    bool found = false;
+    for (int i = 1; i < argc && !found; ++i)
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            found = wanted->In(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                               sqlite3_value_bytes(argv[i]));
+        else
+            found = sqlite3_value_bytes(argv[0]) == 0;
+    sqlite3_result_int(context, found ? 1 : 0);
+    if (made)
+        sqlite3_set_auxdata(context, 0, made.release(),
+                            [](void* p) { delete static_cast<TCollation::TContains*>(p); });
+}
+
 } // namespace
 
 void TDatabase::RegisterTextFunctions(sqlite3* handle) {
@@ -418,6 +445,8 @@ void TDatabase::RegisterTextFunctions(sqlite3* handle) {
     for (int args : {2, 3})
         sqlite3_create_function_v2(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, like,
                                    nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "qv_contains", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               contains, nullptr, nullptr, nullptr);
 }
 
 void TDatabase::rebuildAsciiIndexes() {

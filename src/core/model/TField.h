@@ -60,6 +60,10 @@ public:
     TTable* LookupDataSet = nullptr;
     QString LookupKeyFields;
     QString LookupResultField;
+    // Calculated text (fkCalculated only): an SQL expression over the table's columns giving the
+    // same text, so that a Search finds it without computing every record. Without one a Search
+    // computes the field record by record.
+    QString SearchSql;
 
 private:
     friend class TTable;

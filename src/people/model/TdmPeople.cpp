@@ -1,5 +1,7 @@
 #include "people/model/TdmPeople.h"
 
+#include "core/model/TDatabase.h"
+
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
@@ -215,6 +217,27 @@ void TdmPeople::SetHouseholdLookupSources(TTable& people, TTable* codes, TTable*
             f->LookupDataSet = households;
     if (TField* f = people.FindField(QStringLiteral("STATUSST")); f && f->FieldKind() == TField::fkLookup)
         f->LookupDataSet = codes;
+    // FULLADDRESS as the household row composes it, so that a Search finds it in one statement.
+    if (TField* f = people.FindField(QStringLiteral("FULLADDRESS"));
+        f && f->FieldKind() == TField::fkCalculated)
+        f->SearchSql = households ? FullAddressSql(households->TableName(), people.TableName()) : QString();
+}
+
+QString TdmPeople::FullAddressSql(const QString& households, const QString& people) {
+    // Each separator follows when any part before it is not empty, as in ComposeFullAddress.
+    const auto part = [](const char* column) {
+        return QStringLiteral("coalesce(h.\"%1\", '')").arg(QLatin1String(column));
+    };
+    const QString a1 = part("ADDRESS1"), a2 = part("ADDRESS2"), city = part("CITY"), state = part("STATE");
+    const auto after = [](const QString& before, const char* separator) {
+        return QStringLiteral(" || CASE WHEN %1 <> '' THEN '%2' ELSE '' END || ")
+            .arg(before, QLatin1String(separator));
+    };
+    const QString text = a1 + after(a1, " ") + a2 + after(a1 + " || " + a2, " ") + city +
+                         after(a1 + " || " + a2 + " || " + city, ", ") + state +
+                         after(a1 + " || " + a2 + " || " + city + " || " + state, " ") + part("ZIP");
+    return QStringLiteral("SELECT %1 FROM %2 h WHERE h.\"FAMILYID\" = %3.\"FAMILYID\"")
+        .arg(text, TDatabase::QuoteName(households), TDatabase::QuoteName(people));
 }
 
 std::unique_ptr<TTable> TdmPeople::NewPeopleTable() const {

@@ -501,44 +501,16 @@ void TTSBaseEntry2::SearchFindNext(const QString& text) {
 }
 
 bool TTSBaseEntry2::SearchFor(const QString& text) {
-    // Compared without case, as both in upper case; the texts are not copied for it.
-    const QString wanted = text.toUpper();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_table->DisableControls();
     bool found = false, wrapped = false;
     try {
-        m_table->Refresh();
-        const TTable::TBookmark start = m_table->GetBookmark();
-        QVector<TField*> textFields;
-        for (int i = 0; i < m_table->FieldCount(); ++i) {
-            TField* f = m_table->Field(i);
-            if (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo)
-                textFields << f;
-        }
-        while (!m_table->IsEmpty()) {
-            for (TField* f : std::as_const(textFields))
-                if (f->DisplayText().contains(wanted, Qt::CaseInsensitive)) {
-                    found = true;
-                    break;
-                }
-            if (found)
-                break;
-            m_table->Next();
-            if (m_table->Eof()) {
-                wrapped = true;
-                m_table->First();
-            }
-            if (m_table->GetBookmark() == start)
-                break;
-        }
+        found = m_table->SearchText(text, &wrapped);
     } catch (...) {
-        m_table->EnableControls();
         QApplication::restoreOverrideCursor();
         setEnabled(true);
         throw;
     }
-    m_table->EnableControls();
     QApplication::restoreOverrideCursor();
     setEnabled(true);
     if (!found) {
