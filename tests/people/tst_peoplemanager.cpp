@@ -119,15 +119,17 @@ private Q_SLOTS:
         QVERIFY(member > 0);
         QCOMPARE(people(m).State(), TDataSetState::Edit); // saved, and edited on
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople WHERE LASTNAME = 'Okafor'")), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT MEMBERID FROM QVCelMem")), member);
-        QCOMPARE(scalar(QStringLiteral("SELECT ACTIVE FROM QVCelMem")), 1);
-        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT JOINDATE FROM QVCelMem")).toDate(),
-                 QDate::currentDate());
+        // The membership waits in the grid, unsaved, for its group.
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVCelMem")), 0);
         QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1);
         // The group is chosen in the grid's name column.
         TTableGrid* grid = m->grdSmallGroups;
         QVERIFY(grid->model()->setData(grid->model()->index(0, grid->ColumnOf(QStringLiteral("CELLNAME"))),
                                        scalar(QStringLiteral("SELECT CELLID FROM QVCells"))));
+        QCOMPARE(scalar(QStringLiteral("SELECT MEMBERID FROM QVCelMem")), member);
+        QCOMPARE(scalar(QStringLiteral("SELECT ACTIVE FROM QVCelMem")), 1);
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT JOINDATE FROM QVCelMem")).toDate(),
+                 QDate::currentDate());
         QCOMPARE(m_p->Database
                      ->ScalarQuery(QStringLiteral("SELECT c.NAME FROM QVCelMem m JOIN QVCells c "
                                                   "ON c.CELLID = m.CELLID"))
@@ -135,6 +137,68 @@ private Q_SLOTS:
                  QStringLiteral("Tuesday Bible Study"));
         m->btnRemoveSmallGroup->click(); // at once, without a question
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVCelMem")), 0);
+    }
+
+    // "&Add New" on a saved person opens the group's drop-down on a new row that is saved only
+    // when a group is chosen; Escape, or going to another person, gives it up.
+    void addNewMembershipWaitsForItsGroup_data() {
+        QTest::addColumn<bool>("activities");
+        QTest::addColumn<QString>("ending"); // "choose", "escape", "leave"
+        for (const bool activities : {false, true})
+            for (const char* ending : {"choose", "escape", "leave"})
+                QTest::addRow("%s, %s", activities ? "activity" : "small group", ending)
+                    << activities << QString::fromLatin1(ending);
+    }
+    void addNewMembershipWaitsForItsGroup() {
+        QFETCH(bool, activities);
+        QFETCH(QString, ending);
+        db().ExecQuery(QStringLiteral("INSERT INTO QVCells (NAME) VALUES ('Tuesday Bible Study')"));
+        db().ExecQuery(QStringLiteral("INSERT INTO QVGroups (DESCR) VALUES ('Choir')"));
+        const int first = addPerson(QStringLiteral("Abel"), QStringLiteral("Ann"));
+        addPerson(QStringLiteral("Baker"), QStringLiteral("Bo"));
+        const QString table = activities ? QStringLiteral("QVGrpMem") : QStringLiteral("QVCelMem");
+        // A window of its own, shown, so that keys reach the grid's editor.
+        auto owned = std::make_unique<TPeopleManager>(m_p->Globals, m_p->Messages, *m_p->Dataset);
+        TPeopleManager* m = owned.get();
+        QVERIFY(m->Start());
+        m->resize(900, 600);
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        m->pcPages->setCurrentIndex(activities ? TPersonPages::Activities : TPersonPages::SmallGroups);
+        TTableGrid* grid = activities ? m->grdActivities : m->grdSmallGroups;
+        QPushButton* add = activities ? m->btnAddActivity : m->btnAddSmallGroup;
+        {
+            qvtest::TModalWatcher watcher; // no message may come
+            QTest::mouseClick(add, Qt::LeftButton);
+            QVERIFY2(watcher.Texts.isEmpty(), qPrintable(watcher.Texts.join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
+        auto* box = grid->viewport()->findChild<QComboBox*>();
+        QVERIFY(box);
+        if (ending == QLatin1String("choose")) {
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Return);
+            QTRY_COMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 1);
+            QCOMPARE(scalar(QStringLiteral("SELECT MEMBERID FROM %1").arg(table)), first);
+            // The saved row is shown once the editor has closed.
+            const QModelIndex name = grid->model()->index(
+                0, grid->ColumnOf(activities ? QStringLiteral("GROUP") : QStringLiteral("CELLNAME")));
+            QTRY_COMPARE(name.data().toString(),
+                         activities ? QStringLiteral("Choir") : QStringLiteral("Tuesday Bible Study"));
+            QCOMPARE(grid->model()->rowCount(), 1);
+            QVERIFY(!grid->findChild<QComboBox*>() || !grid->findChild<QComboBox*>()->isVisible());
+        } else if (ending == QLatin1String("escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            QTRY_COMPARE(grid->model()->rowCount(), 0);
+        } else {
+            m->Next();
+            QCOMPARE(m->edFirstName->text(), QStringLiteral("Bo"));
+            m->Prior();
+            QCOMPARE(grid->model()->rowCount(), 0);
+        }
+        if (ending != QLatin1String("choose"))
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
     }
 
     // A person without a household sees nothing to edit there; with one, its details and members.

@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -325,6 +326,47 @@ private Q_SLOTS:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(2) == "PK");
+    }
+
+    // With "Load All Records" up the grid holds the rows it has read, more as it scrolls or as the
+    // manager moves on, and a click on a heading sorts those rows.
+    void browseWithoutLoadingAllSortsTheRowsRead() {
+        auto m = openManager();
+        TDatabase& db = *m_p->Database;
+        db.BeginTransaction();
+        for (int i = 0; i < 1000; ++i)
+            db.ExecQuery(QStringLiteral("INSERT INTO QVThings (NAME) VALUES (?)"),
+                         {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))});
+        db.Commit();
+        m->MainDataSet()->Refresh();
+        m->First();
+        m->Browse();
+        TBrowseForm* browse = m->BrowseWindow();
+        browse->show();
+        QVERIFY(QTest::qWaitForWindowExposed(browse));
+        QCOMPARE(browse->Grid()->model()->rowCount(), 1000);
+        QTest::mouseClick(browse->findChild<QToolBar*>()->widgetForAction(
+                              browse->findChild<QAction*>(QStringLiteral("btnLoadAllRecords"))),
+                          Qt::LeftButton);
+        QVERIFY(!browse->LoadAllRecords());
+        QAbstractItemModel* model = browse->Grid()->model();
+        const int read = model->rowCount();
+        QVERIFY2(read > 0 && read < 1000, qPrintable(QString::number(read)));
+        // Sorted descending by name: the highest name read comes first, not the highest of all.
+        QHeaderView* header = browse->Grid()->horizontalHeader();
+        const int nameColumn = 1;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(nameColumn) + 5, header->height() / 2));
+        if (header->sortIndicatorOrder() != Qt::DescendingOrder)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(nameColumn) + 5, header->height() / 2));
+        QCOMPARE(model->index(0, nameColumn).data().toString(),
+                 QStringLiteral("N%1").arg(read - 1, 4, 10, QLatin1Char('0')));
+        // The manager's Last brings the last record into the grid.
+        m->Last();
+        QCOMPARE(model->rowCount(), 1000);
+        QCOMPARE(model->index(0, nameColumn).data().toString(), QStringLiteral("N0999"));
+        QCOMPARE(browse->Grid()->currentIndex().row(), 0);
     }
 
     void gridPrintsWhatItShows() {

@@ -866,10 +866,14 @@ void TTable::CheckBrowseMode() {
     UpdateRecord();
     // A record nobody changed is let go rather than saved: an untouched new record would
     // otherwise become an empty row.
-    if (m_modified)
+    if (m_modified && !NewRecordLacksKey())
         Post();
     else
         Cancel();
+}
+
+bool TTable::NewRecordLacksKey() const {
+    return m_state == TDataSetState::Insert && !NewRecordKey.isEmpty() && FieldByName(NewRecordKey)->IsNull();
 }
 
 void TTable::AddUpdateRecordHandler(QObject* owner, std::function<void()> handler) {
@@ -1141,6 +1145,131 @@ int TTable::lowerBound(const QVariantList& values, int count) {
     }
 }
 
+bool TTable::SearchText(const QString& text, bool* wrapped) {
+    if (wrapped)
+        *wrapped = false;
+    CheckBrowseMode();
+    ensureFresh(true, true);
+    const int count = static_cast<int>(m_ids.size());
+    if (count == 0)
+        return false;
+    const int start = qMax(m_pos, 0);
+    QSet<qint64> matches;
+    if (!searchMatches(text, matches)) {
+        // Record by record, as the fields show the text.
+        DisableControls();
+        int found = -1;
+        try {
+            for (int i = 0; i < count && found < 0; ++i) {
+                const int p = (start + i) % count;
+                setPosition(p, false);
+                if (recordHolds(text))
+                    found = p;
+            }
+        } catch (...) {
+            setPosition(start, false);
+            EnableControls();
+            throw;
+        }
+        setPosition(start, false);
+        EnableControls();
+        if (found < 0)
+            return false;
+        if (wrapped)
+            *wrapped = found < start;
+        setPosition(found);
+        m_bof = m_eof = false;
+        return true;
+    }
+    if (matches.isEmpty())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int p = (start + i) % count;
+        if (matches.contains(m_ids[p])) {
+            if (wrapped)
+                *wrapped = p < start;
+            setPosition(p, p != m_pos);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TTable::recordHolds(const QString& text) {
+    for (const auto& f : m_fields)
+        if ((f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo) &&
+            f->DisplayText().contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
+    // The table's own texts (stored and calculated) go to one call; looked-up texts are found in
+    // their own table and matched by key, one look for each key and table.
+    QStringList own;
+    QStringList lookupKeys;
+    QHash<QString, QStringList> lookedUp;
+    for (const auto& f : m_fields) {
+        if (f->DataType() != TFieldType::String && f->DataType() != TFieldType::Memo)
+            continue;
+        switch (f->FieldKind()) {
+        case TField::fkData:
+            own << quotedField(f->FieldName());
+            break;
+        case TField::fkCalculated:
+            if (f->SearchSql.isEmpty())
+                return false;
+            own << QLatin1Char('(') + f->SearchSql + QLatin1Char(')');
+            break;
+        case TField::fkLookup: {
+            if (!f->LookupDataSet)
+                break; // always empty
+            const QStringList keys = f->KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QStringList theirs = f->LookupKeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const TField* key = keys.size() == 1 ? FindField(keys.first().trimmed()) : nullptr;
+            if (&f->LookupDataSet->Database() != &m_db || theirs.size() != 1 || !key ||
+                key->FieldKind() != TField::fkData)
+                return false;
+            const QString group = TDatabase::QuoteName(key->FieldName()) + QStringLiteral(" IN (SELECT ") +
+                                  TDatabase::QuoteName(theirs.first().trimmed()) + QStringLiteral(" FROM ") +
+                                  TDatabase::QuoteName(f->LookupDataSet->TableName()) +
+                                  QStringLiteral(" WHERE qv_contains(?, ");
+            if (!lookedUp.contains(group))
+                lookupKeys << group;
+            lookedUp[group] << TDatabase::QuoteName(f->LookupResultField);
+            break;
+        }
+        }
+    }
+    QVariantList params;
+    QString where = whereClause(params);
+    QStringList conditions;
+    if (!own.isEmpty()) {
+        conditions << QStringLiteral("qv_contains(?, %1)").arg(own.join(QStringLiteral(", ")));
+        params << text;
+    }
+    for (const QString& group : std::as_const(lookupKeys)) {
+        conditions << group + lookedUp.value(group).join(QStringLiteral(", ")) + QStringLiteral("))");
+        params << text;
+    }
+    if (conditions.isEmpty())
+        return true;
+    where += (where.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) +
+             conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const QString what = QStringLiteral("Unable to search table ") + TableName();
+    sqlite3_stmt* st = prepareBound(
+        QStringLiteral("SELECT rowid FROM %1%2").arg(TDatabase::QuoteName(TableName()), where).toUtf8(),
+        params, what);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        matches.insert(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raise(what);
+    return true;
+}
+
 bool TTable::FindKey(const QVariantList& values) {
     CheckBrowseMode();
     ensureFresh(true);
@@ -1394,7 +1523,7 @@ void TTable::setFieldValue(TField* f, const QVariant& value) {
         Q_EMIT FieldChanged(f);
 }
 
-void TTable::Insert() {
+void TTable::Insert(const THook& defaults) {
     CheckBrowseMode();
     runHooks(BeforeInsert);
     m_saved = m_buffer;
@@ -1411,6 +1540,8 @@ void TTable::Insert() {
     m_modified = false;
     setState(TDataSetState::Insert);
     runHooks(OnNewRecord);
+    if (defaults)
+        defaults(*this);
     runCalc(m_buffer);
     m_modified = false;
     if (!m_controlsDisabled)

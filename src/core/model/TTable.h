@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -96,6 +97,11 @@ public:
     bool FindKey(const QVariantList& values);
     // The first record whose key is not before the values (the last record when all are).
     void FindNearest(const QVariantList& values);
+    // Moves to the first record, from the current one on in the current order and round from the
+    // first after the last, one of whose text fields holds the text as it is shown, without
+    // regard to case. False, with the cursor where it was, when no record does; wrapped tells
+    // whether the record found lies before the one the search began at.
+    bool SearchText(const QString& text, bool* wrapped = nullptr);
     // A value of another record, found by key fields; the cursor does not move.
     QVariant Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField);
     // Every value of one key field with its result, keyed as the lookup fields' caches key them:
@@ -104,7 +110,9 @@ public:
                    QHash<qint64, QVariant>* integer = nullptr);
 
     // Editing
-    void Insert();
+    // A new record; defaults, when given, fill it after the OnNewRecord rules and count as
+    // untouched like theirs (a record nobody changed further is let go, not saved).
+    void Insert(const THook& defaults = {});
     void Append() { Insert(); }
     void Edit();
     // Saves the record. A record another user changed since it was read is not written over:
@@ -120,6 +128,10 @@ public:
     bool Modified() const { return m_modified; }
     // Ends a pending edit: posts it when something was changed, cancels it otherwise.
     void CheckBrowseMode();
+    // A new record is given up rather than saved, when it is left, while this field is empty
+    // (a membership whose group is not chosen yet). Post still saves it when asked.
+    QString NewRecordKey;
+    bool NewRecordLacksKey() const;
     // Controls that hold typed text not yet in the record write it when asked: first thing
     // when the record is posted. A handler goes with its owner.
     void AddUpdateRecordHandler(QObject* owner, std::function<void()> handler);
@@ -191,6 +203,10 @@ private:
     int placeAfterReload(qint64 keep, int oldPos);
     // The first position whose key is not before the values.
     int lowerBound(const QVariantList& values, int count);
+    // The records holding the text, found by one statement; false when a text field cannot be
+    // searched that way (a calculated one without SearchSql, a lookup into another database).
+    bool searchMatches(const QString& text, QSet<qint64>& matches);
+    bool recordHolds(const QString& text);
     const TRow* fetch(int position);
     bool fetchRows(const QVector<qint64>& ids);
     void setPosition(int pos, bool emitScroll = true);

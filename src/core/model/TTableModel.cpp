@@ -4,24 +4,89 @@
 #include "core/model/TTable.h"
 
 TTableModel::TTableModel(TTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
-    connect(table, &TTable::RowsChanged, this, &TTableModel::Reset);
+    connect(table, &TTable::RowsChanged, this, &TTableModel::requestReset);
     connect(table, &TTable::StateChanged, this, [this]() {
-        if (m_table && m_table->State() == TDataSetState::Browse && m_rows != m_table->RecordCount())
-            Reset();
-        else if (m_table && !m_table->Active())
-            Reset();
-    });
-    connect(table, &TTable::RecordChanged, this, [this]() {
-        if (m_table && m_table->Active() && m_table->State() == TDataSetState::Browse) {
-            const int row = m_table->RecNo() - 1;
-            if (row >= 0 && row < m_rows)
-                Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        if (!m_table)
+            return;
+        if (!m_table->Active() || (m_showsNew && (m_table->State() == TDataSetState::Insert) != m_pending))
+            requestReset();
+        else if (m_table->State() == TDataSetState::Browse) {
+            const int rows = m_table->RecordCount();
+            if (m_rows != (m_incremental ? qMin(rows, qMax(m_offered, FetchStep)) : rows))
+                requestReset();
         }
+    });
+    const auto rowChanged = [this]() {
+        if (!m_table || !m_table->Active())
+            return;
+        const int row = m_table->State() == TDataSetState::Insert ? NewRow() : m_table->RecNo() - 1;
+        if (row >= 0 && row < rowCount() && (m_table->State() != TDataSetState::Insert || m_pending))
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    };
+    connect(table, &TTable::RecordChanged, this, rowChanged);
+    connect(table, &TTable::FieldChanged, this, [this, rowChanged]() {
+        if (m_pending)
+            rowChanged();
     });
     Reset();
 }
 
+void TTableModel::SetIncremental(bool on) {
+    m_incremental = on;
+    m_offered = 0;
+    Reset();
+}
+
+bool TTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_incremental && m_table && m_table->Active() &&
+           m_rows < m_table->RecordCount();
+}
+
+void TTableModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent))
+        FetchUpTo(m_rows + FetchStep - 1);
+}
+
+void TTableModel::FetchUpTo(int row) {
+    if (!m_incremental || !m_table || !m_table->Active() || row < m_rows)
+        return;
+    const int last = qMin(row, m_table->RecordCount() - 1);
+    if (last < m_rows)
+        return;
+    // Before a new record shown as the last row.
+    beginInsertRows(QModelIndex(), m_rows, last);
+    m_rows = m_offered = last + 1;
+    m_sortColumn = -1;
+    m_sortValues.clear();
+    endInsertRows();
+}
+
+void TTableModel::SetShowsNewRow(bool on) {
+    m_showsNew = on;
+    Reset();
+}
+
+void TTableModel::HoldResets(bool on) {
+    m_held += on ? 1 : -1;
+    if (m_held == 0 && m_resetWaiting)
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (m_resetWaiting && m_held == 0)
+                    Reset();
+            },
+            Qt::QueuedConnection);
+}
+
+void TTableModel::requestReset() {
+    if (m_held > 0)
+        m_resetWaiting = true;
+    else
+        Reset();
+}
+
 void TTableModel::Reset() {
+    m_resetWaiting = false;
     beginResetModel();
     m_sortColumn = -1;
     m_sortValues.clear();
@@ -31,14 +96,24 @@ void TTableModel::Reset() {
         for (int i = 0; i < m_table->FieldCount(); ++i)
             if (m_table->Field(i)->Visible())
                 m_columns << i;
-        if (m_table->Active())
+        if (m_table->Active()) {
             m_rows = m_table->RecordCount();
+            if (m_incremental)
+                m_rows = m_offered = qMin(m_rows, qMax(m_offered, FetchStep));
+        }
+        m_pending = m_showsNew && m_table->Active() && m_table->State() == TDataSetState::Insert;
     }
     endResetModel();
 }
 
 int TTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : m_rows + (m_pending ? 1 : 0);
+}
+
+QVariant TTableModel::value(int row, int fieldIndex) const {
+    if (row == NewRow())
+        return m_table->State() == TDataSetState::Insert ? m_table->Field(fieldIndex)->Value() : QVariant();
+    return m_table->ValueAt(row, fieldIndex);
 }
 
 int TTableModel::columnCount(const QModelIndex& parent) const {
@@ -46,7 +121,7 @@ int TTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TTableModel::data(const QModelIndex& index, int role) const {
-    if (!m_table || !m_table->Active() || !index.isValid() || index.row() >= m_rows ||
+    if (!m_table || !m_table->Active() || !index.isValid() || index.row() >= rowCount() ||
         index.column() >= m_columns.size())
         return QVariant();
     const int fieldIndex = m_columns[index.column()];
@@ -55,15 +130,15 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
         if (f->DataType() == TFieldType::Boolean)
             return QVariant();
-        return TField::DisplayTextOf(f->DataType(), m_table->ValueAt(index.row(), fieldIndex));
+        return TField::DisplayTextOf(f->DataType(), value(index.row(), fieldIndex));
     }
     case Qt::EditRole:
         if (index.column() == m_sortColumn && index.row() < m_sortValues.size())
             return m_sortValues[index.row()];
-        return m_table->ValueAt(index.row(), fieldIndex);
+        return value(index.row(), fieldIndex);
     case Qt::CheckStateRole:
         if (f->DataType() == TFieldType::Boolean)
-            return m_table->ValueAt(index.row(), fieldIndex).toBool() ? Qt::Checked : Qt::Unchecked;
+            return value(index.row(), fieldIndex).toBool() ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
         switch (f->DataType()) {
@@ -104,33 +179,46 @@ bool TTableModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (!m_editable || !m_table || !index.isValid() || (role != Qt::EditRole && role != Qt::CheckStateRole))
         return false;
     TField* field = m_table->Field(m_columns.value(index.column()));
+    if (field->FieldKind() == TField::fkLookup && !(m_lookupEditing && LookupKeyField(*field)))
+        return false;
     m_lastError.clear();
+    const bool newRow = index.row() == NewRow();
     try {
-        m_table->CheckBrowseMode();
-        if (!m_table->GotoBookmark(m_table->BookmarkAt(index.row())))
-            return false;
-        m_table->Edit();
-        if (field->FieldKind() == TField::fkLookup) {
-            // A lookup column is changed through its key: the value given is the key chosen.
-            TField* key = m_lookupEditing ? LookupKeyField(*field) : nullptr;
-            if (!key)
+        if (newRow) {
+            // The new record takes the value and is saved once it has its key.
+            if (m_table->State() != TDataSetState::Insert)
                 return false;
-            key->SetValue(value);
+            setField(field, value, role);
+            if (!m_table->NewRecordLacksKey())
+                m_table->Post();
         } else {
-            field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+            m_table->CheckBrowseMode();
+            if (!m_table->GotoBookmark(m_table->BookmarkAt(index.row())))
+                return false;
+            m_table->Edit();
+            setField(field, value, role);
+            m_table->Post();
         }
-        m_table->Post();
     } catch (const EQvError& e) {
         m_lastError = e.Message();
+        // A refused new record stays to be mended or given up.
         if (m_table->State() == TDataSetState::Edit)
             m_table->Cancel();
         Q_EMIT ChangeRefused(m_lastError);
         return false;
     }
-    if (index.column() == m_sortColumn && index.row() < m_sortValues.size())
+    if (!newRow && index.column() == m_sortColumn && index.row() < m_sortValues.size())
         m_sortValues[index.row()] = m_table->ValueAt(index.row(), m_columns[index.column()]);
     Q_EMIT dataChanged(index, index);
     return true;
+}
+
+void TTableModel::setField(TField* field, const QVariant& value, int role) {
+    if (field->FieldKind() == TField::fkLookup)
+        // A lookup column is changed through its key: the value given is the key chosen.
+        LookupKeyField(*field)->SetValue(value);
+    else
+        field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
 }
 
 TField* TTableModel::LookupKeyField(const TField& lookup) const {

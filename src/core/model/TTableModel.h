@@ -30,6 +30,23 @@ public:
     // Reads every value of a column in one pass, so that sorting by it does not read the rows
     // one by one in a random order; kept until the rows change.
     void PrepareSortColumn(int column);
+    // The table's new record, not saved yet, is shown as a last row and edited there; a change
+    // to it saves it once the table's NewRecordKey has a value (at once when it has none).
+    void SetShowsNewRow(bool on);
+    // The row of that new record, or -1.
+    int NewRow() const { return m_pending ? m_rows : -1; }
+    // While held, a reset the table's changes ask for waits; on release it runs after the events
+    // already waiting, so that a cell editor whose change saved a row closes before the rows
+    // are read again.
+    void HoldResets(bool on);
+    // Rows offered a block at a time, as a view scrolls down to them (a grid that reads only the
+    // records it shows, and sorts only those); off, every record is a row at once.
+    void SetIncremental(bool on);
+    bool Incremental() const { return m_incremental; }
+    // Offers the rows up to and including row (the table moved there).
+    void FetchUpTo(int row);
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     // The message of the last refused change.
     QString LastError() const { return m_lastError; }
 
@@ -45,6 +62,10 @@ Q_SIGNALS:
     void ChangeRefused(const QString& message);
 
 private:
+    void requestReset();
+    QVariant value(int row, int fieldIndex) const;
+    void setField(TField* field, const QVariant& value, int role);
+
     QPointer<TTable> m_table;
     QVector<int> m_columns;
     int m_rows = 0;
@@ -53,4 +74,11 @@ private:
     int m_sortColumn = -1;
     QVector<QVariant> m_sortValues;
     QString m_lastError;
+    bool m_showsNew = false;
+    bool m_incremental = false;
+    int m_offered = 0; // rows offered so far, when incremental
+    static constexpr int FetchStep = 256;
+    bool m_pending = false; // the last row is the table's new record
+    int m_held = 0;
+    bool m_resetWaiting = false;
 };

@@ -41,9 +41,14 @@ void restrictTo(TTable& table, const QVariant& value) {
 // No person or household has this number.
 constexpr int Nobody = -1;
 
+// Saves a change; a new membership whose group was never chosen is let go.
 void postIfEditing(TTable& table) {
-    if (table.Active() && (table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert))
-        table.Post();
+    if (table.Active() && (table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert)) {
+        if (table.NewRecordLacksKey())
+            table.Cancel();
+        else
+            table.Post();
+    }
 }
 
 } // namespace
@@ -62,12 +67,14 @@ TPersonPages::TPersonPages(const TQVDataset& dataset) : m_dataset(dataset) {
     m_cells = cells.NewCellsTable();
     m_cellMembers = cells.NewCellMembersTable();
     TdmCells::AddCellNameLookup(*m_cellMembers, m_cells.get());
+    m_cellMembers->NewRecordKey = QStringLiteral("CELLID");
     m_cellAttend = cells.NewCellAttendTable();
     TdmCells::AddCellNameLookup(*m_cellAttend, m_cells.get());
 
     m_activities = activities.NewActivitiesTable();
     m_actMembers = activities.NewActMembersTable();
     TdmActivities::AddActivityNameLookup(*m_actMembers, m_activities.get());
+    m_actMembers->NewRecordKey = QStringLiteral("ACTID");
     m_meetings = meetings.NewMeetingsTable();
     m_attendance = meetings.NewAttendanceTable();
     TdmMeetings::AddMeetingDescLookup(*m_attendance, m_meetings.get());
@@ -259,11 +266,12 @@ void TPersonPages::addMembership(TTable& people, TTable& memberships, const char
     postIfEditing(memberships);
     const int member = people[QStringLiteral("MEMBERID")].AsInteger();
     restrictTo(memberships, member);
-    memberships.Insert();
-    memberships[QStringLiteral("MEMBERID")].SetValue(member);
-    memberships[QStringLiteral("ACTIVE")].SetValue(true);
-    memberships[QLatin1String(dateField)].SetValue(QDate::currentDate());
-    memberships.Post();
+    // Saved once its group is chosen in the grid; given up when left without one.
+    memberships.Insert([member, dateField](TTable& row) {
+        row[QStringLiteral("MEMBERID")].SetValue(member);
+        row[QStringLiteral("ACTIVE")].SetValue(true);
+        row[QLatin1String(dateField)].SetValue(QDate::currentDate());
+    });
 }
 
 void TPersonPages::AddSmallGroupMembership(TTable& people) {

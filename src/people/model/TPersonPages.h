@@ -46,7 +46,7 @@ public:
     void RenameHousehold(const QString& lastName, const QString& firstName);
 
     // A new membership of the person (saved first when new): the row is added with its
-    // defaults and becomes the current one.
+    // defaults and becomes the current one, unsaved until its group is chosen.
     void AddSmallGroupMembership(TTable& people);
     void AddActivityMembership(TTable& people);
 

@@ -149,6 +149,7 @@ void TPeopleManager::setupPageGrids() {
                                 {QStringLiteral("CELLNAME"), QStringLiteral("Small Group Name")},
                                 {QStringLiteral("JOINDATE"), QStringLiteral("Join Date")}});
     grdSmallGroups->SetEditable(true);
+    grdSmallGroups->SetShowsNewRow(true);
     grdSmallGroupAttendance->SetColumns({{QStringLiteral("MEETDATE"), QStringLiteral("Meeting Date")},
                                          {QStringLiteral("CELLNAME"), QStringLiteral("Small Group Name")},
                                          {QStringLiteral("PRESENT"), QStringLiteral("Present")}});
@@ -156,6 +157,7 @@ void TPeopleManager::setupPageGrids() {
                                {QStringLiteral("BEGINDATE"), QStringLiteral("Begin Date")},
                                {QStringLiteral("ROLE"), QStringLiteral("Role")}});
     grdActivities->SetEditable(true);
+    grdActivities->SetShowsNewRow(true);
     grdMeetingAttendance->SetColumns({{QStringLiteral("MEETDATE"), QStringLiteral("Date")},
                                       {QStringLiteral("MEETDESC"), QStringLiteral("Description")},
                                       {QStringLiteral("PRESENT"), QStringLiteral("Present")},

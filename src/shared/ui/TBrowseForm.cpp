@@ -104,6 +104,7 @@ void TBrowseForm::SetDataSet(TTable* table, const QString& managerClass) {
         if (row < 0)
             return;
         m_syncing = true;
+        m_model->FetchUpTo(row);
         QModelIndex index = m_model->index(row, 0);
         if (m_proxy)
             index = m_proxy->mapFromSource(index);
@@ -138,18 +139,16 @@ void TBrowseForm::rebuildModel() {
         m_model->SetEditable(m_globals.Settings.AllowBrowseEdit);
         connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { Q_EMIT RowChanged(); });
     }
-    if (m_loadAll->isChecked()) {
-        m_proxy = new TSortProxy(m_model, this);
-        m_proxy->setSourceModel(m_model);
-        m_proxy->setSortRole(Qt::EditRole);
-        m_grid->setModel(m_proxy);
-        // The rows come in the table's order; they are sorted only when a heading is clicked.
-        m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        m_grid->setSortingEnabled(true);
-    } else {
-        m_grid->setSortingEnabled(false);
-        m_grid->setModel(m_model);
-    }
+    // Every record, or only those read as the grid scrolls to them; either way a click on a
+    // heading sorts the rows the grid holds.
+    m_model->SetIncremental(!m_loadAll->isChecked());
+    m_proxy = new TSortProxy(m_model, this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setSortRole(Qt::EditRole);
+    m_grid->setModel(m_proxy);
+    // The rows come in the table's order; they are sorted only when a heading is clicked.
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
     if (m_globals.Settings.AllowBrowseEdit) {
         m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
         m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

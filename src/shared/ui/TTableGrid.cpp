@@ -86,7 +86,7 @@ void TTableGrid::followGridRow() {
                 if (m_following || !current.isValid() || !m_table || !m_table->Active())
                     return;
                 const int row = TableRow(current.row());
-                if (row < 0)
+                if (row < 0 || row == m_model->NewRow())
                     return;
                 m_following = true;
                 if (m_table->RecNo() != row + 1)
@@ -152,7 +152,36 @@ void TTableGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && dropNewRow()) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void TTableGrid::commitData(QWidget* editor) {
+    // A change that saves a row reads the rows again only once the editor has closed.
+    m_model->HoldResets(true);
+    QTableView::commitData(editor);
+    m_model->HoldResets(false);
+}
+
+void TTableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Escape in the editor of a new row whose key was never chosen gives the row up.
+    if (hint == QAbstractItemDelegate::RevertModelCache && m_table && m_table->NewRecordLacksKey())
+        dropNewRow();
+}
+
+bool TTableGrid::dropNewRow() {
+    if (!m_table || m_model->NewRow() < 0 || m_table->State() != TDataSetState::Insert)
+        return false;
+    m_table->Cancel();
+    return true;
+}
+
+void TTableGrid::SetShowsNewRow(bool on) {
+    m_model->SetShowsNewRow(on);
 }
 
 void TTableGrid::SetColumns(const QVector<QPair<QString, QString>>& columns) {
@@ -191,7 +220,8 @@ int TTableGrid::ColumnOf(const QString& fieldName) const {
 void TTableGrid::FollowTable() {
     if (m_following || !m_table || !m_table->Active())
         return;
-    const int tableRow = m_table->RecNo() - 1;
+    const bool inserting = m_table->State() == TDataSetState::Insert && m_model->NewRow() >= 0;
+    const int tableRow = inserting ? m_model->NewRow() : m_table->RecNo() - 1;
     if (tableRow < 0 || tableRow >= m_model->rowCount())
         return;
     const int row = GridRow(tableRow);

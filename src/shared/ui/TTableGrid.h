@@ -31,12 +31,17 @@ public:
     // The Space key inverts a Boolean field of the current row and saves it at once, whichever
     // cell is current (marking attendance row after row).
     void SetSpaceToggles(const QString& booleanField) { m_spaceToggles = booleanField; }
+    // The table's new record, not saved yet, shows as a last row of the grid, is saved once its
+    // key (the table's NewRecordKey) is chosen there, and is given up with Escape.
+    void SetShowsNewRow(bool on);
     // The table's row shown on a row of the grid, and back.
     int TableRow(int gridRow) const;
     int GridRow(int tableRow) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 Q_SIGNALS:
     // A change the table refused; the grid shows the old value again.
@@ -44,6 +49,8 @@ Q_SIGNALS:
 
 private:
     void followGridRow();
+    // Gives up the new record not saved yet; false when there is none.
+    bool dropNewRow();
 
     TTable* m_table;
     TTableModel* m_model;
