@@ -35,16 +35,21 @@ using bench::peakMemoryMb;
 using bench::perCallMs;
 
 // The same reading of ordered row ids done with the raw library, for comparison.
-QString rawIds(TDatabase& db, const char* sql) {
+QString rawIds(TDatabase& db, const QByteArray& sql) {
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.Handle(), sql, -1, &st, nullptr);
+    sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &st, nullptr);
     QVector<qint64> ids;
     while (sqlite3_step(st) == SQLITE_ROW)
         ids.append(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
     return QStringLiteral("%1 ms").arg(ms(t), 0, 'f', 1);
+}
+
+// Opening a table object reads the first window of its record numbers: the raw read does the same.
+QByteArray firstWindow(const QByteArray& sql) {
+    return sql + " LIMIT " + QByteArray::number(TTable::IdWindow());
 }
 
 // The child: makes the large congregation in the folder.
@@ -104,18 +109,31 @@ int main(int argc, char* argv[]) {
     byName.Open();
     const double nameMs = ms(timer);
     table.AtMost(
-        QStringLiteral("open QVPeople on NAME (%1 rows)").arg(people), nameMs, QStringLiteral("ms"), 100,
-        rawIds(db, "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE "
-                   "QVNOCASE, rowid"));
+        QStringLiteral("open QVPeople on NAME (%1 rows; first %2 read)").arg(people).arg(TTable::IdWindow()),
+        nameMs, QStringLiteral("ms"), 100,
+        rawIds(db, firstWindow("SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, "
+                               "FIRSTNAME COLLATE QVNOCASE, rowid")));
 
     TTable posted(db, QStringLiteral("QVCOP"));
     timer.restart();
     posted.SetIndexName(QStringLiteral("ENVELOPE"));
     posted.Open();
     const double envelopeMs = ms(timer);
-    table.AtMost(QStringLiteral("open QVCOP on ENVELOPE (%1 rows)").arg(gifts), envelopeMs,
-                 QStringLiteral("ms"), 100,
-                 rawIds(db, "SELECT rowid FROM QVCOP ORDER BY ENVELOPE, CONDATE, FUNDID, rowid"));
+    const QByteArray envelopeOrder = "SELECT rowid FROM QVCOP ORDER BY ENVELOPE, CONDATE, FUNDID, rowid";
+    table.AtMost(
+        QStringLiteral("open QVCOP on ENVELOPE (%1 rows; first %2 read)").arg(gifts).arg(TTable::IdWindow()),
+        envelopeMs, QStringLiteral("ms"), 100, rawIds(db, firstWindow(envelopeOrder)));
+
+    // The first Last() of a table just opened reads the rest of its order: the open's goal.
+    {
+        TTable cold(db, QStringLiteral("QVCOP"));
+        cold.SetIndexName(QStringLiteral("ENVELOPE"));
+        cold.Open();
+        timer.restart();
+        cold.Last();
+        table.AtMost(QStringLiteral("  first Last() after opening (cold, alone)"), ms(timer),
+                     QStringLiteral("ms"), 100, rawIds(db, envelopeOrder));
+    }
 
     // Opening with a range: one year of gifts, and a block of households.
     const QDate lastDay = db.ScalarQuery(QStringLiteral("SELECT max(CONDATE) FROM QVCOP")).toDate();
@@ -126,31 +144,36 @@ int main(int argc, char* argv[]) {
     const double yearOpenMs = ms(timer);
     timer.restart();
     year.SetRange({lastDay.addYears(-1)}, {lastDay});
+    const int yearRows = year.RecordCount();
     const double yearMs = ms(timer);
-    table.AtMost(QStringLiteral("open QVCOP on CONDATE"), yearOpenMs, QStringLiteral("ms"), 100,
-                 rawIds(db, "SELECT rowid FROM QVCOP ORDER BY CONDATE, ENVELOPE, FUNDID, rowid"));
+    table.AtMost(
+        QStringLiteral("open QVCOP on CONDATE"), yearOpenMs, QStringLiteral("ms"), 100,
+        rawIds(db, firstWindow("SELECT rowid FROM QVCOP ORDER BY CONDATE, ENVELOPE, FUNDID, rowid")));
     const QByteArray yearSql =
         QStringLiteral("SELECT rowid FROM QVCOP WHERE CONDATE >= '%1' AND CONDATE <= '%2' "
                        "ORDER BY CONDATE, ENVELOPE, FUNDID, rowid")
             .arg(lastDay.addYears(-1).toString(Qt::ISODate), lastDay.toString(Qt::ISODate))
             .toUtf8();
-    table.AtMost(QStringLiteral("  then a range of one year (%1 rows)").arg(year.RecordCount()), yearMs,
-                 QStringLiteral("ms"), 100, rawIds(db, yearSql.constData()));
+    table.AtMost(QStringLiteral("  then a range of one year, counted (%1 rows)").arg(yearRows), yearMs,
+                 QStringLiteral("ms"), 100, rawIds(db, yearSql));
     TTable families(db, QStringLiteral("QVPeople"));
     timer.restart();
     families.SetIndexName(QStringLiteral("FAMILYID"));
     families.Open();
     families.SetRange({5000}, {15000});
+    const int familyRows = families.RecordCount();
     const double familiesMs = ms(timer);
-    table.AtMost(
-        QStringLiteral("open QVPeople on FAMILYID with a range (%1 rows)").arg(families.RecordCount()),
-        familiesMs, QStringLiteral("ms"), 100,
-        rawIds(db, "SELECT rowid FROM QVPeople WHERE FAMILYID BETWEEN 5000 AND 15000 ORDER BY FAMILYID, "
-                   "rowid"));
+    table.AtMost(QStringLiteral("open QVPeople on FAMILYID with a range, counted (%1 rows)").arg(familyRows),
+                 familiesMs, QStringLiteral("ms"), 100,
+                 rawIds(db,
+                        "SELECT rowid FROM QVPeople WHERE FAMILYID BETWEEN 5000 AND 15000 ORDER BY FAMILYID, "
+                        "rowid"));
 
     // Moving, one call at a time; the slowest kind counts.
+    // Moves once the order is read (the first Last() is measured on its own above).
     QVector<double> moves;
     for (TTable* t : {&byName, &posted}) {
+        t->Last();
         moves << perCallMs(1000, [&](int) { t->First(); }) << perCallMs(1000, [&](int) { t->Last(); });
         t->First();
         moves << perCallMs(20000, [&](int) { t->Next(); });

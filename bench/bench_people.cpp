@@ -1,24 +1,106 @@
 // People Manager benchmark: on the large congregation (50,000 people) the window is opened,
 // moved through with each page shown, searched with Find and Search, and browsed with all
-// records loaded, the way a user does it (offscreen when there is no display).
+// records loaded, the way a user does it (offscreen when there is no display). Opening is
+// measured in a process of its own, as a user starting the program waits for it, on the large
+// congregation and on a copy of it grown to 200,000 people.
 #include "BenchLarge.h"
 #include "BenchTable.h"
 
-#include "app/QVManagers.h"
+#include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
-#include "core/ui/TMainForm.h"
 #include "people/ui/TPeopleManager.h"
-#include "shared/model/TdmFilters.h"
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TFindForm.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTableView>
 
 using bench::ms;
+
+namespace {
+
+// The People Manager made, started and shown in a window of its own, as large as the program
+// opens it; null when it did not start. Returns once the window with its first person is painted.
+std::unique_ptr<TPeopleManager> showPeopleManager(TQVGlobals& g, TUserMessages& messages,
+                                                  TQVDataset& dataset) {
+    auto manager = std::make_unique<TPeopleManager>(g, messages, dataset);
+    if (!manager->Start())
+        return nullptr;
+    manager->resize(1000, 700);
+    manager->show();
+    // Shown and painted: the paint events of the new window run in these passes.
+    QApplication::processEvents();
+    manager->repaint();
+    QApplication::processEvents();
+    return manager;
+}
+
+// The child: opens the dataset in folder as the program does, then the People Manager, and
+// prints the milliseconds until the window with its first person is painted.
+int openOnly(const QString& folder) {
+    QTemporaryDir home;
+    TQVGlobals g;
+    TRecordedMessages messages;
+    bench::LoadProgramValues(g, messages, home, folder);
+    TdmDatabase db;
+    TQVDataset dataset(g, messages, db);
+    if (!bench::OpenDataset(dataset, messages))
+        return 2;
+    g.CurrentUserIsAdmin = true;
+    QElapsedTimer timer;
+    timer.start();
+    const auto manager = showPeopleManager(g, messages, dataset);
+    if (!manager)
+        return 2;
+    std::printf("open %.3f\n", ms(timer));
+    return 0;
+}
+
+// Opening measured in a process of its own; a negative value when it failed.
+double openInChild(const QString& folder) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), folder});
+    child.waitForFinished(-1);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    const int at = out.lastIndexOf(QLatin1String("open "));
+    if (child.exitCode() != 0 || at < 0)
+        return -1;
+    return out.mid(at + 5).toDouble();
+}
+
+// A copy of the dataset in folder with its people repeated until there are at least rows of
+// them (their households and everything else as they are); empty when that failed.
+QString grownCopy(const QString& folder, const QTemporaryDir& scratch, int rows) {
+    const QString target = scratch.filePath(QStringLiteral("Grown"));
+    QDir().mkpath(target);
+    try {
+        TDatabase::SnapshotFile(TdmDatabase::DatabaseFileName(folder), TdmDatabase::DatabaseFileName(target));
+        QFile::copy(QDir(folder).filePath(QStringLiteral("QVDATA.INI")),
+                    QDir(target).filePath(QStringLiteral("QVDATA.INI")));
+        TDatabase db(QStringLiteral("grow"));
+        db.OpenFile(TdmDatabase::DatabaseFileName(target));
+        QStringList columns;
+        for (const TFieldDef& f : db.ReadTableDef(QStringLiteral("QVPeople")).Fields)
+            if (f.Name != QLatin1String("MEMBERID"))
+                columns << TDatabase::QuoteName(f.Name);
+        const QString list = columns.join(QStringLiteral(", "));
+        TTransaction tx(db);
+        while (db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt() < rows)
+            db.ExecQuery(QStringLiteral("INSERT INTO QVPeople (%1) SELECT %1 FROM QVPeople").arg(list));
+        tx.Commit();
+    } catch (const EQvError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return QString();
+    }
+    return target;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
@@ -26,10 +108,18 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // "--dataset <folder>" measures a large dataset made before (by qvgen --size large).
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--open"))
+        return openOnly(args[2]);
     QTemporaryDir dir;
     const QString folder = bench::LargeFolder(args, dir);
     if (folder.isEmpty())
         return 2;
+
+    BenchTable table;
+    // What a user waits for: the People Manager opened until its first person is painted.
+    const double openLarge = openInChild(folder);
+    const QString grown = grownCopy(folder, dir, 200000);
+    const double openGrown = grown.isEmpty() ? -1 : openInChild(grown);
 
     TQVGlobals g;
     TRecordedMessages messages;
@@ -39,24 +129,20 @@ int main(int argc, char* argv[]) {
     if (!bench::OpenDataset(dataset, messages))
         return 2;
     g.CurrentUserIsAdmin = true;
-    TdmFilters filters(g);
-    TMainForm main(g, messages, dataset, db);
-    main.SetManagerKinds(ManagerKinds());
-    main.FiltersDatabase = [&]() { return &filters.Database(); };
     const int people = db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt();
 
-    BenchTable table;
+    for (const auto& [what, value] :
+         {std::pair{QStringLiteral("open the People Manager, shown (%1 people)").arg(people), openLarge},
+          std::pair{QStringLiteral("open the People Manager, shown (200,000 people)"), openGrown}})
+        table.Add(what, value, QStringLiteral("ms"), QStringLiteral("< 1000 ms"), value >= 0 && value < 1000);
+
     QElapsedTimer timer;
-    timer.start();
-    auto* manager = qobject_cast<TPeopleManager*>(main.OpenManager(4));
-    QApplication::processEvents();
-    const double openMs = ms(timer);
+    const auto owned = showPeopleManager(g, messages, dataset);
+    TPeopleManager* manager = owned.get();
     if (!manager) {
         std::fprintf(stderr, "The People Manager did not open.\n");
         return 2;
     }
-    table.AtMost(QStringLiteral("open the People Manager (%1 people)").arg(people), openMs,
-                 QStringLiteral("ms"), 1000);
     TTable& register_ = *manager->MainDataSet();
 
     // Next, with each page in turn on screen (the shown page follows every person).
@@ -75,17 +161,22 @@ int main(int argc, char* argv[]) {
         manager->First();
         QApplication::processEvents();
         double slowest = 0;
-        const double mean = bench::perCallMs(300, [&](int) {
+        int slowestMove = 0;
+        const double mean = bench::perCallMs(300, [&](int i) {
             QElapsedTimer one;
             one.start();
             manager->Next();
             QApplication::processEvents();
-            slowest = std::max(slowest, ms(one));
+            if (ms(one) > slowest) {
+                slowest = ms(one);
+                slowestMove = i + 1;
+            }
         });
-        table.AtMost(QStringLiteral("Next person, %1 page shown (mean; slowest %2 ms)")
+        table.AtMost(QStringLiteral("Next person, %1 page: slowest (move %2; mean %3 ms)")
                          .arg(QLatin1String(p.name))
-                         .arg(slowest, 0, 'f', 1),
-                     mean, QStringLiteral("ms"), 20);
+                         .arg(slowestMove)
+                         .arg(mean, 0, 'f', 2),
+                     slowest, QStringLiteral("ms"), 20);
     }
     manager->pcPages->setCurrentIndex(TPersonPages::Person);
 
@@ -113,9 +204,12 @@ int main(int argc, char* argv[]) {
     timer.restart();
     const bool found = manager->SearchFor(QStringLiteral("qwertyuiop"));
     const double searchMs = ms(timer);
-    if (!found || register_[QStringLiteral("MEMBERID")].AsInteger() != last)
-        std::fprintf(stderr, "Search did not find the last person.\n");
-    table.AtMost(QStringLiteral("Search finding the last person"), searchMs, QStringLiteral("ms"), 1000);
+    // A search that does not end on that person fails its goal whatever its time.
+    const bool foundLast = found && register_[QStringLiteral("MEMBERID")].AsInteger() == last;
+    table.Add(QStringLiteral("Search finding the last of %1 people%2")
+                  .arg(people)
+                  .arg(foundLast ? QString() : QStringLiteral(" (NOT FOUND)")),
+              searchMs, QStringLiteral("ms"), QStringLiteral("< 300 ms"), foundLast && searchMs < 300);
 
     // Browse with every record loaded (sortable by any column).
     timer.restart();
@@ -138,6 +232,5 @@ int main(int argc, char* argv[]) {
         table.AtMost(QStringLiteral("  then sorted by Last Name"), ms(timer), QStringLiteral("ms"), 2000);
     }
 
-    main.RememberManagers();
     return table.Print();
 }

@@ -78,11 +78,11 @@ template <typename F> double perCallUs(int n, F f) {
     return static_cast<double>(t.nsecsElapsed()) / 1e3 / n;
 }
 
-double rawMs(sqlite3* h, const char* sql) {
+double rawMs(sqlite3* h, const QByteArray& sql) {
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
     qint64 sum = 0;
     const int cols = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -110,31 +110,50 @@ int main(int argc, char* argv[]) {
     fill(db);
     BenchTable table;
 
+    // Opening reads the first window of record numbers in the index's order; the raw library
+    // reads the same window.
     TTable t(db, QStringLiteral("QVPeople"));
     QElapsedTimer timer;
     timer.start();
     t.SetIndexName(QStringLiteral("NAME"));
     t.Open();
     const double openMs = ms(timer);
-    const double rawOpen = rawMs(
-        db.Handle(),
-        "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE QVNOCASE, rowid");
-    table.AtMost(QStringLiteral("open with index (200,000 rows)"), openMs, QStringLiteral("ms"), 100,
-                 QStringLiteral("%1 ms").arg(rawOpen, 0, 'f', 1));
+    const QByteArray nameOrder =
+        "SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, FIRSTNAME COLLATE QVNOCASE, rowid";
+    const QByteArray window = " LIMIT " + QByteArray::number(TTable::IdWindow());
+    table.AtMost(QStringLiteral("open with index (200,000 rows; first %1 read)").arg(TTable::IdWindow()),
+                 openMs, QStringLiteral("ms"), 100,
+                 QStringLiteral("%1 ms").arg(rawMs(db.Handle(), nameOrder + window), 0, 'f', 1));
 
+    // A range counted: its whole list of record numbers is read.
     TTable ranged(db, QStringLiteral("QVPeople"));
     ranged.SetIndexName(QStringLiteral("FAMILYID"));
     timer.restart();
     ranged.Open();
     ranged.SetRange({1000}, {30000});
+    const int inRange = ranged.RecordCount();
     const double rangeMs = ms(timer);
     table.AtMost(
-        QStringLiteral("open with index and range (%1 rows)").arg(ranged.RecordCount()), rangeMs,
+        QStringLiteral("open with index and range, counted (%1 rows)").arg(inRange), rangeMs,
         QStringLiteral("ms"), 100,
         QStringLiteral("%1 ms").arg(rawMs(db.Handle(), "SELECT rowid FROM QVPeople WHERE FAMILYID BETWEEN "
                                                        "1000 AND 30000 ORDER BY FAMILYID, rowid"),
                                     0, 'f', 1));
 
+    // The first Last() of a table just opened reads the rest of its order: the open's goal.
+    {
+        TTable cold(db, QStringLiteral("QVPeople"));
+        cold.SetIndexName(QStringLiteral("NAME"));
+        cold.Open();
+        timer.restart();
+        cold.Last();
+        const double coldMs = ms(timer);
+        table.AtMost(QStringLiteral("first Last() after opening (cold, alone)"), coldMs, QStringLiteral("ms"),
+                     100, QStringLiteral("%1 ms").arg(rawMs(db.Handle(), nameOrder), 0, 'f', 1));
+    }
+
+    // Moves once the order is read (the first Last() above is measured on its own).
+    t.Last();
     QVector<double> moves;
     moves << perCallUs(1000, [&](int) { t.First(); }) << perCallUs(1000, [&](int) { t.Last(); });
     t.First();

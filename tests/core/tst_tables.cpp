@@ -622,7 +622,7 @@ private Q_SLOTS:
                          QStringLiteral("DESC"), TFieldType::String, 20);
         TField* shown = t.AddCalcField(QStringLiteral("SHOWN"), TFieldType::String, 30);
         if (calcSql)
-            shown->SearchSql = QStringLiteral("FIRSTNAME || '/' || LASTNAME");
+            shown->SearchSql = QStringLiteral("qv_contains(?, FIRSTNAME || '/' || LASTNAME)");
         t.OnCalcFields.append([](TTable& t) {
             t[QStringLiteral("SHOWN")].SetValue(t[QStringLiteral("FIRSTNAME")].AsString() + QLatin1Char('/') +
                                                 t[QStringLiteral("LASTNAME")].AsString());

@@ -201,6 +201,37 @@ private Q_SLOTS:
             QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
     }
 
+    // Search finds a person by the full address their household composes, in one statement,
+    // exactly as computing the address record by record does.
+    void searchFindsTheFullAddress_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("across two parts") << "street  RIVERTON" << true;
+        QTest::newRow("one part") << "12 elm" << true;
+        QTest::newRow("with the state's separator") << "riverton, " << true;
+        QTest::newRow("nowhere") << "Street Riverton" << false;
+    }
+    void searchFindsTheFullAddress() {
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        addPerson(QStringLiteral("Alone"), QStringLiteral("Al"));
+        const int family = addHousehold(QStringLiteral("Nakamura"), QStringLiteral("Ken"));
+        addPerson(QStringLiteral("Nakamura"), QStringLiteral("Ken"), family);
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        TTable& t = people(m);
+        TField* address = t.FieldByName(QStringLiteral("FULLADDRESS"));
+        QVERIFY(!address->SearchSql.isEmpty());
+        t.First();
+        QCOMPARE(t.SearchText(text), found);
+        const QString bySql = t[QStringLiteral("FIRSTNAME")].AsString();
+        address->SearchSql.clear();
+        t.First();
+        QCOMPARE(t.SearchText(text), found);
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), bySql);
+        QCOMPARE(bySql, found ? QStringLiteral("Ken") : QStringLiteral("Al"));
+    }
+
     // A person without a household sees nothing to edit there; with one, its details and members.
     void householdDisplay() {
         const int family = addHousehold(QStringLiteral("Nakamura"), QStringLiteral("Ken"));

@@ -13,6 +13,7 @@
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBEdit.h"
+#include "shared/ui/TFilterHeader.h"
 #include "shared/ui/TFindForm.h"
 #include "shared/ui/TGridPrintForm.h"
 #include "shared/ui/TSearchForm.h"
@@ -23,10 +24,12 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,6 +370,65 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 1000);
         QCOMPARE(model->index(0, nameColumn).data().toString(), QStringLiteral("N0999"));
         QCOMPARE(browse->Grid()->currentIndex().row(), 0);
+    }
+
+    // With every record loaded, a heading's drop-down lists the column's values and shows only
+    // the rows of the one chosen; the manager then moves through those rows only.
+    void browseFiltersByAColumnsValue() {
+        auto m = openManager();
+        for (const char* name : {"Alpha", "Beta", "Alpha"})
+            addThing(*m->MainDataSet(), QLatin1String(name));
+        m_p->Database->ExecQuery(QStringLiteral("INSERT INTO QVThings (NAME) VALUES (NULL)"));
+        m->MainDataSet()->Refresh();
+        m->Browse();
+        TBrowseForm* browse = m->BrowseWindow();
+        browse->show();
+        QVERIFY(QTest::qWaitForWindowExposed(browse));
+        QAbstractItemModel* grid = browse->Grid()->model();
+        QCOMPARE(grid->rowCount(), 4);
+        auto* header = qobject_cast<TFilterHeader*>(browse->Grid()->horizontalHeader());
+        QVERIFY(header && header->ButtonsShown());
+        const int nameColumn = 1;
+        // Opens the drop-down with a click on the button and picks a line of it.
+        const auto choose = [&](const QString& line) {
+            QStringList offered;
+            QTimer poll;
+            poll.setInterval(20);
+            connect(&poll, &QTimer::timeout, [&]() {
+                QWidget* popup = QApplication::activePopupWidget();
+                auto* list = popup ? popup->findChild<QListWidget*>(QStringLiteral("FilterValues")) : nullptr;
+                if (!list)
+                    return;
+                poll.stop();
+                for (int i = 0; i < list->count(); ++i)
+                    offered << list->item(i)->text();
+                const QList<QListWidgetItem*> found = list->findItems(line, Qt::MatchExactly);
+                if (found.isEmpty())
+                    popup->close();
+                else
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualItemRect(found.first()).center());
+            });
+            poll.start();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              header->ButtonRect(nameColumn).center());
+            return offered;
+        };
+        QCOMPARE(choose(QStringLiteral("Alpha")),
+                 QStringList({QStringLiteral("(All)"), QStringLiteral("(Blanks)"), QStringLiteral("Alpha"),
+                              QStringLiteral("Beta")}));
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(header->sortIndicatorSection(), -1); // the button does not sort
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(grid->index(row, nameColumn).data().toString(), QStringLiteral("Alpha"));
+        m->First();
+        m->Next();
+        QCOMPARE((*m->MainDataSet())[QStringLiteral("NAME")].AsString(), QStringLiteral("Alpha"));
+        QCOMPARE((*m->MainDataSet())[QStringLiteral("THINGID")].AsInteger(), 3);
+        choose(QStringLiteral("(Blanks)"));
+        QCOMPARE(grid->rowCount(), 1);
+        choose(QStringLiteral("(All)"));
+        QCOMPARE(grid->rowCount(), 4);
     }
 
     void gridPrintsWhatItShows() {

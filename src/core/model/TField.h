@@ -60,9 +60,10 @@ public:
     TTable* LookupDataSet = nullptr;
     QString LookupKeyFields;
     QString LookupResultField;
-    // Calculated text (fkCalculated only): an SQL expression over the table's columns giving the
-    // same text, so that a Search finds it without computing every record. Without one a Search
-    // computes the field record by record.
+    // Calculated text (fkCalculated only): an SQL condition on the table's rows, with one "?" for
+    // the searched text, that holds for the records whose calculated text contains it without
+    // regard to case (qv_contains does that comparison), so that a Search finds them without
+    // computing every record. Without one a Search computes the field record by record.
     QString SearchSql;
 
 private:

@@ -775,7 +775,9 @@ const TTable::TRow* TTable::fetch(int position) {
     QVector<qint64> block;
     block.reserve(FetchBlock);
     const int dir = (position > 0 && position == m_pos - 1) ? -1 : 1;
-    for (int p = position; block.size() < FetchBlock && p >= 0 && p < m_ids.size(); p += dir)
+    // Only the neighbours are looked at: rows already read further on are not searched past.
+    for (int p = position, seen = 0;
+         block.size() < FetchBlock && seen < 2 * FetchBlock && p >= 0 && p < m_ids.size(); p += dir, ++seen)
         if (!m_cache.contains(m_ids[p]))
             block.append(m_ids[p]);
     fetchRows(block);
@@ -1205,9 +1207,9 @@ bool TTable::recordHolds(const QString& text) {
 }
 
 bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
-    // The table's own texts (stored and calculated) go to one call; looked-up texts are found in
-    // their own table and matched by key, one look for each key and table.
-    QStringList own;
+    // The table's stored texts go to one call; calculated ones bring their own condition; looked-up
+    // texts are found in their own table and matched by key, one look for each key and table.
+    QStringList own, calculated;
     QStringList lookupKeys;
     QHash<QString, QStringList> lookedUp;
     for (const auto& f : m_fields) {
@@ -1220,7 +1222,7 @@ bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
         case TField::fkCalculated:
             if (f->SearchSql.isEmpty())
                 return false;
-            own << QLatin1Char('(') + f->SearchSql + QLatin1Char(')');
+            calculated << QLatin1Char('(') + f->SearchSql + QLatin1Char(')');
             break;
         case TField::fkLookup: {
             if (!f->LookupDataSet)
@@ -1247,6 +1249,10 @@ bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
     QStringList conditions;
     if (!own.isEmpty()) {
         conditions << QStringLiteral("qv_contains(?, %1)").arg(own.join(QStringLiteral(", ")));
+        params << text;
+    }
+    for (const QString& condition : std::as_const(calculated)) {
+        conditions << condition;
         params << text;
     }
     for (const QString& group : std::as_const(lookupKeys)) {
@@ -1355,6 +1361,15 @@ void TTable::LookupMap(const QString& keyField, const QString& resultField, QHas
         raise(QStringLiteral("Unable to search table ") + TableName());
 }
 
+int TTable::countMiss(const TField* f) const {
+    // Only misses in one go count (a walk, a report, a grid read whole): a user moving from
+    // record to record never waits for the whole lookup table to be read.
+    if (f->m_lookupMisses++ == 0)
+        QMetaObject::invokeMethod(
+            const_cast<TTable*>(this), [f]() { f->m_lookupMisses = 0; }, Qt::QueuedConnection);
+    return f->m_lookupMisses;
+}
+
 QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) const {
     if (!f->LookupDataSet)
         return QVariant();
@@ -1396,7 +1411,7 @@ QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) c
             const auto asText = [&]() { return f->m_lookupCache.value(QString::number(key) + QChar(0x1F)); };
             if (f->m_lookupComplete)
                 return asText();
-            if (++f->m_lookupMisses > LookupMissesBeforeMap) {
+            if (countMiss(f) > LookupMissesBeforeMap) {
                 f->LookupDataSet->LookupMap(f->LookupKeyFields, f->LookupResultField, &f->m_lookupCache,
                                             &f->m_lookupIntCache);
                 f->m_lookupComplete = true;
@@ -1428,7 +1443,7 @@ QVariant TTable::lookupValue(const TField* f, const QVector<QVariant>& buffer) c
         return QVariant();
     // A walk over many rows (a search, a report, a grid) asks for many keys: then the whole
     // lookup table is read once instead of one query per key.
-    if (++f->m_lookupMisses > LookupMissesBeforeMap && keys.size() == 1) {
+    if (countMiss(f) > LookupMissesBeforeMap && keys.size() == 1) {
         f->m_lookupIntCache.clear(); // every key by its text here
         f->LookupDataSet->LookupMap(f->LookupKeyFields, f->LookupResultField, &f->m_lookupCache);
         f->m_lookupComplete = true;

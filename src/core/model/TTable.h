@@ -215,6 +215,9 @@ private:
     void runHooks(const QVector<THook>& hooks);
     QVariant fieldValue(const TField* f) const;
     QVariant lookupValue(const TField* f, const QVector<QVariant>& buffer) const;
+    // Counts a key the lookup field had to look up on its own; the count starts again when the
+    // program returns to its event loop.
+    int countMiss(const TField* f) const;
     void setFieldValue(TField* f, const QVariant& value);
     int positionOf(qint64 id) const;
     int compareKey(const TRow& row, const QVariantList& key, int count) const;

@@ -236,8 +236,9 @@ QString TdmPeople::FullAddressSql(const QString& households, const QString& peop
     const QString text = a1 + after(a1, " ") + a2 + after(a1 + " || " + a2, " ") + city +
                          after(a1 + " || " + a2 + " || " + city, ", ") + state +
                          after(a1 + " || " + a2 + " || " + city + " || " + state, " ") + part("ZIP");
-    return QStringLiteral("SELECT %1 FROM %2 h WHERE h.\"FAMILYID\" = %3.\"FAMILYID\"")
-        .arg(text, TDatabase::QuoteName(households), TDatabase::QuoteName(people));
+    // The households are looked at once, not once for each of their members.
+    return QStringLiteral("%1.\"FAMILYID\" IN (SELECT h.\"FAMILYID\" FROM %2 h WHERE qv_contains(?, %3))")
+        .arg(TDatabase::QuoteName(people), TDatabase::QuoteName(households), text);
 }
 
 std::unique_ptr<TTable> TdmPeople::NewPeopleTable() const {

@@ -46,7 +46,7 @@ public:
     static QString ComposeMailName(const QString& prefix, const QString& firstName, const QString& lastName);
     static QString ComposeFullAddress(const QString& address1, const QString& address2, const QString& city,
                                       const QString& state, const QString& zip);
-    // The same composition as an SQL expression over the person's household row.
+    // The search condition of FULLADDRESS: the person's household composes it with the text.
     static QString FullAddressSql(const QString& households, const QString& people);
 
     static TTableDef PeopleTableDef();

@@ -8,17 +8,20 @@
 #include "core/model/TTableModel.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
+#include "shared/model/TBrowseProxy.h"
+#include "shared/ui/TFilterHeader.h"
 #include "shared/ui/TGridPrintForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <xlsxwriter.h>
 
@@ -53,9 +56,12 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_header = new TFilterHeader(m_grid);
+    m_grid->setHorizontalHeader(m_header);
+    m_header->IsFiltered = [this](int column) { return m_proxy && m_proxy->HasColumnFilter(column); };
+    connect(m_header, &TFilterHeader::FilterButtonClicked, this, &TBrowseForm::chooseColumnFilter);
     // Column widths fitted to the first rows, not to every row of a large table.
     m_grid->verticalHeader()->setResizeContentsPrecision(60);
-    m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     layout->addWidget(m_grid);
 
@@ -114,22 +120,6 @@ void TBrowseForm::SetDataSet(TTable* table, const QString& managerClass) {
     });
 }
 
-namespace {
-// Sorting by a heading reads that column once, in order, before comparing its rows.
-class TSortProxy : public QSortFilterProxyModel {
-public:
-    TSortProxy(TTableModel* model, QObject* parent) : QSortFilterProxyModel(parent), m_model(model) {}
-    void sort(int column, Qt::SortOrder order) override {
-        if (column >= 0)
-            m_model->PrepareSortColumn(column);
-        QSortFilterProxyModel::sort(column, order);
-    }
-
-private:
-    TTableModel* m_model;
-};
-} // namespace
-
 void TBrowseForm::rebuildModel() {
     const QByteArray state = m_grid->model() ? m_grid->horizontalHeader()->saveState() : QByteArray();
     delete m_proxy;
@@ -142,10 +132,9 @@ void TBrowseForm::rebuildModel() {
     // Every record, or only those read as the grid scrolls to them; either way a click on a
     // heading sorts the rows the grid holds.
     m_model->SetIncremental(!m_loadAll->isChecked());
-    m_proxy = new TSortProxy(m_model, this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(Qt::EditRole);
+    m_proxy = new TBrowseProxy(m_model, this);
     m_grid->setModel(m_proxy);
+    m_header->SetButtonsShown(m_loadAll->isChecked());
     // The rows come in the table's order; they are sorted only when a heading is clicked.
     m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grid->setSortingEnabled(true);
@@ -170,6 +159,47 @@ void TBrowseForm::SetLoadAllRecords(bool on) {
         return;
     }
     rebuildModel();
+    Q_EMIT RowChanged();
+}
+
+void TBrowseForm::chooseColumnFilter(int column) {
+    if (!m_proxy)
+        return;
+    QMenu menu(this);
+    auto* list = new QListWidget(&menu);
+    list->setObjectName(QStringLiteral("FilterValues"));
+    auto* all = new QListWidgetItem(tr("(All)"), list);
+    all->setData(Qt::UserRole, QString());
+    for (const QString& value : m_proxy->ColumnValues(column)) {
+        auto* item = new QListWidgetItem(value.isEmpty() ? tr("(Blanks)") : value, list);
+        // A value of its own, told apart from "(All)".
+        item->setData(Qt::UserRole, value.isEmpty() ? QStringLiteral("") : value);
+        if (m_proxy->HasColumnFilter(column) && m_proxy->ColumnFilter(column) == value)
+            list->setCurrentItem(item);
+    }
+    // Up to twelve lines at a time.
+    const int lines = qMin(list->count(), 12);
+    list->setFixedHeight(lines * list->sizeHintForRow(0) + 2 * list->frameWidth());
+    list->setMinimumWidth(qMax(m_header->sectionSize(column), 160));
+    auto* action = new QWidgetAction(&menu);
+    action->setDefaultWidget(list);
+    menu.addAction(action);
+    QString chosen;
+    bool picked = false;
+    const auto pick = [&](QListWidgetItem* item) {
+        chosen = item == all ? QString() : item->data(Qt::UserRole).toString();
+        picked = true;
+        menu.close();
+    };
+    connect(list, &QListWidget::itemClicked, &menu, pick);
+    connect(list, &QListWidget::itemActivated, &menu, pick);
+    const QRect button = m_header->ButtonRect(column);
+    menu.exec(
+        m_header->viewport()->mapToGlobal(QPoint(button.right() - list->minimumWidth(), button.bottom())));
+    if (!picked)
+        return;
+    m_proxy->SetColumnFilter(column, chosen);
+    m_header->viewport()->update();
     Q_EMIT RowChanged();
 }
 

@@ -4,8 +4,9 @@
 #include <QWidget>
 
 class QAction;
-class QSortFilterProxyModel;
 class QTableView;
+class TBrowseProxy;
+class TFilterHeader;
 class TIQPlacement;
 class TQVGlobals;
 class TTable;
@@ -13,8 +14,9 @@ class TTableModel;
 
 // The browse window of a manager: its whole table as a grid that moves the manager with it,
 // with a kept column layout, a column chooser, and saving to a spreadsheet. With "Load All
-// Records" down the grid holds every record and sorts by its column headers; the manager's
-// navigation then follows the grid's order.
+// Records" down the grid holds every record, sorts by its column headings and filters by a value
+// chosen in a heading's drop-down; the manager's navigation then follows the grid's order. Up,
+// the grid reads the records as it scrolls to them and sorts those it has read.
 class TBrowseForm : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ public:
 
     QTableView* Grid() const { return m_grid; }
     TTableModel* Model() const { return m_model; }
+    TBrowseProxy* Proxy() const { return m_proxy; }
     bool LoadAllRecords() const;
     void SetLoadAllRecords(bool on);
     bool AtFirstRow() const;
@@ -58,6 +61,8 @@ private:
     int currentSourceRow() const;
     void chooseColumns();
     void exportClicked();
+    // The drop-down of a column's heading: every value of the column to show only its rows.
+    void chooseColumnFilter(int column);
 
     TQVGlobals& m_globals;
     QPointer<TTable> m_table;
@@ -65,7 +70,8 @@ private:
     QString m_keyField, m_title1, m_title2;
     QTableView* m_grid;
     TTableModel* m_model = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    TBrowseProxy* m_proxy = nullptr;
+    TFilterHeader* m_header;
     QAction* m_loadAll;
     TIQPlacement* m_placement = nullptr;
     bool m_syncing = false;
