@@ -131,7 +131,8 @@ int main(int argc, char* argv[]) {
         cold.Open();
         timer.restart();
         cold.Last();
-        table.AtMost(QStringLiteral("  first Last() after opening (cold, alone)"), ms(timer),
+        const double coldMs = ms(timer);
+        table.AtMost(QStringLiteral("  first Last() after opening (cold, alone)"), coldMs,
                      QStringLiteral("ms"), 100, rawIds(db, envelopeOrder));
     }
 

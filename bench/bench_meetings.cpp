@@ -136,6 +136,7 @@ int main(int argc, char* argv[]) {
     // Presence toggled with Space, row after row, each followed by the recount.
     const int toggles = 200;
     double slowest = 0, total = 0, slowestCount = 0;
+    int slowestToggle = 0;
     manager->Regular().First();
     bool counted = true;
     for (int i = 0; i < toggles; ++i) {
@@ -144,7 +145,10 @@ int main(int argc, char* argv[]) {
         manager->TogglePresent();
         const double one = ms(t);
         counted = counted && meetings[QStringLiteral("TOTAL")].AsInteger() == before - 1;
-        slowest = std::max(slowest, one);
+        if (one > slowest) {
+            slowest = one;
+            slowestToggle = i + 1;
+        }
         total += one;
         t.restart();
         manager->Recount(); // what the window does after a change: counting the rows again
@@ -152,8 +156,9 @@ int main(int argc, char* argv[]) {
         manager->Regular().Next();
         QApplication::processEvents();
     }
-    table.AtMost(QStringLiteral("Toggle (saved) and recount, slowest of %1 (mean %2 ms)")
+    table.AtMost(QStringLiteral("Toggle (saved) and recount, slowest of %1 (toggle %2; mean %3 ms)")
                      .arg(toggles)
+                     .arg(slowestToggle)
                      .arg(total / toggles, 0, 'f', 2),
                  slowest, QStringLiteral("ms"), counted ? 20 : 0);
     table.AtMost(QStringLiteral("Recount of %1 rows, slowest of %2").arg(Members + 0).arg(toggles),

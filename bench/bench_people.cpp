@@ -8,7 +8,9 @@
 
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
+#include "core/model/TTableModel.h"
 #include "people/ui/TPeopleManager.h"
+#include "shared/model/TBrowseProxy.h"
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TFindForm.h"
 
@@ -230,6 +232,35 @@ int main(int argc, char* argv[]) {
         browse->Grid()->sortByColumn(section, Qt::AscendingOrder);
         QApplication::processEvents();
         table.AtMost(QStringLiteral("  then sorted by Last Name"), ms(timer), QStringLiteral("ms"), 2000);
+
+        // The Last Name heading's drop-down filled, and a name chosen in it.
+        TBrowseProxy* proxy = browse->Proxy();
+        const int lastName =
+            browse->Model()->ColumnOfField(register_.FieldByName(QStringLiteral("LASTNAME"))->Index());
+        timer.restart();
+        const QStringList values = proxy->ColumnValues(lastName);
+        proxy->SetColumnFilter(lastName, values.value(values.size() / 2));
+        QApplication::processEvents();
+        const double filterMs = ms(timer);
+        table.Add(QStringLiteral("  then filtered by a last name (%1 values offered, %2 rows shown)")
+                      .arg(values.size())
+                      .arg(model->rowCount()),
+                  filterMs, QStringLiteral("ms"), QStringLiteral("< 2000 ms"),
+                  filterMs < 2000 && model->rowCount() > 0 && model->rowCount() < rows);
+
+        // Load All Records up: the grid holds the rows read as it scrolls. All of them read, a
+        // click on the heading sorts those.
+        browse->SetLoadAllRecords(false);
+        QAbstractItemModel* shown = browse->Grid()->model();
+        browse->Model()->FetchUpTo(rows - 1);
+        timer.restart();
+        browse->Grid()->sortByColumn(section, Qt::DescendingOrder);
+        QApplication::processEvents();
+        const double readSortMs = ms(timer);
+        table.Add(QStringLiteral("Browse without loading all, %1 rows read, sorted by Last Name")
+                      .arg(shown->rowCount()),
+                  readSortMs, QStringLiteral("ms"), QStringLiteral("< 2000 ms"),
+                  readSortMs < 2000 && shown->rowCount() == rows);
     }
 
     return table.Print();
