@@ -5,11 +5,10 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TUserValues.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -90,21 +89,13 @@ TContribReportForm::TContribReportForm(TQVGlobals& globals, TUserMessages& messa
     layout->addWidget(new QLabel(tr("Footer Text"), this));
     layout->addWidget(edFooterText);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(tr("Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    layout->addWidget(buttons);
+    const TPrintButtons buttons = AddPrintButtons(this, layout, 155, [this]() { btnPrintClick(); });
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
 
     connect(btnLastYear, &QPushButton::clicked, this, [this]() { btnLastYearClick(); });
     connect(btnYTD, &QPushButton::clicked, this, [this]() { btnYTDClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(155); });
 
     edBeginEnv->setText(QStringLiteral("0"));
     edEndEnv->setText(QStringLiteral("999999"));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
+#include <QPushButton>
 
 QDialogButtonBox* AddDialogButtons(QDialog* dialog, QLayout* layout, int helpTopic, bool withCancel) {
     QDialogButtonBox::StandardButtons which = QDialogButtonBox::Ok | QDialogButtonBox::Help;
@@ -18,4 +19,24 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, QLayout* layout, int helpTop
                      [helpTopic]() { THelpWindow::ShowTopic(helpTopic); });
     layout->addWidget(buttons);
     return buttons;
+}
+
+TPrintButtons AddPrintButtons(QDialog* dialog, QLayout* layout, int helpTopic,
+                              const std::function<void()>& print) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    const auto add = [buttons](const QString& caption, QDialogButtonBox::ButtonRole role, const char* name) {
+        QPushButton* b = buttons->addButton(caption, role);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    const TPrintButtons made{add(QDialog::tr("Print"), QDialogButtonBox::ActionRole, "btnPrint"),
+                             add(QDialog::tr("&Close"), QDialogButtonBox::RejectRole, "btnClose"),
+                             add(QDialog::tr("&Help"), QDialogButtonBox::HelpRole, "btnHelp")};
+    made.Print->setDefault(true);
+    QObject::connect(made.Print, &QPushButton::clicked, dialog, [print]() { print(); });
+    QObject::connect(made.Close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(made.Help, &QPushButton::clicked, dialog,
+                     [helpTopic]() { THelpWindow::ShowTopic(helpTopic); });
+    layout->addWidget(buttons);
+    return made;
 }

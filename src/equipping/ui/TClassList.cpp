@@ -3,10 +3,9 @@
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,21 +34,12 @@ TClassList::TClassList(TQVGlobals& globals, TUserMessages& messages, TDatabase& 
     formatLayout->addWidget(rbAttendance);
     rbAddress->setChecked(true);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpTopic); });
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(format);
-    layout->addWidget(buttons);
+    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this]() { btnPrintClick(); });
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
 }
 
 TClassList::~TClassList() = default;

@@ -3,13 +3,12 @@
 #include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TdmCells.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -53,18 +52,10 @@ TSGGroupChoiceForm::TSGGroupChoiceForm(TQVGlobals& globals, TUserMessages& messa
     layout->addLayout(m_choices);
     layout->addStretch(1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(tr("Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    layout->addWidget(buttons);
-    connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpTopic); });
+    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this]() { btnPrintClick(); });
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
 
     connect(rbSingleGroup, &QRadioButton::toggled, cbGroup, &QWidget::setEnabled);
     connect(cbGroup, &QComboBox::activated, this, [this](int row) {

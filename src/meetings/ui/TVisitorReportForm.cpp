@@ -5,14 +5,13 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 #include "groups/model/TdmActivities.h"
 #include "meetings/model/TdmMeetings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,22 +71,13 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
     }
     rgTimesVisited->button(TVisitorReport::Once)->setChecked(true);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    connect(btnPrint, &QPushButton::clicked, this, [this]() { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(HelpTopic); });
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(times);
-    layout->addWidget(buttons);
+    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this]() { btnPrintClick(); });
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
     resize(360, 230);
 }
 
