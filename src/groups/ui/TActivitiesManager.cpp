@@ -95,10 +95,7 @@ TActivitiesManager::TActivitiesManager(TQVGlobals& globals, TUserMessages& messa
     connect(btnAddMany, &QPushButton::clicked, this, &TActivitiesManager::AddManyClick);
     connect(btnRemove, &QPushButton::clicked, this, &TActivitiesManager::RemoveClick);
     connect(btnEmailAll, &QPushButton::clicked, this, &TActivitiesManager::EmailAllClick);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnAddMember, btnAddMany, btnRemove, btnEmailAll})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
+    auto* buttons = TManagerParts::ButtonRow({btnAddMember, btnAddMany, btnRemove, btnEmailAll});
 
     auto* layout = new QVBoxLayout(Client());
     layout->addLayout(form);

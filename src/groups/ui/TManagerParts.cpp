@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
@@ -17,6 +18,14 @@ QPushButton* TManagerParts::Button(const QString& caption, const QString& name, 
     b->setToolTip(hint);
     b->setStatusTip(hint);
     return b;
+}
+
+QHBoxLayout* TManagerParts::ButtonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    return row;
 }
 
 QMenu* TManagerParts::PrintList(TTSBaseEntry2* window, const QVector<QAction*>& commands) {

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 
 class QAction;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QWidget;
@@ -17,6 +19,8 @@ class TManagerParts {
 public:
     static QPushButton* Button(const QString& caption, const QString& name, const QString& hint,
                                QWidget* parent);
+    // The buttons under a grid, in a row from the left.
+    static QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
     // Makes the toolbar's Print button a list of the given commands; the window's Print (and
     // Ctrl+R) pops it up.
     static QMenu* PrintList(TTSBaseEntry2* window, const QVector<QAction*>& commands);

@@ -197,10 +197,7 @@ QWidget* TSmallGroupManager::makeMembersPage() {
     connect(btnAddMember, &QPushButton::clicked, this, &TSmallGroupManager::AddMemberClick);
     connect(btnRemoveMember, &QPushButton::clicked, this, &TSmallGroupManager::RemoveMemberClick);
     connect(btnEmailAll, &QPushButton::clicked, this, &TSmallGroupManager::EmailAllClick);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnAddMember, btnRemoveMember, btnEmailAll})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
+    auto* buttons = TManagerParts::ButtonRow({btnAddMember, btnRemoveMember, btnEmailAll});
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(grdMembers, 1);
     layout->addLayout(buttons);
@@ -226,10 +223,7 @@ QWidget* TSmallGroupManager::makeMeetingsPage() {
     connect(btnAddMeeting, &QPushButton::clicked, this, &TSmallGroupManager::AddMeetingClick);
     connect(btnEditMeeting, &QPushButton::clicked, this, &TSmallGroupManager::EditMeetingClick);
     connect(btnDeleteMeeting, &QPushButton::clicked, this, &TSmallGroupManager::DeleteMeetingClick);
-    auto* leftButtons = new QHBoxLayout;
-    for (QPushButton* b : {btnAddMeeting, btnEditMeeting, btnDeleteMeeting})
-        leftButtons->addWidget(b);
-    leftButtons->addStretch(1);
+    auto* leftButtons = TManagerParts::ButtonRow({btnAddMeeting, btnEditMeeting, btnDeleteMeeting});
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(heading(tr("Meetings"), left));
