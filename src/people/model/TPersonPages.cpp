@@ -41,14 +41,11 @@ void restrictTo(TTable& table, const QVariant& value) {
 // No person or household has this number.
 constexpr int Nobody = -1;
 
-// Saves a change; a new membership whose group was never chosen is let go.
+// Saves a change; a record nobody changed, or a new membership whose group was never chosen,
+// is let go.
 void postIfEditing(TTable& table) {
-    if (table.Active() && (table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert)) {
-        if (table.NewRecordLacksKey())
-            table.Cancel();
-        else
-            table.Post();
-    }
+    if (table.Active())
+        table.CheckBrowseMode();
 }
 
 } // namespace
