@@ -10,6 +10,7 @@
 #include "core/model/TTable.h"
 #include "core/model/TTableModel.h"
 #include "people/ui/TPeopleManager.h"
+#include "shared/model/TBrowseGroups.h"
 #include "shared/model/TBrowseProxy.h"
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TFindForm.h"
@@ -247,6 +248,29 @@ int main(int argc, char* argv[]) {
                       .arg(model->rowCount()),
                   filterMs, QStringLiteral("ms"), QStringLiteral("< 2000 ms"),
                   filterMs < 2000 && model->rowCount() > 0 && model->rowCount() < rows);
+
+        // The filter cleared, the Last Name heading dragged onto the rows: a closed group per
+        // name, then every group opened.
+        proxy->SetColumnFilter(lastName, QString());
+        timer.restart();
+        browse->GroupBy(lastName);
+        QApplication::processEvents();
+        const double groupMs = ms(timer);
+        TBrowseGroups* groups = browse->Groups();
+        const int groupRows = browse->Grid()->model()->rowCount();
+        table.Add(QStringLiteral("  then grouped by Last Name (%1 lines shown for %2 people)")
+                      .arg(groupRows)
+                      .arg(groups->RecordCount()),
+                  groupMs, QStringLiteral("ms"), QStringLiteral("< 2000 ms"),
+                  groupMs < 2000 && groupRows > 1 && groups->RecordCount() == rows);
+        timer.restart();
+        groups->ExpandAll(true);
+        QApplication::processEvents();
+        const double expandMs = ms(timer);
+        table.Add(QStringLiteral("  then every group opened (%1 lines)").arg(groups->rowCount()), expandMs,
+                  QStringLiteral("ms"), QStringLiteral("< 2000 ms"),
+                  expandMs < 2000 && groups->rowCount() > rows);
+        browse->Ungroup();
 
         // Load All Records up: the grid holds the rows read as it scrolls. All of them read, a
         // click on the heading sorts those.

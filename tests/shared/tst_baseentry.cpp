@@ -4,11 +4,15 @@
 #include "app/QVManagers.h"
 #include "core/model/EQvError.h"
 #include "core/model/TTable.h"
+#include "core/model/TTableModel.h"
+#include "core/model/TZipArchive.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMainForm.h"
 #include "core/ui/TNewDataSetForm.h"
 #include "core/ui/TOpenDataSetForm.h"
 #include "core/ui/TSaveDatasetForm.h"
+#include "shared/model/TBrowseGroups.h"
+#include "shared/model/TBrowseProxy.h"
 #include "shared/model/TGridReport.h"
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TDBDateEdit.h"
@@ -50,7 +54,14 @@ public:
         d.AddIndex(QString(), QStringLiteral("THINGID"), ixPrimary)
             .AddIndex(QStringLiteral("NAME"), QStringLiteral("NAME"), ixCaseInsensitive)
             .AddIndex(QStringLiteral("BORN"), QStringLiteral("BORN"));
-        return {TTableSpec{d, {}}};
+        TTableDef gifts;
+        gifts.TableName = QStringLiteral("QVGifts");
+        gifts.Add(QStringLiteral("GIFTID"), TFieldType::AutoInc)
+            .Add(QStringLiteral("FUND"), TFieldType::String, 20)
+            .Add(QStringLiteral("GIVER"), TFieldType::String, 20)
+            .Add(QStringLiteral("AMOUNT"), TFieldType::Currency);
+        gifts.AddIndex(QString(), QStringLiteral("GIFTID"), ixPrimary);
+        return {TTableSpec{d, {}}, TTableSpec{gifts, {}}};
     }
 };
 
@@ -429,6 +440,183 @@ private Q_SLOTS:
         QCOMPARE(grid->rowCount(), 1);
         choose(QStringLiteral("(All)"));
         QCOMPARE(grid->rowCount(), 4);
+    }
+
+    // A heading dragged down onto the rows groups them: closed groups in the order of their
+    // values, opened by a double-click, the arrow or the keys; the manager moves through the
+    // records in grouped order and opens the group of the record it reaches; the grouping is
+    // kept with the layout, and printing and saving show every group open.
+    void browseGroupsByADraggedColumn() {
+        auto m = openManager();
+        for (const char* name : {"Beta", "Alpha", "Gamma", "Alpha", "Beta", "Alpha"})
+            addThing(*m->MainDataSet(), QLatin1String(name));
+        m_p->Database->ExecQuery(QStringLiteral("INSERT INTO QVThings (NAME) VALUES (NULL)"));
+        m->MainDataSet()->SetIndexName(QString()); // record number order: ids 1..7
+        m->MainDataSet()->Refresh();
+        m->First();
+        m->Browse();
+        TBrowseForm* browse = m->BrowseWindow();
+        browse->show();
+        QVERIFY(QTest::qWaitForWindowExposed(browse));
+        auto* grid = qobject_cast<TBrowseGrid*>(browse->Grid());
+        QHeaderView* header = grid->horizontalHeader();
+        const int nameColumn = 1;
+        const QPoint heading(header->sectionViewportPosition(nameColumn) + 8, header->height() / 2);
+        const QPoint onRows(heading.x() + 30, header->height() + 60);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, heading);
+        QTest::mouseMove(header->viewport(), QPoint(heading.x(), header->height() + 20));
+        QTest::mouseMove(header->viewport(), onRows);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, onRows);
+        QCOMPARE(browse->GroupColumns(), QVector<int>{nameColumn});
+        QCOMPARE(header->visualIndex(nameColumn), nameColumn); // not moved
+        QCOMPARE(header->sortIndicatorSection(), -1);          // not sorted
+        QAbstractItemModel* model = grid->model();
+        const auto captions = [&]() {
+            QStringList lines;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex cell = model->index(row, nameColumn);
+                const QString caption = cell.data(TBrowseGroups::CaptionRole).toString();
+                lines << (caption.isEmpty() ? cell.data().toString() : caption);
+            }
+            return lines;
+        };
+        // The manager's record (the first Beta) keeps its place in an open group.
+        QCOMPARE(captions(), QStringList({"NAME: (Blanks) (1)", "NAME: Alpha (3)", "NAME: Beta (2)", "Beta",
+                                          "Beta", "Count: 2", "NAME: Gamma (1)"}));
+        QCOMPARE(grid->currentIndex().row(), 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ArrowRect(2).center());
+        QCOMPARE(captions(),
+                 QStringList({"NAME: (Blanks) (1)", "NAME: Alpha (3)", "NAME: Beta (2)", "NAME: Gamma (1)"}));
+        const auto lineRect = [&](int row) { return grid->visualRect(model->index(row, nameColumn)); };
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, lineRect(1).center());
+        QVERIFY(browse->isVisible()); // a caption is not a record to choose
+        QCOMPARE(captions(), QStringList({"NAME: (Blanks) (1)", "NAME: Alpha (3)", "Alpha", "Alpha", "Alpha",
+                                          "Count: 3", "NAME: Beta (2)", "NAME: Gamma (1)"}));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ArrowRect(1).center());
+        QCOMPARE(model->rowCount(), 4);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, lineRect(3).center());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(captions().mid(3), QStringList({"NAME: Gamma (1)", "Gamma", "Count: 1"}));
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(model->rowCount(), 4);
+
+        // The manager goes through the records in grouped order, groups closed or not.
+        m->First();
+        QList<int> ids;
+        for (int i = 0; i < 7; ++i) {
+            ids << (*m->MainDataSet())[QStringLiteral("THINGID")].AsInteger();
+            const QModelIndex current = grid->currentIndex();
+            QCOMPARE(current.data(TBrowseGroups::LineKindRole).toInt(),
+                     int(TBrowseGroups::TLineKind::Record));
+            QCOMPARE(model->index(current.row(), 0).data().toInt(), ids.last());
+            m->Next();
+        }
+        QCOMPARE(ids, QList<int>({7, 2, 4, 6, 1, 5, 3}));
+        QVERIFY(browse->AtLastRow());
+        QVERIFY(!m->findChild<QAction*>(QStringLiteral("bbNext"))->isEnabled());
+
+        // Printed and saved with every group open.
+        TGridPrintForm print(m_p->Globals, m_p->Messages, grid, QStringLiteral("Grace Chapel"),
+                             QStringLiteral("Things"));
+        m->First();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->ArrowRect(0).center()); // close (Blanks)
+        TGridReport report(m_p->Globals.ReportSetup, false);
+        print.BuildReport(report);
+        QCOMPARE(report.RowCount, 4 * 2 + 7);
+        ReportDocument doc;
+        QVERIFY(report.Generate(doc));
+        QStringList texts;
+        for (const ReportPage& page : doc.Pages)
+            for (const ReportItem& item : page.Items)
+                if (item.kind == ReportItem::Text)
+                    texts << item.text.trimmed();
+        for (const char* expected : {"NAME: Alpha (3)", "Count: 3", "Gamma", "NAME: Gamma (1)"})
+            QVERIFY2(texts.contains(QLatin1String(expected)), expected);
+        const QString file = m_p->Dir.filePath(QStringLiteral("grouped.xlsx"));
+        QString error;
+        QVERIFY2(browse->SaveToSpreadsheet(file, &error), qPrintable(error));
+        TZipArchive zip;
+        zip.Open(file);
+        const QByteArray strings =
+            zip.ReadEntry(zip.IndexOf(QStringLiteral("xl/sharedStrings.xml")), 1 << 20);
+        const QByteArray sheet =
+            zip.ReadEntry(zip.IndexOf(QStringLiteral("xl/worksheets/sheet1.xml")), 1 << 20);
+        QVERIFY(strings.contains("NAME: Beta (2)"));
+        QVERIFY(strings.contains("Count: 2"));
+        QCOMPARE(sheet.count("<row "), 1 + 4 * 2 + 7);
+
+        // Kept with the layout; "(Reset all Columns)" ungroups.
+        browse->close();
+        QTRY_VERIFY(!m->BrowseWindow());
+        m->Browse();
+        browse = m->BrowseWindow();
+        QCOMPARE(browse->GroupColumns(), QVector<int>{nameColumn});
+        QCOMPARE(browse->Grid()->model()->rowCount(), 4 + 2); // the manager's record opens its group
+        browse->ResetColumns();
+        QVERIFY(browse->GroupColumns().isEmpty());
+        QCOMPARE(browse->Grid()->model()->rowCount(), 7);
+    }
+
+    // Groups inside groups, each with its count and the totals of its money columns; sorting down
+    // by a grouping column turns its groups round.
+    void groupsNestCountAndAddUp() {
+        TDatabase& db = *m_p->Database;
+        const QList<std::tuple<const char*, const char*, const char*>> gifts = {
+            {"Missions", "Ada", "10.00"},
+            {"Building", "Ben", "5.25"},
+            {"Missions", "Ben", "2.50"},
+            {"Missions", "Ada", "1.00"},
+            {"Building", "Ada", "100.00"}};
+        for (const auto& [fund, giver, amount] : gifts)
+            db.ExecQuery(QStringLiteral("INSERT INTO QVGifts (FUND, GIVER, AMOUNT) VALUES (?, ?, ?)"),
+                         {QLatin1String(fund), QLatin1String(giver),
+                          TCurrency::FromString(QLatin1String(amount)).Units()});
+        TTable table(db, QStringLiteral("QVGifts"));
+        table.Open();
+        TTableModel model(&table);
+        TBrowseProxy rows(&model, nullptr);
+        TBrowseGroups groups(&rows, nullptr);
+        const int fund = 1, giver = 2, amount = 3;
+        groups.SetGroupColumns({fund, giver});
+        groups.ExpandAll(true);
+        QStringList shown;
+        for (const TBrowseGroups::TLine& line : groups.AllLines())
+            shown << (line.Kind == TBrowseGroups::TLineKind::Record
+                          ? rows.index(line.Row, 0).data().toString()
+                      : line.Kind == TBrowseGroups::TLineKind::Footer ? groups.FooterText(line)
+                                                                      : line.Text);
+        QCOMPARE(shown,
+                 QStringList({"FUND: Building (2)", "GIVER: Ada (1)", "5", "Count: 1   AMOUNT: 100.00",
+                              "GIVER: Ben (1)", "2", "Count: 1   AMOUNT: 5.25", "Count: 2   AMOUNT: 105.25",
+                              "FUND: Missions (3)", "GIVER: Ada (2)", "1", "4", "Count: 2   AMOUNT: 11.00",
+                              "GIVER: Ben (1)", "3", "Count: 1   AMOUNT: 2.50", "Count: 3   AMOUNT: 13.50"}));
+        QCOMPARE(groups.rowCount(), shown.size());
+        // The grid's footer shows a total under its column.
+        const int lastFooter = groups.rowCount() - 1;
+        QCOMPARE(groups.index(lastFooter, amount).data().toString(), QStringLiteral("13.50"));
+
+        groups.ExpandAll(false);
+        QCOMPARE(groups.rowCount(), 2);
+        groups.sort(fund, Qt::DescendingOrder);
+        QCOMPARE(groups.index(0, 0).data(TBrowseGroups::CaptionRole).toString(),
+                 QStringLiteral("FUND: Missions (3)"));
+        // Reaching a record opens the groups around it, and only those.
+        const int line =
+            groups.RevealRecord(groups.RecordPosition(rows.mapFromSource(model.index(4, 0)).row()));
+        QCOMPARE(groups.index(line, 0).data().toInt(), 5);
+        QCOMPARE(groups.rowCount(), 2 + 2 + 1 + 1 + 1); // Missions closed; Building, Ada open
+        // A record whose value changes moves to its new group.
+        table.First();
+        table.Edit();
+        table[QStringLiteral("FUND")].SetValue(QStringLiteral("Building"));
+        table.Post();
+        QStringList captions;
+        for (int row = 0; row < groups.rowCount(); ++row)
+            if (groups.LineKind(row) == TBrowseGroups::TLineKind::Caption &&
+                groups.index(row, 0).data(TBrowseGroups::LevelRole) == 0)
+                captions << groups.index(row, 0).data(TBrowseGroups::CaptionRole).toString();
+        QCOMPARE(captions, QStringList({"FUND: Missions (2)", "FUND: Building (3)"}));
     }
 
     void gridPrintsWhatItShows() {

@@ -14,6 +14,8 @@ class TBrowseProxy : public QSortFilterProxyModel {
 public:
     TBrowseProxy(TTableModel* model, QObject* parent);
 
+    TTableModel* TableModel() const { return m_model; }
+
     // Sorting by a column reads that column once, in order, before comparing its rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 

@@ -75,10 +75,31 @@ void TGridReport::ReportSystemPrintHeader(ReportCanvas& canvas) {
     canvas.ApplyFont(Setup().Item);
 }
 
+void TGridReport::printBand(ReportCanvas& canvas, const Band& band) const {
+    double width = 0;
+    for (const Column& c : Columns)
+        width += c.WidthPixels / (PixelsPerInch > 0 ? PixelsPerInch : 96.0);
+    const double left = canvas.MarginLeft();
+    width = qMin(width, canvas.PageWidth() - canvas.MarginRight() - left);
+    canvas.ClearTabs();
+    canvas.SetTab(left, ReportAlign::Left, width, 3, ReportTab::BoxAll, 0);
+    if (band.Bold)
+        canvas.SetBold(true);
+    canvas.PrintTab(band.Text);
+    canvas.NewLine();
+    canvas.ApplyFont(Setup().Item);
+    setTabs(canvas);
+}
+
 void TGridReport::ReportSystemPrint(ReportCanvas& canvas) {
     for (int row = 0; row < RowCount && !canvas.Aborted(); ++row) {
         if (canvas.LinesLeft() < 1)
             canvas.NewPage();
+        const Band band = RowBand ? RowBand(row) : Band();
+        if (!band.Text.isEmpty()) {
+            printBand(canvas, band);
+            continue;
+        }
         for (int c = 0; c < Columns.size(); ++c) {
             QString text;
             if (Value)

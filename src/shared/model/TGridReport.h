@@ -7,7 +7,8 @@
 #include <functional>
 
 // A grid printed as it is shown: its visible columns with their captions, widths and
-// alignment as a boxed table under two title lines of its own, then every row.
+// alignment as a boxed table under two title lines of its own, then every row. A row may be a
+// band of text across the table instead, such as a group's caption or footer.
 class TGridReport : public TTSReport {
 public:
     struct Column {
@@ -27,6 +28,11 @@ public:
     std::function<QVariant(int row, int column)> Value;
     // Whether a column holds dates only (shown as dates; other date-times as times).
     std::function<bool(int column)> IsDateColumn;
+    struct Band {
+        QString Text; // none: the row is printed by its columns
+        bool Bold = false;
+    };
+    std::function<Band(int row)> RowBand;
 
     // The text of a cell for a value.
     static QString CellText(const QVariant& value, bool dateColumn);
@@ -37,4 +43,5 @@ protected:
 
 private:
     void setTabs(ReportCanvas& canvas) const;
+    void printBand(ReportCanvas& canvas, const Band& band) const;
 };

@@ -8,6 +8,7 @@
 #include "core/model/TTableModel.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TMessageBoxes.h"
+#include "shared/model/TBrowseGroups.h"
 #include "shared/model/TBrowseProxy.h"
 #include "shared/ui/TFilterHeader.h"
 #include "shared/ui/TGridPrintForm.h"
@@ -51,7 +52,7 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     QAction* close = bar->addAction(QStringLiteral("&Close"));
     close->setObjectName(QStringLiteral("btnClose"));
     layout->addWidget(bar);
-    m_grid = new QTableView(this);
+    m_grid = new TBrowseGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -60,6 +61,9 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     m_grid->setHorizontalHeader(m_header);
     m_header->IsFiltered = [this](int column) { return m_proxy && m_proxy->HasColumnFilter(column); };
     connect(m_header, &TFilterHeader::FilterButtonClicked, this, &TBrowseForm::chooseColumnFilter);
+    connect(m_header, &TFilterHeader::SectionDraggedOut, this, &TBrowseForm::GroupBy);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, &TBrowseForm::headerMenu);
     // Column widths fitted to the first rows, not to every row of a large table.
     m_grid->verticalHeader()->setResizeContentsPrecision(60);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
@@ -110,18 +114,28 @@ void TBrowseForm::SetDataSet(TTable* table, const QString& managerClass) {
         if (row < 0)
             return;
         m_syncing = true;
-        m_model->FetchUpTo(row);
-        QModelIndex index = m_model->index(row, 0);
-        if (m_proxy)
-            index = m_proxy->mapFromSource(index);
+        const QModelIndex index = indexOfRow(row);
         m_grid->setCurrentIndex(index);
         m_grid->scrollTo(index);
         m_syncing = false;
     });
 }
 
+QModelIndex TBrowseForm::indexOfRow(int sourceRow) {
+    m_model->FetchUpTo(sourceRow);
+    QModelIndex index = m_proxy->mapFromSource(m_model->index(sourceRow, 0));
+    if (m_grid->model() == m_groups) {
+        const int line = m_groups->RevealRecord(m_groups->RecordPosition(index.row()));
+        index = m_groups->index(line, 0);
+    }
+    return index;
+}
+
 void TBrowseForm::rebuildModel() {
     const QByteArray state = m_grid->model() ? m_grid->horizontalHeader()->saveState() : QByteArray();
+    m_grid->SetGroups(nullptr);
+    delete m_groups;
+    m_groups = nullptr;
     delete m_proxy;
     m_proxy = nullptr;
     if (!m_model) {
@@ -133,6 +147,7 @@ void TBrowseForm::rebuildModel() {
     // heading sorts the rows the grid holds.
     m_model->SetIncremental(!m_loadAll->isChecked());
     m_proxy = new TBrowseProxy(m_model, this);
+    m_groups = new TBrowseGroups(m_proxy, this);
     m_grid->setModel(m_proxy);
     m_header->SetButtonsShown(m_loadAll->isChecked());
     // The rows come in the table's order; they are sorted only when a heading is clicked.
@@ -147,6 +162,76 @@ void TBrowseForm::rebuildModel() {
         m_grid->horizontalHeader()->restoreState(state);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this]() { gridRowChanged(); });
+    showGrouping();
+}
+
+void TBrowseForm::setGridModel(QAbstractItemModel* model) {
+    if (m_grid->model() == model)
+        return;
+    // A new model takes the columns back to their first layout; they keep the user's.
+    const QByteArray state = m_grid->horizontalHeader()->saveState();
+    QItemSelectionModel* old = m_grid->selectionModel();
+    m_grid->setModel(model);
+    delete old;
+    m_grid->horizontalHeader()->restoreState(state);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this]() { gridRowChanged(); });
+}
+
+void TBrowseForm::showGrouping() {
+    const bool grouped = m_loadAll->isChecked() && !m_groupColumns.isEmpty();
+    m_groups->SetGroupColumns(grouped ? m_groupColumns : QVector<int>());
+    m_grid->SetGroups(grouped ? m_groups : nullptr);
+    setGridModel(grouped ? static_cast<QAbstractItemModel*>(m_groups) : m_proxy);
+    if (m_table && m_table->Active() && m_table->RecNo() > 0) {
+        m_syncing = true;
+        m_grid->setCurrentIndex(indexOfRow(m_table->RecNo() - 1));
+        m_syncing = false;
+    }
+    Q_EMIT RowChanged();
+}
+
+void TBrowseForm::GroupBy(int column) {
+    if (!m_loadAll->isChecked() || column < 0 || m_groupColumns.contains(column))
+        return;
+    m_groupColumns << column;
+    showGrouping();
+}
+
+void TBrowseForm::Ungroup(int column) {
+    if (column < 0)
+        m_groupColumns.clear();
+    else
+        m_groupColumns.removeAll(column);
+    showGrouping();
+}
+
+void TBrowseForm::headerMenu(const QPoint& pos) {
+    const int column = m_header->logicalIndexAt(pos);
+    QMenu menu(this);
+    QAction* group = menu.addAction(tr("&Group by This Column"));
+    group->setObjectName(QStringLiteral("GroupByColumn"));
+    group->setCheckable(true);
+    group->setChecked(m_groupColumns.contains(column));
+    group->setEnabled(column >= 0 && m_loadAll->isChecked());
+    connect(group, &QAction::toggled, this, [this, column](bool on) {
+        if (on)
+            GroupBy(column);
+        else
+            Ungroup(column);
+    });
+    QAction* ungroup = menu.addAction(tr("&Ungroup All"), this, [this]() { Ungroup(); });
+    menu.addSeparator();
+    QAction* expand = menu.addAction(tr("Full &Expand"), this, [this]() { m_groups->ExpandAll(true); });
+    QAction* collapse = menu.addAction(tr("Full &Collapse"), this, [this]() { m_groups->ExpandAll(false); });
+    for (QAction* a : {ungroup, expand, collapse})
+        a->setEnabled(m_grid->model() == m_groups);
+    menu.exec(m_header->viewport()->mapToGlobal(pos));
+}
+
+QString TBrowseForm::fieldNameOf(int column) const {
+    const int field = m_model ? m_model->FieldIndex(column) : -1;
+    return field >= 0 && m_table ? m_table->Field(field)->FieldName() : QString();
 }
 
 bool TBrowseForm::LoadAllRecords() const {
@@ -205,11 +290,11 @@ void TBrowseForm::chooseColumnFilter(int column) {
 
 int TBrowseForm::currentSourceRow() const {
     QModelIndex index = m_grid->currentIndex();
+    if (index.isValid() && m_grid->model() == m_groups)
+        index = m_groups->mapToSource(index); // none on a caption
     if (!index.isValid())
         return -1;
-    if (m_proxy)
-        index = m_proxy->mapToSource(index);
-    return index.row();
+    return m_proxy->mapToSource(index).row();
 }
 
 void TBrowseForm::gridRowChanged() {
@@ -231,29 +316,45 @@ void TBrowseForm::syncToTable() {
     m_syncing = false;
 }
 
+int TBrowseForm::recordCount() const {
+    return m_grid->model() == m_groups ? m_groups->RecordCount() : m_grid->model()->rowCount();
+}
+
+int TBrowseForm::currentPosition() const {
+    const QModelIndex current = m_grid->currentIndex();
+    if (m_grid->model() != m_groups)
+        return current.isValid() ? current.row() : -1;
+    const int position = m_groups->PositionAt(current.row());
+    if (position >= 0 || !m_table || m_table->RecNo() < 1)
+        return position;
+    // On a caption: the manager's record.
+    return m_groups->RecordPosition(m_proxy->mapFromSource(m_model->index(m_table->RecNo() - 1, 0)).row());
+}
+
 bool TBrowseForm::AtFirstRow() const {
-    const QModelIndex i = m_grid->currentIndex();
-    return !i.isValid() || i.row() <= 0;
+    const int position = currentPosition();
+    return position <= 0;
 }
 
 bool TBrowseForm::AtLastRow() const {
-    const QModelIndex i = m_grid->currentIndex();
-    return !i.isValid() || i.row() >= m_grid->model()->rowCount() - 1;
+    const int position = currentPosition();
+    return position < 0 || position >= recordCount() - 1;
 }
 
 void TBrowseForm::MoveToRow(int row) {
-    const int rows = m_grid->model()->rowCount();
+    const int rows = recordCount();
     if (rows == 0)
         return;
     if (row < 0 || row >= rows)
         row = rows - 1;
     const QModelIndex current = m_grid->currentIndex();
-    m_grid->setCurrentIndex(m_grid->model()->index(row, current.isValid() ? current.column() : 0));
+    const int column = current.isValid() ? current.column() : 0;
+    const int line = m_grid->model() == m_groups ? m_groups->RevealRecord(row) : row;
+    m_grid->setCurrentIndex(m_grid->model()->index(line, column));
 }
 
 void TBrowseForm::MoveBy(int rows) {
-    const QModelIndex current = m_grid->currentIndex();
-    MoveToRow(qBound(0, (current.isValid() ? current.row() : 0) + rows, m_grid->model()->rowCount() - 1));
+    MoveToRow(qBound(0, qMax(currentPosition(), 0) + rows, recordCount() - 1));
 }
 
 void TBrowseForm::ResetColumns() {
@@ -264,6 +365,7 @@ void TBrowseForm::ResetColumns() {
     }
     m_grid->resizeColumnsToContents();
     m_grid->sortByColumn(-1, Qt::AscendingOrder);
+    Ungroup();
 }
 
 void TBrowseForm::chooseColumns() {
@@ -284,6 +386,10 @@ void TBrowseForm::SaveLayout() const {
     TRegistry reg(m_globals.RegistryRoot, LayoutKey());
     reg.WriteString(m_class + QStringLiteral("View"),
                     QString::fromLatin1(m_grid->horizontalHeader()->saveState().toBase64()));
+    QStringList groups;
+    for (int column : m_groupColumns)
+        groups << fieldNameOf(column);
+    reg.WriteString(m_class + QStringLiteral("ViewGroups"), groups.join(QLatin1Char(',')));
     reg.Sync();
 }
 
@@ -291,6 +397,15 @@ bool TBrowseForm::RestoreLayout() {
     TRegistry reg(m_globals.RegistryRoot, LayoutKey());
     const QByteArray state =
         QByteArray::fromBase64(reg.ReadString(m_class + QStringLiteral("View")).toLatin1());
+    // Grouping by field name: a field that is gone no longer groups.
+    m_groupColumns.clear();
+    const QStringList groups =
+        reg.ReadString(m_class + QStringLiteral("ViewGroups")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : groups)
+        for (int column = 0; column < m_model->columnCount(); ++column)
+            if (fieldNameOf(column) == name && !m_groupColumns.contains(column))
+                m_groupColumns << column;
+    showGrouping();
     if (state.isEmpty() || !m_grid->horizontalHeader()->restoreState(state)) {
         m_grid->resizeColumnsToContents();
         return false;
@@ -308,7 +423,6 @@ bool TBrowseForm::SaveToSpreadsheet(const QString& fileName, QString* error) con
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
-    QAbstractItemModel* model = m_grid->model();
     QHeaderView* header = m_grid->horizontalHeader();
     int col = 0;
     QVector<int> columns;
@@ -318,27 +432,44 @@ bool TBrowseForm::SaveToSpreadsheet(const QString& fileName, QString* error) con
             continue;
         columns << logical;
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col++),
-                               model->headerData(logical, Qt::Horizontal).toString().toUtf8().constData(),
+                               m_proxy->headerData(logical, Qt::Horizontal).toString().toUtf8().constData(),
                                bold);
     }
-    for (int r = 0; r < model->rowCount(); ++r) {
-        for (int c = 0; c < columns.size(); ++c) {
-            const QModelIndex index = model->index(r, columns[c]);
-            const QVariant v = model->data(index, Qt::EditRole);
-            const auto row = static_cast<lxw_row_t>(r + 1);
-            const auto column = static_cast<lxw_col_t>(c);
-            if (!v.isValid() || v.isNull())
-                continue;
-            if (v.userType() == qMetaTypeId<TCurrency>())
-                worksheet_write_number(sheet, row, column, v.value<TCurrency>().ToDouble(), nullptr);
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
-                worksheet_write_number(sheet, row, column, v.toDouble(), nullptr);
-            else if (v.typeId() == QMetaType::Bool)
-                worksheet_write_boolean(sheet, row, column, v.toBool(), nullptr);
-            else
-                worksheet_write_string(sheet, row, column, model->data(index).toString().toUtf8().constData(),
-                                       nullptr);
+    const auto writeCell = [&](lxw_row_t row, lxw_col_t column, const QModelIndex& index) {
+        const QVariant v = index.data(Qt::EditRole);
+        if (!v.isValid() || v.isNull())
+            return;
+        if (v.userType() == qMetaTypeId<TCurrency>())
+            worksheet_write_number(sheet, row, column, v.value<TCurrency>().ToDouble(), nullptr);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
+            worksheet_write_number(sheet, row, column, v.toDouble(), nullptr);
+        else if (v.typeId() == QMetaType::Bool)
+            worksheet_write_boolean(sheet, row, column, v.toBool(), nullptr);
+        else
+            worksheet_write_string(sheet, row, column, index.data().toString().toUtf8().constData(), nullptr);
+    };
+    // Every group open: its caption, its records and its footer with the totals under their columns.
+    QVector<TBrowseGroups::TLine> lines;
+    if (m_grid->model() == m_groups)
+        lines = m_groups->AllLines();
+    else
+        for (int row = 0; row < m_proxy->rowCount(); ++row)
+            lines << TBrowseGroups::TLine{TBrowseGroups::TLineKind::Record, 0, row, QString(), {}};
+    for (int r = 0; r < lines.size(); ++r) {
+        const TBrowseGroups::TLine& line = lines[r];
+        const auto row = static_cast<lxw_row_t>(r + 1);
+        if (line.Kind != TBrowseGroups::TLineKind::Record) {
+            const QString indent(line.Level * 4, QLatin1Char(' '));
+            worksheet_write_string(sheet, row, 0, (indent + line.Text).toUtf8().constData(),
+                                   line.Kind == TBrowseGroups::TLineKind::Caption ? bold : nullptr);
+            for (int c = 0; c < columns.size(); ++c)
+                if (line.Sums.contains(columns[c]))
+                    worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c),
+                                           line.Sums[columns[c]].ToDouble(), bold);
+            continue;
         }
+        for (int c = 0; c < columns.size(); ++c)
+            writeCell(row, static_cast<lxw_col_t>(c), m_proxy->index(line.Row, columns[c]));
     }
     const lxw_error rc = workbook_close(book);
     if (rc != LXW_NO_ERROR) {

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <utility>
 
 namespace {
 constexpr int ButtonWidth = 16;
@@ -55,6 +56,9 @@ void TFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logic
 void TFilterHeader::mousePressEvent(QMouseEvent* event) {
     const int section = event->button() == Qt::LeftButton ? buttonAt(event->position().toPoint()) : -1;
     if (section < 0) {
+        m_dragged = event->button() == Qt::LeftButton ? logicalIndexAt(event->position().toPoint()) : -1;
+        m_draggedFrom = visualIndex(m_dragged);
+        m_draggedOut = false;
         QHeaderView::mousePressEvent(event);
         return;
     }
@@ -64,11 +68,33 @@ void TFilterHeader::mousePressEvent(QMouseEvent* event) {
     Q_EMIT FilterButtonClicked(section);
 }
 
+void TFilterHeader::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragged >= 0 && (event->buttons() & Qt::LeftButton)) {
+        const bool out = event->position().y() > height() + 4;
+        if (out != m_draggedOut) {
+            m_draggedOut = out;
+            if (out)
+                viewport()->setCursor(Qt::DragCopyCursor);
+            else
+                viewport()->unsetCursor();
+        }
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
 void TFilterHeader::mouseReleaseEvent(QMouseEvent* event) {
     if (m_buttonPressed) {
         m_buttonPressed = false;
         event->accept();
         return;
     }
+    // Released below the headings: not a click, so it neither sorts nor moves the column.
     QHeaderView::mouseReleaseEvent(event);
+    const int dragged = std::exchange(m_dragged, -1);
+    if (!std::exchange(m_draggedOut, false) || dragged < 0)
+        return;
+    viewport()->unsetCursor();
+    if (visualIndex(dragged) != m_draggedFrom)
+        moveSection(visualIndex(dragged), m_draggedFrom);
+    Q_EMIT SectionDraggedOut(dragged);
 }

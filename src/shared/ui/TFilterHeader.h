@@ -5,7 +5,8 @@
 
 // Column headings with a drop-down button at the right of each, for choosing a value to filter the
 // column by; the button of a filtered column is drawn pressed. A click elsewhere on a heading
-// sorts as usual.
+// sorts as usual, and a heading dragged down off the headings onto the rows is offered for
+// grouping (the columns keep their places).
 class TFilterHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -20,10 +21,12 @@ public:
 
 Q_SIGNALS:
     void FilterButtonClicked(int logicalIndex);
+    void SectionDraggedOut(int logicalIndex);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -31,4 +34,8 @@ private:
 
     bool m_shown = false;
     bool m_buttonPressed = false;
+    // The heading being dragged, where it was, and whether it is now below the headings.
+    int m_dragged = -1;
+    int m_draggedFrom = -1;
+    bool m_draggedOut = false;
 };

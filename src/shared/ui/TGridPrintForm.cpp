@@ -3,12 +3,14 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableModel.h"
+#include "shared/model/TBrowseGroups.h"
 #include "shared/model/TGridReport.h"
 #include "shared/ui/TTSReportForm.h"
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
-#include <QSortFilterProxyModel>
 #include <QTableView>
+#include <memory>
 
 TGridPrintForm::TGridPrintForm(TQVGlobals& globals, TUserMessages& messages, QTableView* grid,
                                const QString& title1, const QString& title2)
@@ -41,20 +43,47 @@ void TGridPrintForm::BuildReport(TGridReport& report) const {
                                              : ReportAlign::Left;
         report.Columns << c;
     }
-    report.RowCount = model->rowCount();
-    report.Value = [model, columns](int row, int column) -> QVariant {
-        const QModelIndex index = model->index(row, columns[column]);
-        const QVariant value = model->data(index, Qt::EditRole);
-        const QVariant check = model->data(index, Qt::CheckStateRole);
-        // A check box nobody ever set prints nothing, not "False".
+    // A check box nobody ever set prints nothing, not "False".
+    const auto valueOf = [](const QModelIndex& index) {
+        const QVariant value = index.data(Qt::EditRole);
+        const QVariant check = index.data(Qt::CheckStateRole);
         if (check.isValid() && !value.isNull())
             return QVariant(check.toInt() == Qt::Checked);
         return value;
     };
+    report.RowCount = model->rowCount();
+    report.Value = [model, columns, valueOf](int row, int column) {
+        return valueOf(model->index(row, columns[column]));
+    };
+    // Grouped rows print with every group open: each caption and footer as a band.
+    auto* groups = qobject_cast<TBrowseGroups*>(model);
+    if (groups && groups->Grouped()) {
+        const auto lines = std::make_shared<QVector<TBrowseGroups::TLine>>(groups->AllLines());
+        report.RowCount = static_cast<int>(lines->size());
+        report.RowBand = [groups, lines](int row) {
+            const TBrowseGroups::TLine& line = lines->at(row);
+            const QString indent(line.Level * 4, QLatin1Char(' '));
+            switch (line.Kind) {
+            case TBrowseGroups::TLineKind::Caption:
+                return TGridReport::Band{indent + line.Text, true};
+            case TBrowseGroups::TLineKind::Footer:
+                return TGridReport::Band{indent + groups->FooterText(line), false};
+            default:
+                return TGridReport::Band{};
+            }
+        };
+        QAbstractItemModel* rows = groups->sourceModel();
+        report.Value = [rows, columns, lines, valueOf](int row, int column) {
+            return valueOf(rows->index(lines->at(row).Row, columns[column]));
+        };
+    }
     // Date fields print as dates; the grid's own model knows its fields' types.
-    TTableModel* tableModel = qobject_cast<TTableModel*>(model);
-    if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model))
-        tableModel = qobject_cast<TTableModel*>(proxy->sourceModel());
+    TTableModel* tableModel = nullptr;
+    for (QAbstractItemModel* m = model; m && !tableModel;) {
+        tableModel = qobject_cast<TTableModel*>(m);
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(m);
+        m = proxy ? proxy->sourceModel() : nullptr;
+    }
     report.IsDateColumn = [tableModel, columns](int column) {
         if (!tableModel || !tableModel->Table())
             return false;
