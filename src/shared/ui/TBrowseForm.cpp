@@ -67,6 +67,9 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     // Column widths fitted to the first rows, not to every row of a large table.
     m_grid->verticalHeader()->setResizeContentsPrecision(60);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    // The row numbers keep their width while groups open and close.
+    m_grid->verticalHeader()->setMinimumWidth(
+        m_grid->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
     layout->addWidget(m_grid);
 
     connect(m_loadAll, &QAction::toggled, this, [this](bool on) { SetLoadAllRecords(on); });
