@@ -3,6 +3,7 @@
 // opening table objects with an index and with a range, moving, locating and jumping to
 // bookmarks, and the memory all that takes.
 #include "BenchLarge.h"
+#include "BenchRaw.h"
 #include "BenchTable.h"
 
 #include "app/QVDataModules.h"
@@ -124,7 +125,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("open QVCOP on ENVELOPE (%1 rows; first %2 read)").arg(gifts).arg(TTable::IdWindow()),
         envelopeMs, QStringLiteral("ms"), 100, rawIds(db, firstWindow(envelopeOrder)));
 
-    // The first Last() of a table just opened reads the rest of its order: the open's goal.
+    // The first Last() of a table just opened reads the count and the end of its order, not the
+    // middle: the open's goal.
     {
         TTable cold(db, QStringLiteral("QVCOP"));
         cold.SetIndexName(QStringLiteral("ENVELOPE"));
@@ -133,7 +135,11 @@ int main(int argc, char* argv[]) {
         cold.Last();
         const double coldMs = ms(timer);
         table.AtMost(QStringLiteral("  first Last() after opening (cold, alone)"), coldMs,
-                     QStringLiteral("ms"), 100, rawIds(db, envelopeOrder));
+                     QStringLiteral("ms"), 100,
+                     QStringLiteral("%1 ms").arg(
+                         bench::RawLastMs(db.Handle(), "QVCOP",
+                                          "ENVELOPE DESC, CONDATE DESC, FUNDID DESC, rowid DESC"),
+                         0, 'f', 1));
     }
 
     // Opening with a range: one year of gifts, and a block of households.

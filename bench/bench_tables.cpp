@@ -1,5 +1,6 @@
 // Table-layer benchmark: a table of 200,000 rows moved through, searched, walked and written
 // with table objects, beside the same work done with plain SQL on the same file.
+#include "BenchRaw.h"
 #include "BenchTable.h"
 
 #include "core/model/TDatabase.h"
@@ -140,7 +141,8 @@ int main(int argc, char* argv[]) {
                                                        "1000 AND 30000 ORDER BY FAMILYID, rowid"),
                                     0, 'f', 1));
 
-    // The first Last() of a table just opened reads the rest of its order: the open's goal.
+    // The first Last() of a table just opened reads the count and the end of its order, not the
+    // middle: the open's goal.
     {
         TTable cold(db, QStringLiteral("QVPeople"));
         cold.SetIndexName(QStringLiteral("NAME"));
@@ -149,7 +151,12 @@ int main(int argc, char* argv[]) {
         cold.Last();
         const double coldMs = ms(timer);
         table.AtMost(QStringLiteral("first Last() after opening (cold, alone)"), coldMs, QStringLiteral("ms"),
-                     100, QStringLiteral("%1 ms").arg(rawMs(db.Handle(), nameOrder), 0, 'f', 1));
+                     100,
+                     QStringLiteral("%1 ms").arg(
+                         bench::RawLastMs(
+                             db.Handle(), "QVPeople",
+                             "LASTNAME COLLATE QVNOCASE DESC, FIRSTNAME COLLATE QVNOCASE DESC, rowid DESC"),
+                         0, 'f', 1));
     }
 
     // Moves once the order is read (the first Last() above is measured on its own).

@@ -859,6 +859,41 @@ private Q_SLOTS:
                      whole.ValueAt(n - 1, first).toString());
         }
 
+        // Last reads the end of the order without its middle; whatever reaches the middle reads it.
+        const auto atLast = [&]() {
+            auto last = open();
+            last->Last();
+            return last;
+        };
+        t = atLast();
+        QCOMPARE(t->RecordCount(), n);
+        QCOMPARE(t->RecNo(), n);
+        QVector<TTable::TBookmark> backwards;
+        for (; !t->Bof(); t->Prior())
+            backwards.prepend(t->GetBookmark());
+        QCOMPARE(backwards, order);
+        t = atLast();
+        t->Next();
+        QVERIFY(t->Eof());
+        QCOMPARE(t->GetBookmark(), order.last());
+        QCOMPARE(t->MoveBy(-(n - 2)), -(n - 2));
+        QCOMPARE(t->GetBookmark(), order[1]);
+        t = atLast();
+        t->First();
+        for (int i = 0; i < Window + 2; ++i)
+            t->Next();
+        QCOMPARE(t->GetBookmark(), order[Window + 2]);
+        QCOMPARE(atLast()->BookmarkAt(Window + 1), order[Window + 1]);
+        QCOMPARE(atLast()->ValueAt(n / 2, first), whole.ValueAt(n / 2, first));
+        t = atLast();
+        QVERIFY(t->GotoBookmark(order[n / 2]));
+        QCOMPARE(t->RecNo(), n / 2 + 1);
+        t = atLast();
+        QVERIFY(t->FindKey({whole.ValueAt(Window + 1, key)}));
+        QCOMPARE(t->GetBookmark(), order[Window + 1]);
+        t = atLast();
+        QCOMPARE(bookmarks(*t), order);
+
         // Deleting the last record read brings in the one after it.
         t = open();
         t->SetRecNo(Window);
@@ -866,6 +901,16 @@ private Q_SLOTS:
         QCOMPARE(t->GetBookmark(), order[Window]);
         QCOMPARE(t->RecNo(), Window);
         QCOMPARE(t->RecordCount(), n - 1);
+
+        // Deleting while the middle is unread: the record after it, and the end where it was.
+        t = atLast();
+        t->SetRecNo(2);
+        t->Delete();
+        QCOMPARE(t->GetBookmark(), order[2]);
+        QCOMPARE(t->RecordCount(), n - 2);
+        t->Last();
+        QCOMPARE(t->GetBookmark(), order.last());
+        QCOMPARE(t->RecNo(), n - 2);
     }
 
     void completingTheListNoticesChanges_data() {

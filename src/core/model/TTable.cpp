@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -365,9 +366,10 @@ void TTable::SetIndexName(const QString& name) {
     }
 }
 
-QString TTable::orderBy() const {
+QString TTable::orderBy(bool reversed) const {
     const TIndexDef* index = CurrentIndex();
     QStringList parts;
+    const QString down = QStringLiteral(" DESC");
     if (index) {
         for (const QString& name : index->FieldList()) {
             const TField* f = FindField(name);
@@ -376,12 +378,12 @@ QString TTable::orderBy() const {
             QString p = TDatabase::QuoteName(f->FieldName());
             if (index->Options.testFlag(ixCaseInsensitive))
                 p += TCollation::Clause();
-            if (index->Options.testFlag(ixDescending))
-                p += QStringLiteral(" DESC");
+            if (index->Options.testFlag(ixDescending) != reversed)
+                p += down;
             parts << p;
         }
     }
-    parts << QStringLiteral("rowid");
+    parts << (reversed ? QStringLiteral("rowid") + down : QStringLiteral("rowid"));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -536,6 +538,7 @@ void TTable::Close() {
     finalizeStatements();
     m_ids.clear();
     m_idsComplete = false;
+    m_gapBegin = m_gapEnd = 0;
     m_cache.clear();
     m_listValid = false;
     m_pos = -1;
@@ -587,6 +590,7 @@ void TTable::reloadIds(bool all) {
     m_streamParams = params;
     const int window = all ? -1 : idWindow;
     m_ids = readIds(window);
+    m_gapBegin = m_gapEnd = 0;
     // A window that came back short holds the whole list.
     m_idsComplete = window < 0 || m_ids.size() < window;
     m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
@@ -610,6 +614,7 @@ void TTable::ensureAllIds(bool reload) {
     const bool changed = !isFresh(true);
     m_ids = std::move(ids);
     m_idsComplete = true;
+    m_gapBegin = m_gapEnd = 0;
     m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
     if (changed) {
         // The counters stay behind, so the next look in browse mode reads the list again.
@@ -617,6 +622,46 @@ void TTable::ensureAllIds(bool reload) {
         const int p = positionOf(keep);
         m_pos = p >= 0 ? p : qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
     }
+}
+
+void TTable::readTail() {
+    if (lengthKnown())
+        return;
+    QVariantList params;
+    const QString where = whereClause(params);
+    const QString table = TDatabase::QuoteName(TableName());
+    sqlite3_stmt* st = prepareBound(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where).toUtf8(),
+                                    params, QStringLiteral("Unable to read table ") + TableName());
+    const int rc = sqlite3_step(st);
+    const qint64 count = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    if (count < 0)
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    // No more than another window: the whole list, in one read.
+    if (count <= m_ids.size() + qint64(idWindow) || count > std::numeric_limits<int>::max()) {
+        ensureAllIds();
+        return;
+    }
+    st = prepareBound(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT %4")
+                          .arg(table, where, orderBy(true))
+                          .arg(idWindow)
+                          .toUtf8(),
+                      params, QStringLiteral("Unable to read table ") + TableName());
+    const int head = static_cast<int>(m_ids.size());
+    m_ids.resize(count);
+    int p = static_cast<int>(count);
+    int step;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW && p > head)
+        m_ids[--p] = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        m_ids.resize(head);
+        raise(QStringLiteral("Unable to read table ") + TableName());
+    }
+    m_gapBegin = head;
+    m_gapEnd = p;
+    // Zeros in the middle: positions are looked up one by one.
+    m_idsAscending = false;
 }
 
 bool TTable::extendFromStream() {
@@ -658,7 +703,7 @@ int TTable::placeAfterReload(qint64 keep, int oldPos) {
     const int p = findPosition(keep);
     if (p >= 0)
         return p;
-    if (oldPos >= m_ids.size())
+    if (oldPos >= m_ids.size() || inGap(oldPos))
         ensureAllIds();
     return m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
 }
@@ -777,7 +822,8 @@ const TTable::TRow* TTable::fetch(int position) {
     const int dir = (position > 0 && position == m_pos - 1) ? -1 : 1;
     // Only the neighbours are looked at: rows already read further on are not searched past.
     for (int p = position, seen = 0;
-         block.size() < FetchBlock && seen < 2 * FetchBlock && p >= 0 && p < m_ids.size(); p += dir, ++seen)
+         block.size() < FetchBlock && seen < 2 * FetchBlock && p >= 0 && p < m_ids.size() && !inGap(p);
+         p += dir, ++seen)
         if (!m_cache.contains(m_ids[p]))
             block.append(m_ids[p]);
     fetchRows(block);
@@ -832,6 +878,9 @@ void TTable::loadBuffer(qint64 id, const TRow* row) {
 }
 
 void TTable::setPosition(int pos, bool emitScroll) {
+    // The middle of the list is read when a move reaches it.
+    if (inGap(pos))
+        ensureAllIds(false);
     m_pos = pos;
     if (pos < 0 || pos >= m_ids.size()) {
         m_pos = -1;
@@ -905,7 +954,8 @@ void TTable::First() {
 
 void TTable::Last() {
     CheckBrowseMode();
-    ensureFresh(true, true);
+    ensureFresh(true);
+    readTail();
     setPosition(static_cast<int>(m_ids.size()) - 1);
     m_eof = true;
     m_bof = m_ids.isEmpty();
@@ -914,7 +964,7 @@ void TTable::Last() {
 void TTable::Next() {
     CheckBrowseMode();
     ensureFresh(false);
-    if (m_pos + 1 >= m_ids.size() && !extendFromStream())
+    if (m_pos + 1 >= m_ids.size() && !lengthKnown() && !extendFromStream())
         ensureAllIds();
     if (m_pos + 1 < m_ids.size()) {
         setPosition(m_pos + 1);
@@ -942,7 +992,7 @@ void TTable::Prior() {
 int TTable::MoveBy(int distance) {
     CheckBrowseMode();
     ensureFresh(false);
-    if (distance > 0 && static_cast<qint64>(m_pos) + distance >= m_ids.size())
+    if (distance > 0 && static_cast<qint64>(m_pos) + distance >= m_ids.size() && !lengthKnown())
         ensureAllIds();
     if (m_ids.isEmpty())
         return 0;
@@ -964,7 +1014,9 @@ bool TTable::IsEmpty() {
 
 int TTable::RecordCount() {
     checkActive();
-    ensureFresh(false, true);
+    ensureFresh(false);
+    if (!lengthKnown())
+        ensureAllIds();
     return static_cast<int>(m_ids.size());
 }
 
@@ -979,7 +1031,7 @@ int TTable::RecNo() {
 void TTable::SetRecNo(int recNo) {
     CheckBrowseMode();
     ensureFresh(false);
-    if (recNo > m_ids.size())
+    if (recNo > m_ids.size() && !lengthKnown())
         ensureAllIds();
     if (recNo < 1 || recNo > m_ids.size())
         return;
@@ -1130,6 +1182,8 @@ int TTable::compareKey(const TRow& row, const QVariantList& key, int count) cons
 }
 
 int TTable::lowerBound(const QVariantList& values, int count) {
+    if (hasGap())
+        ensureAllIds(false);
     for (;;) {
         int lo = 0, hi = static_cast<int>(m_ids.size());
         while (count > 0 && lo < hi) {
@@ -1753,8 +1807,8 @@ void TTable::Delete() {
     if (m_state == TDataSetState::Edit)
         Cancel();
     ensureFresh(false);
-    // The record after the last one loaded takes its place.
-    if (m_pos + 1 >= m_ids.size())
+    // The record after the last one loaded takes its place; positions move on past the middle.
+    if (m_pos + 1 >= m_ids.size() || hasGap())
         ensureAllIds(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
@@ -1813,7 +1867,7 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
     checkActive();
     if (m_state == TDataSetState::Browse)
         ensureFresh(false);
-    if (position >= m_ids.size())
+    if ((position >= m_ids.size() && !lengthKnown()) || inGap(position))
         ensureAllIds();
     if (position == m_pos && m_state != TDataSetState::Inactive)
         return fieldValue(Field(fieldIndex));
@@ -1835,7 +1889,7 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
 TTable::TBookmark TTable::BookmarkAt(int position) {
     checkActive();
     ensureFresh(false);
-    if (position >= m_ids.size())
+    if ((position >= m_ids.size() && !lengthKnown()) || inGap(position))
         ensureAllIds();
     return position >= 0 && position < m_ids.size() ? m_ids[position] : 0;
 }

@@ -180,7 +180,8 @@ private:
     void finalizeStatements();
     // A statement with its parameters bound; a failure is raised with the given text.
     sqlite3_stmt* prepareBound(const QByteArray& sql, const QVariantList& params, const QString& what);
-    QString orderBy() const;
+    // The index's order, or its reverse.
+    QString orderBy(bool reversed = false) const;
     QString whereClause(QVariantList& params) const;
     QString quotedField(const QString& name) const;
     bool isFresh(bool external);
@@ -197,6 +198,13 @@ private:
     // A walk reading the ordered rows that reached the end of the loaded part takes the next
     // record number from its next row; false when no such walk is going on.
     bool extendFromStream();
+    // The end of the list without its middle: the number of records and the last window of
+    // record numbers, so that the last record is reached without reading the whole order.
+    void readTail();
+    bool hasGap() const { return m_gapEnd > m_gapBegin; }
+    bool inGap(int position) const { return position >= m_gapBegin && position < m_gapEnd; }
+    // Whether the list is as long as the whole order (read, or the start and the end of it).
+    bool lengthKnown() const { return m_idsComplete || hasGap(); }
     // The position of a record, reading the rest of the list when it is not in the loaded part.
     int findPosition(qint64 id);
     // Where the cursor goes after a reload: the kept record, else near where it was.
@@ -241,9 +249,11 @@ private:
 
     TDataSetState m_state = TDataSetState::Inactive;
     // The record numbers in the current order; only the first part of them until something
-    // needs the rest.
+    // needs the rest. After Last, the first and the last part, with zeros between them at
+    // [m_gapBegin, m_gapEnd) until something needs the middle.
     QVector<qint64> m_ids;
     bool m_idsComplete = false;
+    int m_gapBegin = 0, m_gapEnd = 0;
     bool m_listValid = false;
     bool m_idsAscending = false; // the rows are in record-number order
     quint64 m_seenTable = 0, m_seenGlobal = 0;

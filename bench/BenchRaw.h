@@ -1,0 +1,48 @@
+#pragma once
+
+// The raw library doing what a table object's Last() does on a list it has not read to the end:
+// count the records, read the last window of record numbers in the reverse order, and read the
+// block of rows before the last one.
+
+#include "BenchTable.h"
+
+#include "core/model/TTable.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace bench {
+
+inline double RawLastMs(sqlite3* h, const QByteArray& table, const QByteArray& reversedOrder) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray counting = "SELECT count(*) FROM " + table;
+    sqlite3_prepare_v2(h, counting.constData(), -1, &st, nullptr);
+    volatile qint64 count = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    (void)count;
+    sqlite3_finalize(st);
+    const QByteArray tail = "SELECT rowid FROM " + table + " ORDER BY " + reversedOrder + " LIMIT " +
+                            QByteArray::number(TTable::IdWindow());
+    sqlite3_prepare_v2(h, tail.constData(), -1, &st, nullptr);
+    QStringList block;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (block.size() < 64)
+            block << QString::number(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    const QByteArray rows =
+        "SELECT rowid, * FROM " + table + " WHERE rowid IN (" + block.join(QLatin1Char(',')).toLatin1() + ")";
+    sqlite3_prepare_v2(h, rows.constData(), -1, &st, nullptr);
+    qint64 sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sum += sqlite3_column_bytes(st, c);
+    sqlite3_finalize(st);
+    volatile qint64 keep = sum;
+    (void)keep;
+    return ms(t);
+}
+
+} // namespace bench
