@@ -58,9 +58,27 @@ inline bool GenerateLarge(const QString& folder) {
 
 // The folder a benchmark measures: the one "--dataset <folder>" names (made before by qvgen
 // --size large), or the large congregation made anew in scratch. Empty when making it failed.
+// A copy of the dataset in folder, made in scratch under name: a benchmark that writes leaves
+// the dataset it was given as it was, so that every run measures the same data. Empty when the
+// copy failed.
+inline QString WorkingCopy(const QString& folder, const QTemporaryDir& scratch, const QString& name) {
+    const QString target = scratch.filePath(name);
+    QDir().mkpath(target);
+    try {
+        TDatabase::SnapshotFile(TdmDatabase::DatabaseFileName(folder), TdmDatabase::DatabaseFileName(target));
+    } catch (const EQvError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return QString();
+    }
+    QFile::copy(QDir(folder).filePath(QStringLiteral("QVDATA.INI")),
+                QDir(target).filePath(QStringLiteral("QVDATA.INI")));
+    return target;
+}
+
+// The large congregation: a copy of the one made before ("--dataset <folder>"), or a new one.
 inline QString LargeFolder(const QStringList& args, const QTemporaryDir& scratch) {
     if (args.size() == 3 && args[1] == QLatin1String("--dataset"))
-        return args[2];
+        return WorkingCopy(args[2], scratch, QStringLiteral("Large"));
     const QString folder = scratch.filePath(QStringLiteral("Large"));
     std::printf("Generating the large congregation...\n");
     std::fflush(stdout);

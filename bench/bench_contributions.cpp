@@ -21,7 +21,6 @@
 #include "shared/model/TReportRunner.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <ctime>
 
@@ -48,17 +47,6 @@ QString cpuNote(double from, double wall) {
     return QStringLiteral("processor %1 s of the %2 s")
         .arg(cpuSeconds() - from, 0, 'f', 2)
         .arg(wall, 0, 'f', 2);
-}
-
-bool copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (!QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName())))
-            return false;
-    }
-    return true;
 }
 
 // Gifts of the last Sunday into the unposted batch, as typed by envelope.
@@ -98,13 +86,13 @@ int main(int argc, char* argv[]) {
     const auto measure = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     const bool reuse = args.size() >= 3 && args[1] == QLatin1String("--dataset");
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Large"));
-    if (reuse) {
-        if (!copyFolder(args[2], folder)) {
-            std::fprintf(stderr, "Cannot copy %s.\n", qPrintable(args[2]));
-            return 2;
-        }
-    } else {
+    const QString folder = reuse ? bench::WorkingCopy(args[2], dir, QStringLiteral("Large"))
+                                 : dir.filePath(QStringLiteral("Large"));
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "Cannot copy %s.\n", qPrintable(args[2]));
+        return 2;
+    }
+    if (!reuse) {
         std::printf("Generating the large congregation...\n");
         std::fflush(stdout);
         if (!bench::GenerateLarge(folder))

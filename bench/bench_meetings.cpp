@@ -78,8 +78,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir home;
     bench::UsePrivateHome(home);
     QApplication app(argc, argv);
-    // "--dataset <folder>" measures a large dataset made before (by qvgen --size large); the
-    // benchmark's activity is added to it.
+    // "--dataset <folder>" measures a copy of a large dataset made before (by qvgen --size
+    // large); the benchmark's activity is added to the copy.
     const QStringList args = QCoreApplication::arguments();
     QTemporaryDir dir;
     const QString folder = bench::LargeFolder(args, dir);

@@ -79,12 +79,10 @@ double openInChild(const QString& folder) {
 // A copy of the dataset in folder with its people repeated until there are at least rows of
 // them (their households and everything else as they are); empty when that failed.
 QString grownCopy(const QString& folder, const QTemporaryDir& scratch, int rows) {
-    const QString target = scratch.filePath(QStringLiteral("Grown"));
-    QDir().mkpath(target);
+    const QString target = bench::WorkingCopy(folder, scratch, QStringLiteral("Grown"));
+    if (target.isEmpty())
+        return QString();
     try {
-        TDatabase::SnapshotFile(TdmDatabase::DatabaseFileName(folder), TdmDatabase::DatabaseFileName(target));
-        QFile::copy(QDir(folder).filePath(QStringLiteral("QVDATA.INI")),
-                    QDir(target).filePath(QStringLiteral("QVDATA.INI")));
         TDatabase db(QStringLiteral("grow"));
         db.OpenFile(TdmDatabase::DatabaseFileName(target));
         QStringList columns;
