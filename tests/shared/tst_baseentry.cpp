@@ -500,6 +500,12 @@ private Q_SLOTS:
         QTest::keyClick(grid, Qt::Key_Left);
         QCOMPARE(model->rowCount(), 4);
 
+        // A column filter leaves only the groups of the rows it shows.
+        browse->Proxy()->SetColumnFilter(nameColumn, QStringLiteral("Beta"));
+        QCOMPARE(captions(), QStringList({"NAME: Beta (2)"}));
+        browse->Proxy()->SetColumnFilter(nameColumn, QString());
+        QCOMPARE(model->rowCount(), 4);
+
         // The manager goes through the records in grouped order, groups closed or not.
         m->First();
         QList<int> ids;
