@@ -6,6 +6,7 @@
 
 #include "BenchTable.h"
 
+#include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 
 #include <QByteArray>
@@ -43,6 +44,22 @@ inline double RawLastMs(sqlite3* h, const QByteArray& table, const QByteArray& r
     volatile qint64 keep = sum;
     (void)keep;
     return ms(t);
+}
+
+// The first Last() of a table object just opened on index (the open's goal, < 100 ms), beside the
+// raw library reading the same; reversedOrder is the index's order turned round.
+inline void AddColdLast(BenchTable& out, TDatabase& db, const QString& what, const QString& table,
+                        const QString& index, const QByteArray& reversedOrder) {
+    TTable cold(db, table);
+    cold.SetIndexName(index);
+    cold.Open();
+    QElapsedTimer t;
+    t.start();
+    cold.Last();
+    const double coldMs = ms(t);
+    out.AtMost(
+        what, coldMs, QStringLiteral("ms"), 100,
+        QStringLiteral("%1 ms").arg(RawLastMs(db.Handle(), table.toLatin1(), reversedOrder), 0, 'f', 1));
 }
 
 } // namespace bench

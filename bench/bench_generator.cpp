@@ -126,21 +126,10 @@ int main(int argc, char* argv[]) {
         envelopeMs, QStringLiteral("ms"), 100, rawIds(db, firstWindow(envelopeOrder)));
 
     // The first Last() of a table just opened reads the count and the end of its order, not the
-    // middle: the open's goal.
-    {
-        TTable cold(db, QStringLiteral("QVCOP"));
-        cold.SetIndexName(QStringLiteral("ENVELOPE"));
-        cold.Open();
-        timer.restart();
-        cold.Last();
-        const double coldMs = ms(timer);
-        table.AtMost(QStringLiteral("  first Last() after opening (cold, alone)"), coldMs,
-                     QStringLiteral("ms"), 100,
-                     QStringLiteral("%1 ms").arg(
-                         bench::RawLastMs(db.Handle(), "QVCOP",
-                                          "ENVELOPE DESC, CONDATE DESC, FUNDID DESC, rowid DESC"),
-                         0, 'f', 1));
-    }
+    // middle.
+    bench::AddColdLast(table, db, QStringLiteral("  first Last() after opening (cold, alone)"),
+                       QStringLiteral("QVCOP"), QStringLiteral("ENVELOPE"),
+                       "ENVELOPE DESC, CONDATE DESC, FUNDID DESC, rowid DESC");
 
     // Opening with a range: one year of gifts, and a block of households.
     const QDate lastDay = db.ScalarQuery(QStringLiteral("SELECT max(CONDATE) FROM QVCOP")).toDate();

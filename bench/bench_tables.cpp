@@ -142,22 +142,10 @@ int main(int argc, char* argv[]) {
                                     0, 'f', 1));
 
     // The first Last() of a table just opened reads the count and the end of its order, not the
-    // middle: the open's goal.
-    {
-        TTable cold(db, QStringLiteral("QVPeople"));
-        cold.SetIndexName(QStringLiteral("NAME"));
-        cold.Open();
-        timer.restart();
-        cold.Last();
-        const double coldMs = ms(timer);
-        table.AtMost(QStringLiteral("first Last() after opening (cold, alone)"), coldMs, QStringLiteral("ms"),
-                     100,
-                     QStringLiteral("%1 ms").arg(
-                         bench::RawLastMs(
-                             db.Handle(), "QVPeople",
-                             "LASTNAME COLLATE QVNOCASE DESC, FIRSTNAME COLLATE QVNOCASE DESC, rowid DESC"),
-                         0, 'f', 1));
-    }
+    // middle.
+    bench::AddColdLast(table, db, QStringLiteral("first Last() after opening (cold, alone)"),
+                       QStringLiteral("QVPeople"), QStringLiteral("NAME"),
+                       "LASTNAME COLLATE QVNOCASE DESC, FIRSTNAME COLLATE QVNOCASE DESC, rowid DESC");
 
     // Moves once the order is read (the first Last() above is measured on its own).
     t.Last();

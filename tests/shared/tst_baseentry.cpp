@@ -123,6 +123,13 @@ private:
         m->show();
         return m;
     }
+    // The manager's browse window, opened and shown; none when it did not show.
+    static TBrowseForm* shownBrowse(TThingsManager& m) {
+        m.Browse();
+        TBrowseForm* browse = m.BrowseWindow();
+        browse->show();
+        return QTest::qWaitForWindowExposed(browse) ? browse : nullptr;
+    }
     void addThing(TTable& t, const QString& name, const QDate& born = QDate()) {
         t.Insert();
         t[QStringLiteral("NAME")].SetValue(name);
@@ -354,10 +361,8 @@ private Q_SLOTS:
         db.Commit();
         m->MainDataSet()->Refresh();
         m->First();
-        m->Browse();
-        TBrowseForm* browse = m->BrowseWindow();
-        browse->show();
-        QVERIFY(QTest::qWaitForWindowExposed(browse));
+        TBrowseForm* browse = shownBrowse(*m);
+        QVERIFY(browse);
         QCOMPARE(browse->Grid()->model()->rowCount(), 1000);
         QTest::mouseClick(browse->findChild<QToolBar*>()->widgetForAction(
                               browse->findChild<QAction*>(QStringLiteral("btnLoadAllRecords"))),
@@ -391,10 +396,8 @@ private Q_SLOTS:
             addThing(*m->MainDataSet(), QLatin1String(name));
         m_p->Database->ExecQuery(QStringLiteral("INSERT INTO QVThings (NAME) VALUES (NULL)"));
         m->MainDataSet()->Refresh();
-        m->Browse();
-        TBrowseForm* browse = m->BrowseWindow();
-        browse->show();
-        QVERIFY(QTest::qWaitForWindowExposed(browse));
+        TBrowseForm* browse = shownBrowse(*m);
+        QVERIFY(browse);
         QAbstractItemModel* grid = browse->Grid()->model();
         QCOMPARE(grid->rowCount(), 4);
         auto* header = qobject_cast<TFilterHeader*>(browse->Grid()->horizontalHeader());
@@ -454,10 +457,8 @@ private Q_SLOTS:
         m->MainDataSet()->SetIndexName(QString()); // record number order: ids 1..7
         m->MainDataSet()->Refresh();
         m->First();
-        m->Browse();
-        TBrowseForm* browse = m->BrowseWindow();
-        browse->show();
-        QVERIFY(QTest::qWaitForWindowExposed(browse));
+        TBrowseForm* browse = shownBrowse(*m);
+        QVERIFY(browse);
         auto* grid = qobject_cast<TBrowseGrid*>(browse->Grid());
         QHeaderView* header = grid->horizontalHeader();
         const int nameColumn = 1;

@@ -156,24 +156,28 @@ int TBrowseGroups::RevealRecord(int position) {
 }
 
 QVector<TBrowseGroups::TLine> TBrowseGroups::AllLines() const {
+    QVector<TLineRef> refs;
+    if (Grouped())
+        for (int g : m_top)
+            appendLines(g, refs, true);
+    else
+        for (int p = 0; p < m_records.size(); ++p)
+            refs << TLineRef{TLineKind::Record, p};
     QVector<TLine> out;
-    out.reserve(m_records.size() + 2 * m_groups.size());
-    const auto add = [&](auto&& self, int g) -> void {
-        const TGroup& group = m_groups[g];
-        out << TLine{TLineKind::Caption, group.Level, -1, captionText(group), {}};
-        for (int child : group.Children)
-            self(self, child);
-        if (group.Children.isEmpty())
-            for (int p = group.First; p < group.End; ++p)
-                out << TLine{TLineKind::Record, group.Level + 1, m_records[p], QString(), {}};
-        out << TLine{TLineKind::Footer, group.Level, -1, tr("Count: %1").arg(group.End - group.First),
-                     group.Sums};
-    };
-    if (!Grouped())
-        for (int row : m_records)
-            out << TLine{TLineKind::Record, 0, row, QString(), {}};
-    for (int g : m_top)
-        add(add, g);
+    out.reserve(refs.size());
+    for (const TLineRef& ref : std::as_const(refs)) {
+        if (ref.Kind == TLineKind::Record) {
+            const int leaf = m_leafOf.value(ref.Ref, -1);
+            out << TLine{
+                ref.Kind, leaf < 0 ? 0 : m_groups[leaf].Level + 1, m_records[ref.Ref], QString(), {}};
+            continue;
+        }
+        const TGroup& group = m_groups[ref.Ref];
+        if (ref.Kind == TLineKind::Caption)
+            out << TLine{ref.Kind, group.Level, -1, captionText(group), {}};
+        else
+            out << TLine{ref.Kind, group.Level, -1, countText(group), group.Sums};
+    }
     return out;
 }
 
@@ -186,6 +190,10 @@ QString TBrowseGroups::FooterText(const TLine& footer) const {
             m_rows->headerData(column, Qt::Horizontal).toString(),
             TField::DisplayTextOf(TFieldType::Currency, QVariant::fromValue(footer.Sums[column])));
     return parts.join(QStringLiteral("   "));
+}
+
+QString TBrowseGroups::countText(const TGroup& group) const {
+    return tr("Count: %1").arg(group.End - group.First);
 }
 
 QString TBrowseGroups::captionText(const TGroup& group) const {
@@ -305,13 +313,13 @@ void TBrowseGroups::addSums() {
     }
 }
 
-void TBrowseGroups::appendLines(int g, QVector<TLineRef>& out) const {
+void TBrowseGroups::appendLines(int g, QVector<TLineRef>& out, bool everyGroupOpen) const {
     const TGroup& group = m_groups[g];
     out << TLineRef{TLineKind::Caption, g};
-    if (!group.Expanded)
+    if (!group.Expanded && !everyGroupOpen)
         return;
     for (int child : group.Children)
-        appendLines(child, out);
+        appendLines(child, out, everyGroupOpen);
     if (group.Children.isEmpty())
         for (int p = group.First; p < group.End; ++p)
             out << TLineRef{TLineKind::Record, p};
@@ -374,8 +382,7 @@ QVariant TBrowseGroups::data(const QModelIndex& index, int role) const {
     case ExpandedRole:
         return group.Expanded;
     case CaptionRole:
-        return ref.Kind == TLineKind::Caption ? captionText(group)
-                                              : tr("Count: %1").arg(group.End - group.First);
+        return ref.Kind == TLineKind::Caption ? captionText(group) : countText(group);
     case Qt::DisplayRole:
         if (ref.Kind == TLineKind::Footer && group.Sums.contains(index.column()))
             return TField::DisplayTextOf(TFieldType::Currency,

@@ -93,9 +93,11 @@ private:
     void buildLevel(const QVector<int>& rows, int level, int parent, const QString& path,
                     const QSet<QString>& open);
     void addSums();
-    void appendLines(int group, QVector<TLineRef>& out) const;
+    // The group's lines as shown, or as they are with every group open.
+    void appendLines(int group, QVector<TLineRef>& out, bool everyGroupOpen = false) const;
     void reindex();
     QString captionText(const TGroup& group) const;
+    QString countText(const TGroup& group) const;
     QVector<int> moneyColumns() const;
 
     TBrowseProxy* m_rows;
