@@ -10,6 +10,7 @@
 #include "contributions/ui/TContributorBox.h"
 #include "contributions/ui/TPostedContributionManager.h"
 #include "contributions/ui/TRemoveContributionsForm.h"
+#include "core/model/TLookupList.h"
 #include "people/ui/TPeopleManager.h"
 #include "shared/model/ReportFormats.h"
 #include "shared/model/TFilterControl.h"
@@ -23,9 +24,9 @@
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTSSetupForm.h"
 
+#include "shared/ui/TDateBox.h"
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -205,8 +206,8 @@ private Q_SLOTS:
         QCOMPARE(m->edEnvTotal->text(), money("10.00"));
         QCOMPARE(m->edDateTotal->text(), money("20.00"));
         QTest::keyClicks(m->cbFund, QStringLiteral("G"));
-        QCOMPARE(m->cbFund->currentText(), QStringLiteral("General Fund"));
         QTest::keyClick(m->cbFund, Qt::Key_Tab);
+        QCOMPARE(m->cbFund->text(), QStringLiteral("General Fund"));
         QTest::keyClicks(m->edAmount, QStringLiteral("1"));
         QTest::keyClick(m->edAmount, Qt::Key_Tab);
         QCOMPARE(focus(), m->cbCash);
@@ -220,7 +221,7 @@ private Q_SLOTS:
             QCOMPARE(t.State(), TDataSetState::Insert);
             QCOMPARE(m->edContributor->text(), QStringLiteral("12"));
             QCOMPARE(m->edContributor->selectedText(), QStringLiteral("12"));
-            QCOMPARE(m->cbFund->currentText(), QStringLiteral("General Fund"));
+            QCOMPARE(m->cbFund->text(), QStringLiteral("General Fund"));
             QVERIFY(m->cbCash->isChecked());
             QCOMPARE(m->edEnvTotal->text(), money(QByteArray::number(10 + sum).append(".00").constData()));
             QCOMPARE(m->edDateTotal->text(), money(QByteArray::number(20 + sum).append(".00").constData()));
@@ -366,19 +367,19 @@ private Q_SLOTS:
         QVERIFY(m->cbContributor);
         QVERIFY(m->edMemberName->isHidden());
         QStringList names;
-        for (int i = 0; i < m->cbContributor->count(); ++i)
-            names << m->cbContributor->itemText(i);
+        for (int i = 0; i < m->cbContributor->List()->Count(); ++i)
+            names << m->cbContributor->List()->Entry(i).Text;
         QCOMPARE(names, QStringList({"Adams, Ann", "Baker, Bob", "Cole, Carl"}));
         m->Insert();
         QTRY_COMPARE(focus(), m->cbContributor);
         QTest::keyClicks(m->cbContributor, QStringLiteral("C"));
-        QCOMPARE(m->cbContributor->currentText(), QStringLiteral("Cole, Carl"));
         QTest::keyClick(m->cbContributor, Qt::Key_Tab);
+        QCOMPARE(m->cbContributor->text(), QStringLiteral("Cole, Carl"));
         QTest::keyClicks(m->cbFund, QStringLiteral("G"));
         QTest::keyClick(m->cbFund, Qt::Key_Tab);
         QTest::keyClicks(m->edAmount, QStringLiteral("40"));
         QTest::keyClick(m->edAmount, Qt::Key_Return);
-        QCOMPARE(m->cbContributor->currentText(), QStringLiteral("Cole, Carl")); // repeated
+        QCOMPARE(m->cbContributor->text(), QStringLiteral("Cole, Carl")); // repeated
         QCOMPARE(m->edEnvTotal->text(), money("40.00"));
         m->Cancel();
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
@@ -489,8 +490,8 @@ private Q_SLOTS:
         QCOMPARE(m->SortBox()->count(), 1);
         QCOMPARE(m->edEnvelope->text(), QStringLiteral("12"));
         QVERIFY(!m->edEnvelope->isEnabled());
-        QCOMPARE(m->edContributor->currentText(), QStringLiteral("Adams, Ann"));
-        QCOMPARE(m->edFund->currentText(), QStringLiteral("General Fund"));
+        QCOMPARE(m->edContributor->text(), QStringLiteral("Adams, Ann"));
+        QCOMPARE(m->edFund->text(), QStringLiteral("General Fund"));
 
         m->edAmount->setFocus();
         m->edAmount->selectAll();
@@ -498,8 +499,12 @@ private Q_SLOTS:
         QTest::keyClick(m->edAmount, Qt::Key_Tab);
         m->edContributor->setFocus();
         QTest::keyClicks(m->edContributor, QStringLiteral("B"));
-        QCOMPARE(m->edContributor->currentText(), QStringLiteral("Baker, Bob"));
-        m->bbPostClick();
+        {
+            qvtest::TModalWatcher none;
+            m->bbPostClick();
+            QCOMPARE(none.Texts.join(QLatin1Char(10)), QString());
+        }
+        QCOMPARE(m->edContributor->text(), QStringLiteral("Baker, Bob"));
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
         auto q =
             db().OpenQuery(QStringLiteral("SELECT ENVELOPE, MEMBERID, AMOUNT, CHANGED, CHANGEDBY FROM QVCOP "
@@ -511,8 +516,8 @@ private Q_SLOTS:
         QVERIFY(q->value(3).isNull() && q->value(4).isNull());
 
         m->Next();
-        QCOMPARE(m->edFund->currentText(), QString());
-        QCOMPARE(m->edFund->currentIndex(), -1);
+        QCOMPARE(m->edFund->text(), QString());
+        QVERIFY(!m->edFund->Value().isValid());
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbDeleteClick();
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral("Delete this record?")});
@@ -579,15 +584,15 @@ private Q_SLOTS:
             QCOMPARE(form->edEndEnv->text(), QStringLiteral("999999"));
             QVERIFY(form->edBeginEnv->isEnabled() && form->edEndEnv->isEnabled());
             QVERIFY(form->edContributor->isHidden());
-            QCOMPARE(form->edBeginDate->date(), QDate(today.year(), 1, 1));
-            QCOMPARE(form->edEndDate->date(), today);
+            QCOMPARE(form->edBeginDate->Date(), QDate(today.year(), 1, 1));
+            QCOMPARE(form->edEndDate->Date(), today);
             QVERIFY(form->edFooterText->toPlainText().endsWith(
                 QStringLiteral("\"intangible religious benefits.\"")));
             form->btnLastYear->click();
-            QCOMPARE(form->edBeginDate->date(), QDate(today.year() - 1, 1, 1));
-            QCOMPARE(form->edEndDate->date(), QDate(today.year() - 1, 12, 31));
+            QCOMPARE(form->edBeginDate->Date(), QDate(today.year() - 1, 1, 1));
+            QCOMPARE(form->edEndDate->Date(), QDate(today.year() - 1, 12, 31));
             form->btnYTD->click();
-            QCOMPARE(form->edEndDate->date(), today);
+            QCOMPARE(form->edEndDate->Date(), today);
             form->edBeginEnv->setText(QStringLiteral(" 12 "));
             form->edEndEnv->setText(QStringLiteral("12"));
             form->edFooterText->setPlainText(QStringLiteral("Thank you for your faithful giving."));
@@ -643,7 +648,7 @@ private Q_SLOTS:
             if (opened) {
                 if (byName) {
                     QVERIFY(opened->edContributor->isVisible() && !opened->edContributor->isEnabled());
-                    QCOMPARE(opened->edContributor->currentText(), person);
+                    QCOMPARE(opened->edContributor->text(), person);
                     QVERIFY(opened->edBeginEnv->isHidden());
                     QCOMPARE(opened->MemberId(), m_carl);
                 } else {
@@ -660,13 +665,15 @@ private Q_SLOTS:
                  message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    // The hidden File command: Cancel changes nothing; Continue removes and says how many.
+    // The File command, shown to administrators: Cancel changes nothing; Continue removes and
+    // says how many.
     void removingDuplicatesFromTheFileMenu() {
         for (int i = 0; i < 3; ++i)
             AddPosted(dataset(), 12, m_ann, m_general, m_sunday, Money("10.00"));
         AddPosted(dataset(), 15, m_bob, m_general, m_sunday, Money("10.00"));
         QAction* command = m_main->Action(QStringLiteral("acRemoveDuplicates"));
-        QVERIFY(!command->isVisible());
+        m_main->UpdateMainMenus();
+        QVERIFY(command->isVisible() && command->isEnabled());
         bool continued = false;
         QString text;
         qvtest::TModalWatcher watcher(QMessageBox::Ok);
@@ -692,6 +699,8 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("2 of 4 contributions were removed!")});
 
         m_p->Globals.CurrentUserIsAdmin = false;
+        m_main->UpdateMainMenus();
+        QVERIFY(!command->isVisible());
         command->trigger();
         QCOMPARE(m_p->Messages.Errors,
                  QStringList{QStringLiteral("Only an administrator may remove duplicate contributions.")});

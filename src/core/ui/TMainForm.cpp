@@ -149,10 +149,9 @@ void TMainForm::createMenus() {
     file->addSeparator();
     connect(addAction(file, QStringLiteral("acRebuild"), QStringLiteral("Rebuild &Data Files...")),
             &QAction::triggered, this, &TMainForm::RebuildClick);
-    QAction* duplicates = addAction(file, QStringLiteral("acRemoveDuplicates"),
-                                    QStringLiteral("Remove Du&plicate Contributions..."));
-    duplicates->setVisible(false);
-    bindCommand(duplicates);
+    // Shown to administrators, who alone may change the giving record.
+    bindCommand(addAction(file, QStringLiteral("acRemoveDuplicates"),
+                          QStringLiteral("Remove Du&plicate Contributions...")));
     bindCommand(addAction(file, QStringLiteral("acBackup"), QStringLiteral("&Backup...")));
     bindCommand(addAction(file, QStringLiteral("acRestore"), QStringLiteral("&Restore...")));
     file->addSeparator();
@@ -593,6 +592,7 @@ void TMainForm::UpdateMainMenus() {
     for (const char* name : {"acSaveDatasetAs", "acCloseDataset", "acRebuild", "acImport", "acBackup",
                              "acRestore", "acRemoveDuplicates"})
         m_actions.value(QLatin1String(name))->setEnabled(open);
+    m_actions.value(QStringLiteral("acRemoveDuplicates"))->setVisible(admin);
     for (const TManagerKind& k : std::as_const(m_kinds)) {
         const bool allowed = k.AdminOnly ? admin : open;
         if (QAction* a = m_actions.value(k.Action))
