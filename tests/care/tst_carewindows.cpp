@@ -201,7 +201,8 @@ private Q_SLOTS:
         toolbarClick(m, TTSBaseEntry2::bbInsert);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m->cbMember));
         QTest::keyClicks(m->cbMember, "Quinn");
-        QCOMPARE(m->cbMember->currentText(), QStringLiteral("Quinn, Ada"));
+        QTest::keyClick(m->cbMember, Qt::Key_Return);
+        QCOMPARE(m->cbMember->text(), QStringLiteral("Quinn, Ada"));
         m->cbPastor->setFocus();
         QTest::keyClicks(m->cbPastor, "Moss");
         typeInto(m->edBeginTime, QStringLiteral("2:30 PM"));
@@ -222,7 +223,7 @@ private Q_SLOTS:
 
         toolbarClick(m, TTSBaseEntry2::bbCopy);
         QCOMPARE(t.State(), TDataSetState::Insert);
-        QCOMPARE(m->cbMember->currentText(), QStringLiteral("Quinn, Ada"));
+        QCOMPARE(m->cbMember->text(), QStringLiteral("Quinn, Ada"));
         toolbarClick(m, TTSBaseEntry2::bbPost);
         QCOMPARE(db().ScalarQuery(
                          QStringLiteral("SELECT count(*) FROM QVVisits WHERE VISITTYPE = 'Bedside Prayer' "

@@ -14,6 +14,7 @@
 #include "shared/ui/TDBComboBox.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TListColumnDelegate.h"
+#include "shared/ui/TLookupBox.h"
 #include "shared/ui/TTSSetupForm.h"
 #include "shared/ui/TTableGrid.h"
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
                 return;
             }
             QCOMPARE(d->windowTitle(), QStringLiteral("Add Person"));
-            typeInto(d->cbPerson->lineEdit(), names[added++]);
+            typeInto(d->cbPerson, names[added++]);
             clickBox(d->rbAllSessions);
             QTest::mouseClick(d->btnAdd, Qt::LeftButton);
         });

@@ -1,6 +1,8 @@
 #include "QvGroupsFixture.h"
 #include "QvTest.h"
 
+#include "shared/ui/TLookupBox.h"
+
 #include "core/model/TTable.h"
 #include "groups/ui/TActivitiesManager.h"
 #include "groups/ui/TCellMeetingForm.h"
@@ -19,9 +21,9 @@
 #include "shared/ui/TTSSetupForm.h"
 #include "shared/ui/TTableGrid.h"
 
+#include "shared/ui/TDateBox.h"
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,10 +63,10 @@ private:
         QTest::keyClicks(w, text);
     }
     static void pickInEditor(const QString& typed) {
-        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
-        QVERIFY2(box, "no drop-down in the cell");
+        auto* box = qobject_cast<TLookupBox*>(QApplication::focusWidget());
+        QVERIFY2(box, "no name box in the cell");
         QTest::keyClicks(box, typed);
-        QPointer<QComboBox> editor = box;
+        QPointer<TLookupBox> editor = box;
         QTest::keyClick(box, Qt::Key_Return);
         QTRY_VERIFY(!editor || !editor->isVisible());
     }
@@ -213,7 +215,7 @@ private Q_SLOTS:
         printFrom(m->acLeaderForm, leaderPdf, nullptr, nullptr);
         auto weekEnding = [&](TSGGroupChoiceForm* form) {
             if (auto* f = qobject_cast<TSGMeetingReportForm*>(form))
-                f->edWeekEnding->setDate(day.addDays(4)); // the Saturday after
+                f->edWeekEnding->SetDate(day.addDays(4)); // the Saturday after
         };
         printFrom(m->acMeetingReport, QString(), "meeting-report-dialog.png", "meeting-report-preview.png",
                   weekEnding);

@@ -1,6 +1,8 @@
 #include "QvGroupsFixture.h"
 #include "QvTest.h"
 
+#include "shared/ui/TLookupBox.h"
+
 #include "core/model/TTable.h"
 #include "groups/model/TSmallGroupData.h"
 #include "groups/ui/TActivitiesManager.h"
@@ -55,10 +57,10 @@ private:
     // Picks a person in the lookup cell being edited by typing the start of the name, and
     // leaves the cell with Enter.
     static void pickInEditor(const QString& typed) {
-        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
-        QVERIFY2(box, "no drop-down in the cell");
+        auto* box = qobject_cast<TLookupBox*>(QApplication::focusWidget());
+        QVERIFY2(box, "no name box in the cell");
         QTest::keyClicks(box, typed);
-        QPointer<QComboBox> editor = box;
+        QPointer<TLookupBox> editor = box;
         QTest::keyClick(box, Qt::Key_Return);
         // The grid takes the choice and closes the cell when the key has been handled.
         QTRY_VERIFY(!editor || !editor->isVisible());
@@ -172,7 +174,7 @@ private Q_SLOTS:
             auto* form = qobject_cast<TCellMeetingForm*>(d);
             if (!form)
                 return d->reject();
-            QCOMPARE(form->cbGroup->currentText(), QStringLiteral("Hill Group"));
+            QCOMPARE(form->cbGroup->text(), QStringLiteral("Hill Group"));
             form->edDate->setFocus();
             form->edDate->selectAll();
             QTest::keyClicks(form->edDate, day.toString(QStringLiteral("yyyy-MM-dd")));
@@ -332,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(m->edPeopleCount->text(), QStringLiteral("0"));
         // One of them (the first Smith) is a member already.
         QTest::mouseClick(m->btnAddMember, Qt::LeftButton);
-        pickInEditor(QStringLiteral("Smith"));
+        pickInEditor(QStringLiteral("Smith, Al"));
         QCOMPARE(count(QStringLiteral("QVGrpMem"), QStringLiteral("MEMBERID = ?"), {smiths[0]}), 1);
         QCOMPARE(m->edPeopleCount->text(), QStringLiteral("1"));
 
@@ -401,7 +403,7 @@ private Q_SLOTS:
                               .arg(QString::fromLatin1(d->metaObject()->className()),
                                    form->rbSingleGroup->isChecked() ? QStringLiteral("single")
                                                                     : QStringLiteral("all"),
-                                   form->cbGroup->currentText());
+                                   form->cbGroup->text());
             d->reject();
         };
         m->acLeaderForm->trigger();

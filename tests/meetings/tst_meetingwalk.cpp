@@ -2,6 +2,8 @@
 #include "QvMeetingsFixture.h"
 #include "QvTest.h"
 
+#include "shared/ui/TLookupBox.h"
+
 #include "core/ui/TMainForm.h"
 #include "meetings/model/TPeopleList.h"
 #include "meetings/ui/TAddVisitorForm.h"
@@ -95,7 +97,8 @@ private Q_SLOTS:
         QTest::keyClicks(m->cbDescription->lineEdit(), QStringLiteral("sunday worship"));
         m->cbActivity->setFocus();
         QTest::keyClicks(m->cbActivity, QStringLiteral("Sun"));
-        QCOMPARE(m->cbActivity->currentText(), QStringLiteral("Sunday Worship"));
+        QTest::keyClick(m->cbActivity, Qt::Key_Return);
+        QCOMPARE(m->cbActivity->text(), QStringLiteral("Sunday Worship"));
         QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
         QCOMPARE(m->grdRegular->model()->rowCount(), 24);
 
@@ -179,7 +182,7 @@ private Q_SLOTS:
         watcher.OnDialog = [&](QDialog* d) {
             if (auto* v = qobject_cast<TVisitorReportForm*>(d)) {
                 asked = true;
-                v->cbActivity->setCurrentIndex(v->cbActivity->findText(QStringLiteral("Sunday Worship")));
+                QTest::keyClicks(v->cbActivity, QStringLiteral("Sunday Worship"));
                 v->rgTimesVisited->button(TVisitorReport::Any)->click();
                 shot(v, "meetings-visitors-report");
                 QVERIFY(v->PrepareReport());
@@ -202,7 +205,7 @@ private Q_SLOTS:
             sub->showMaximized();
         QCOMPARE((*people->MainDataSet())[QStringLiteral("LASTNAME")].AsString(), QStringLiteral("Newcomb"));
         people->pcPages->setCurrentIndex(1);
-        QCOMPARE(people->cbHousehold->currentText(), QStringLiteral("Newcomb, Nora"));
+        QCOMPARE(people->cbHousehold->text(), QStringLiteral("Newcomb, Nora"));
         shot(main, "meetings-newcomer-in-people-manager");
 
         // A member's Activities page lists the meeting among his attendance.

@@ -2,6 +2,9 @@
 #include "QvMeetingsFixture.h"
 #include "QvTest.h"
 
+#include "core/model/TLookupList.h"
+#include "shared/ui/TLookupBox.h"
+
 #include "core/ui/TMainForm.h"
 #include "meetings/model/TLetterData.h"
 #include "meetings/model/TPeopleList.h"
@@ -15,11 +18,11 @@
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TTableGrid.h"
 
+#include "shared/ui/TDateBox.h"
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,7 +69,8 @@ private:
         QTest::keyClicks(m->cbDescription->lineEdit(), QStringLiteral("sunday service"));
         m->cbActivity->setFocus();
         QTest::keyClicks(m->cbActivity, QStringLiteral("Wor"));
-        QCOMPARE(m->cbActivity->currentText(), QStringLiteral("Worship"));
+        QTest::keyClick(m->cbActivity, Qt::Key_Return);
+        QCOMPARE(m->cbActivity->text(), QStringLiteral("Worship"));
     }
 
 private Q_SLOTS:
@@ -220,7 +224,7 @@ private Q_SLOTS:
             auto* v = qobject_cast<TAddVisitorForm*>(d);
             if (!v)
                 return d->reject();
-            status = v->cbStatus->currentText();
+            status = v->cbStatus->text();
             householdEditsStartDisabled = !v->edAddress1->isEnabled();
             QTest::keyClicks(v->edLastName, QStringLiteral("newcomb"));
             QTest::keyClicks(v->edFirstName, QStringLiteral("nora"));
@@ -268,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("FULLNAME")].AsString(),
                  QStringLiteral("Newcomb, Ned"));
-        QCOMPARE(people->cbHousehold->currentText(), QStringLiteral("Newcomb, Nora"));
+        QCOMPARE(people->cbHousehold->text(), QStringLiteral("Newcomb, Nora"));
     }
 
     void notesRemovingAndDeleting() {
@@ -364,14 +368,14 @@ private Q_SLOTS:
         TVisitorReportForm dialog(m_w->Program->Globals, m_w->Program->Messages, *m_w->Program->Dataset,
                                   nullptr, QDate(2024, 3, 13));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Visitor Report"));
-        QCOMPARE(dialog.edEndDate->date(), QDate(2024, 3, 10));
-        QCOMPARE(dialog.edBeginDate->date(), QDate(2024, 2, 18));
-        QCOMPARE(dialog.cbActivity->currentIndex(), -1);
-        QCOMPARE(dialog.cbActivity->count(), 2);
+        QCOMPARE(dialog.edEndDate->Date(), QDate(2024, 3, 10));
+        QCOMPARE(dialog.edBeginDate->Date(), QDate(2024, 2, 18));
+        QCOMPARE(dialog.cbActivity->text(), QString());
+        QCOMPARE(dialog.cbActivity->List()->Count(), 2);
         QCOMPARE(dialog.rgTimesVisited->checkedId(), int(TVisitorReport::Once));
         QVERIFY(!dialog.PrepareReport());
         QCOMPARE(m_w->Program->Messages.Warnings.size(), 1);
-        dialog.cbActivity->setCurrentIndex(dialog.cbActivity->findText(QStringLiteral("Worship")));
+        QTest::keyClicks(dialog.cbActivity, QStringLiteral("Worship"));
         dialog.rgTimesVisited->button(TVisitorReport::Any)->click();
         QVERIFY(dialog.PrepareReport());
         QCOMPARE(dialog.VisitorReport().ActId, m_activity);

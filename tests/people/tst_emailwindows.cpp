@@ -3,6 +3,9 @@
 #include "QvSmtpServer.h"
 #include "QvTest.h"
 
+#include "core/model/TLookupList.h"
+#include "shared/ui/TLookupBox.h"
+
 #include "core/ui/TMainForm.h"
 #include "people/model/TEmailRecipients.h"
 #include "people/model/TdmPeople.h"
@@ -226,9 +229,9 @@ private Q_SLOTS:
             QCOMPARE(e->windowTitle(), QStringLiteral("Edit Recipients"));
             QCOMPARE(e->mmRecipients->toPlainText(), QStringLiteral("Ana Ruiz <ana@example.org>"));
             // Only people with an address are offered, by full name.
-            QCOMPARE(e->cbPerson->count(), 3);
-            QCOMPARE(e->cbPerson->itemText(0), QString::fromUtf8("Adams, Zoë"));
-            QCOMPARE(e->cbActivity->itemText(1), QStringLiteral("Ushers"));
+            QCOMPARE(e->cbPerson->List()->Count(), 3);
+            QCOMPARE(e->cbPerson->List()->Entry(0).Text, QString::fromUtf8("Adams, Zoë"));
+            QCOMPARE(e->cbActivity->List()->Entry(1).Text, QStringLiteral("Ushers"));
             if (editors == 1) { // typed into, then cancelled
                 typeInto(e->mmRecipients, QStringLiteral("\nnobody@example.org"));
                 QTest::keyClick(e, Qt::Key_Escape);
@@ -238,8 +241,10 @@ private Q_SLOTS:
             QTest::keyClick(e->cbActivity, Qt::Key_U); // "Ushers": nobody there has an address
             QTest::mouseClick(e->btnAddActivity, Qt::LeftButton);
             QCOMPARE(e->mmRecipients->toPlainText(), QStringLiteral("Ana Ruiz <ana@example.org>"));
-            QTest::keyClick(e->cbActivity, Qt::Key_Up);
-            QCOMPARE(e->cbActivity->currentText(), QStringLiteral("Choir"));
+            e->cbActivity->selectAll();
+            QTest::keyClicks(e->cbActivity, QStringLiteral("ch"));
+            QTest::keyClick(e->cbActivity, Qt::Key_Return);
+            QCOMPARE(e->cbActivity->text(), QStringLiteral("Choir"));
             QTest::mouseClick(e->btnAddActivity, Qt::LeftButton);
             QTest::mouseClick(e->btnAddPerson, Qt::LeftButton); // no person chosen: nothing
             QCOMPARE(e->Recipients(),

@@ -1,6 +1,8 @@
 #include "QvMainWindowTest.h"
 #include "QvTest.h"
 
+#include "shared/ui/TLookupBox.h"
+
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
 #include "core/model/TTable.h"
@@ -174,7 +176,7 @@ private Q_SLOTS:
         }
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
-        auto* box = grid->viewport()->findChild<QComboBox*>();
+        auto* box = grid->viewport()->findChild<TLookupBox*>();
         QVERIFY(box);
         if (ending == QLatin1String("choose")) {
             QTest::keyClick(box, Qt::Key_Down);
@@ -187,7 +189,7 @@ private Q_SLOTS:
             QTRY_COMPARE(name.data().toString(),
                          activities ? QStringLiteral("Choir") : QStringLiteral("Tuesday Bible Study"));
             QCOMPARE(grid->model()->rowCount(), 1);
-            QVERIFY(!grid->findChild<QComboBox*>() || !grid->findChild<QComboBox*>()->isVisible());
+            QVERIFY(!grid->findChild<TLookupBox*>() || !grid->findChild<TLookupBox*>()->isVisible());
         } else if (ending == QLatin1String("escape")) {
             QTest::keyClick(box, Qt::Key_Escape);
             QTRY_COMPARE(grid->model()->rowCount(), 0);
@@ -436,7 +438,7 @@ private Q_SLOTS:
                  QStringLiteral("Ferreira-Lima, Luis"));
         QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT MAILNAME FROM QVHouse")).toString(),
                  QStringLiteral("The Ferreira Family"));
-        QCOMPARE(m->cbHousehold->currentText(), QStringLiteral("Ferreira-Lima, Luis"));
+        QCOMPARE(m->cbHousehold->text(), QStringLiteral("Ferreira-Lima, Luis"));
         m->btnListHouseholds->click();
         QCOMPARE(shown.last(), QStringLiteral("households: 1"));
     }

@@ -23,9 +23,9 @@
 #include "shared/ui/TSearchForm.h"
 #include "shared/ui/TTSBaseEntry2.h"
 
+#include "shared/ui/TDateBox.h"
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,8 +261,8 @@ private Q_SLOTS:
         t.First();
         TFindForm find(t, m.get());
         QVERIFY(find.IsDateKind());
-        QCOMPARE(find.DateBox()->date(), QDate(1990, 1, 1));
-        find.DateBox()->setDate(QDate(2000, 6, 1));
+        QCOMPARE(find.DateBox()->Date(), QDate(1990, 1, 1));
+        find.DateBox()->SetDate(QDate(2000, 6, 1));
         find.Apply();
         QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Late"));
 

@@ -104,6 +104,7 @@ void play(QWidget* w, const QString& script) {
         {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
         {QStringLiteral("Backspace"), {Qt::Key_Backspace, Qt::NoModifier}},
         {QStringLiteral("Down"), {Qt::Key_Down, Qt::NoModifier}},
+        {QStringLiteral("Return"), {Qt::Key_Return, Qt::NoModifier}},
         {QStringLiteral("Space"), {Qt::Key_Space, Qt::NoModifier}},
         {QStringLiteral("CtrlEnd"), {Qt::Key_End, Qt::ControlModifier}},
         {QStringLiteral("CtrlHome"), {Qt::Key_Home, Qt::ControlModifier}},
@@ -201,13 +202,14 @@ private Q_SLOTS:
             "End|Backspace|Backspace|Backspace|type:ield|Home|Right|type:x", QStringLiteral("Sxpringfield"));
         row("most recently used, new", false, "cmbCITY", "CITY", none, "type:Ogdenville",
             QStringLiteral("Ogdenville"));
-        row("lookup, saved", true, "lcbKINDID", "KINDID", 1, "Down", 2);
+        row("lookup, saved", true, "lcbKINDID", "KINDID", 1, "Down|Down|Return", 2);
         row("date, saved", true, "deBORN", "BORN", QDate(1980, 6, 14), "End|Backspace|Backspace|type:81",
             QDate(1981, 6, 14));
         row("date, new", false, "deBORN", "BORN", none, "type:06/14/1980", QDate(1980, 6, 14));
         row("date, emptied", true, "deBORN", "BORN", QDate(1980, 6, 14), "SelectAll|Backspace", none);
-        row("time, saved", true, "teSTARTS", "STARTS", QTime(9, 30), "End|Backspace|Backspace|type:45",
-            QTime(9, 45));
+        // Shown "9:30 AM": the minutes typed over.
+        row("time, saved", true, "teSTARTS", "STARTS", QTime(9, 30),
+            "End|Backspace|Backspace|Backspace|Backspace|Backspace|type:45 AM", QTime(9, 45));
         row("time, new", false, "teSTARTS", "STARTS", none, "type:2:15 pm", QTime(14, 15));
         row("money, saved", true, "ceAMOUNT", "AMOUNT", QVariant::fromValue(TCurrency::FromUnits(125000)),
             "End|type:5|Home|type:1", QVariant::fromValue(TCurrency::FromUnits(1125050)));

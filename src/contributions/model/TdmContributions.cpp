@@ -175,6 +175,7 @@ std::unique_ptr<TTable> TdmContributions::NewPostedTable() const {
     auto t = std::make_unique<TTable>(m_db, QLatin1String(PostedTableName));
     SetContributionLabels(*t);
     t->BeforePost.append(&TdmContributions::CheckGiftAmount);
+    t->BeforePost.append([this](TTable& gift) { FollowContributor(gift); });
     return t;
 }
 
@@ -228,6 +229,18 @@ QString TdmContributions::ContributorName(int envelope) const {
             QStringLiteral("SELECT FULLNAME FROM QVPeople WHERE ENVELOPE = ? ORDER BY MEMBERID LIMIT 1"),
             {envelope})
         .toString();
+}
+
+void TdmContributions::FollowContributor(TTable& gift) const {
+    TField& member = gift[MEMBERID];
+    TField& envelope = gift[ENVELOPE];
+    if (member.Changed() && !envelope.Changed()) {
+        const QVariant number = m_db.ScalarQuery(
+            QStringLiteral("SELECT ENVELOPE FROM QVPeople WHERE MEMBERID = ?"), {member.Value()});
+        envelope.SetValue(number.isValid() && !number.isNull() ? number : QVariant(0));
+    } else if (envelope.Changed() && !member.Changed()) {
+        member.SetValue(MemberIdForEnvelope(envelope.AsInteger()));
+    }
 }
 
 void TdmContributions::CheckGiftAmount(TTable& gift) {

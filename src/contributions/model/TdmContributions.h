@@ -41,6 +41,10 @@ public:
     // of what it prints. Raises EQvError for an amount with a fraction of a cent.
     static void CheckGiftAmount(TTable& gift);
 
+    // A posted gift follows its contributor: a person chosen for it gives it their envelope
+    // number (0 when they have none), an envelope number typed gives it that number's holder.
+    void FollowContributor(TTable& gift) const;
+
     static void NewContributionRecord(TTable& table);
     static void NewFundRecord(TTable& table);
 

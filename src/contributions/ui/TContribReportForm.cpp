@@ -7,8 +7,8 @@
 #include "core/model/TUserValues.h"
 #include "core/ui/TDialogButtons.h"
 
-#include <QComboBox>
-#include <QDateEdit>
+#include "shared/ui/TDateBox.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,11 +20,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QDateEdit* dateBox(const QString& name, QWidget* parent) {
-    auto* box = new QDateEdit(parent);
+TDateBox* dateBox(const QString& name, QWidget* parent) {
+    auto* box = new TDateBox(parent);
     box->setObjectName(name);
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(TUserValues().DateFormat());
     return box;
 }
 
@@ -76,9 +74,9 @@ TContribReportForm::TContribReportForm(TQVGlobals& globals, TUserMessages& messa
     whoLayout->addRow(lbBeginEnv, edBeginEnv);
     whoLayout->addRow(lbEndEnv, edEndEnv);
     lbContributor = new QLabel(tr("Contributor"), who);
-    edContributor = new QComboBox(who);
+    edContributor = new QLineEdit(who);
     edContributor->setObjectName(QStringLiteral("edContributor"));
-    edContributor->setMinimumContentsLength(30);
+    edContributor->setReadOnly(true);
     whoLayout->addRow(lbContributor, edContributor);
     layout->addWidget(who);
 
@@ -126,8 +124,7 @@ void TContribReportForm::showEvent(QShowEvent* event) {
         } catch (const EQvError& e) {
             m_messages.ShowError(e.Message());
         }
-        edContributor->clear();
-        edContributor->addItem(name, m_memberId);
+        edContributor->setText(name);
         lbContributor->show();
         edContributor->show();
         edContributor->setEnabled(false);
@@ -139,14 +136,14 @@ void TContribReportForm::showEvent(QShowEvent* event) {
 
 void TContribReportForm::btnLastYearClick() {
     const int year = QDate::currentDate().year() - 1;
-    edBeginDate->setDate(QDate(year, 1, 1));
-    edEndDate->setDate(QDate(year, 12, 31));
+    edBeginDate->SetDate(QDate(year, 1, 1));
+    edEndDate->SetDate(QDate(year, 12, 31));
 }
 
 void TContribReportForm::btnYTDClick() {
     const QDate today = QDate::currentDate();
-    edBeginDate->setDate(QDate(today.year(), 1, 1));
-    edEndDate->setDate(today);
+    edBeginDate->SetDate(QDate(today.year(), 1, 1));
+    edEndDate->SetDate(today);
 }
 
 int TContribReportForm::EnvelopeNumber(const QString& text) {
@@ -157,8 +154,8 @@ int TContribReportForm::EnvelopeNumber(const QString& text) {
 
 void TContribReportForm::PrepareReport() {
     TStatementSelection& s = m_report->Selection;
-    s.BeginDate = edBeginDate->date();
-    s.EndDate = edEndDate->date();
+    s.BeginDate = edBeginDate->RequiredDate();
+    s.EndDate = edEndDate->RequiredDate();
     s.ByName = m_globals.Settings.ContributeByName;
     s.MemberId = s.ByName ? m_memberId : 0;
     s.BeginEnvelope = EnvelopeNumber(edBeginEnv->text());

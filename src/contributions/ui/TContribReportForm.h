@@ -5,10 +5,9 @@
 
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QComboBox;
+class TDateBox;
 class QPlainTextEdit;
 class QPushButton;
 class TDatabase;
@@ -25,8 +24,8 @@ public:
                        int envelope = 0, QWidget* parent = nullptr);
     ~TContribReportForm() override;
 
-    QDateEdit* edBeginDate;
-    QDateEdit* edEndDate;
+    TDateBox* edBeginDate;
+    TDateBox* edEndDate;
     QPushButton* btnLastYear;
     QPushButton* btnYTD;
     QLabel* lbBeginEnv;
@@ -34,7 +33,7 @@ public:
     QLineEdit* edBeginEnv;
     QLineEdit* edEndEnv;
     QLabel* lbContributor;
-    QComboBox* edContributor;
+    QLineEdit* edContributor; // the one person it was opened for
     QPlainTextEdit* edFooterText;
     QPushButton* btnPrint;
     QPushButton* btnClose;
@@ -45,7 +44,8 @@ public:
 
     void btnLastYearClick();
     void btnYTDClick();
-    // Gives the report what the dialog holds; Print then runs it.
+    // Gives the report what the dialog holds; Print then runs it. Raises EQvError for a date
+    // that cannot be read.
     void PrepareReport();
     void btnPrintClick();
 

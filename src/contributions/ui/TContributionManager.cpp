@@ -154,7 +154,8 @@ TContributionManager::TContributionManager(TQVGlobals& globals, TUserMessages& m
         connect(edContributor, &TContributorBox::Picked, this, [this]() { RecomputeTotals(); });
         connect(edContributor, &QLineEdit::textEdited, this, [this]() { RefreshMemberName(); });
     } else {
-        connect(cbContributor, &QComboBox::activated, this, [this]() { RecomputeTotals(); });
+        connect(cbContributor, &TLookupBox::Chosen, this, [this]() { RecomputeTotals(); });
+        connect(cbContributor, &QLineEdit::editingFinished, this, [this]() { RecomputeTotals(); });
     }
     cbFund->installEventFilter(this);
     setupToolbar();

@@ -61,7 +61,7 @@ TPostedContributionManager::TPostedContributionManager(TQVGlobals& globals, TUse
     edEnvelope = BoundEdit(ENVELOPE, QStringLiteral("edEnvelope"));
     edEnvelope->setEnabled(false);
     // The contributor is shown by the number it was entered with; picking another person
-    // gives the gift that person's number and MEMBERID.
+    // gives the gift that person's number and MEMBERID (the posted gifts' rule).
     edContributor = new TDBLookupComboBox(DataSource1, m_byName ? MEMBERID : ENVELOPE, Client());
     edContributor->setObjectName(QStringLiteral("edContributor"));
     edFund = new TDBLookupComboBox(DataSource1, QStringLiteral("FUNDID"), Client());
@@ -80,7 +80,6 @@ TPostedContributionManager::TPostedContributionManager(TQVGlobals& globals, TUse
     form->addRow(tr("Amount"), edAmount);
     form->addRow(QString(), cbCash);
 
-    connect(edContributor, &QComboBox::activated, this, [this](int row) { ContributorPicked(row); });
     edFund->installEventFilter(this);
     SetToolbarButtons({bbFirst, bbPrior, bbNext, bbLast, Separator, bbInsert, bbChange, bbDelete, Separator,
                        bbPost, bbCancel, Separator, bcIndexSelect, bbFind, bbSearch, bbFilter, bbBrowse,
@@ -124,21 +123,6 @@ QString TPostedContributionManager::GetIndexCaption(const QString& indexName) {
 void TPostedContributionManager::AdjustButtons() {
     Action(bbInsert)->setEnabled(false);
     Action(bbPrint)->setEnabled(false);
-}
-
-void TPostedContributionManager::ContributorPicked(int row) {
-    TTable* t = MainDataSet();
-    if (!t || row < 0 || row >= m_contributors->RecordCount() ||
-        (t->State() != TDataSetState::Edit && t->State() != TDataSetState::Insert))
-        return;
-    run([&]() {
-        const QVariant member = m_contributors->ValueAt(row, (*m_contributors)[MEMBERID].Index());
-        const QVariant envelope = m_contributors->ValueAt(row, (*m_contributors)[ENVELOPE].Index());
-        // Statements find a gift by its envelope or by its MEMBERID: both follow the person, so
-        // that no statement keeps a gift of somebody else.
-        (*t)[MEMBERID].SetValue(member);
-        (*t)[ENVELOPE].SetValue(envelope.isNull() ? QVariant(0) : envelope);
-    });
 }
 
 bool TPostedContributionManager::eventFilter(QObject* watched, QEvent* event) {

@@ -35,7 +35,6 @@ public:
 
     // Makes the person of that row of the contributor list the gift's contributor: both the
     // envelope number and the MEMBERID become that person's.
-    void ContributorPicked(int row);
 
     bool Start() override;
     bool OpenData() override;

@@ -130,6 +130,23 @@ int TCollation::CompareUtf8(const char* a, qsizetype aSize, const char* b, qsize
     return Compare(QString::fromUtf8(a + i, aSize - i), QString::fromUtf8(b + i, bSize - i));
 }
 
+QString TCollation::Fold(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : codePoints(text)) {
+        if (combining(c))
+            continue;
+        const char32_t p = primary(c);
+        if (QChar::requiresSurrogates(p)) {
+            out += QChar(QChar::highSurrogate(p));
+            out += QChar(QChar::lowSurrogate(p));
+        } else {
+            out += QChar(static_cast<char16_t>(p));
+        }
+    }
+    return out;
+}
+
 bool TCollation::Like(QStringView pattern, QStringView text, QChar escape) {
     const QVector<char32_t> p = codePoints(pattern), t = codePoints(text);
     // Matching from left to right, going back to the last "%" when a character does not fit.

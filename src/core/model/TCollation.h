@@ -20,6 +20,9 @@ public:
     static int CompareUtf8(const char* a, qsizetype aSize, const char* b, qsizetype bSize);
     // LIKE without regard to case: "%" any text, "_" one character, escape before a literal.
     static bool Like(QStringView pattern, QStringView text, QChar escape = QChar());
+    // The text as it is compared first: every letter without its accent and case ("Élise" →
+    // "elise"), accents typed apart dropped.
+    static QString Fold(QStringView text);
 
     // Whether a text holds another without regard to case, as the program's Search compares
     // them (case folded letter by letter; "ß" is not "SS"). Made once per searched text and then

@@ -41,6 +41,8 @@ public:
     void SetValue(const QVariant& value);
     bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
+    // Whether the field was given a value since the record began to be edited or inserted.
+    bool Changed() const;
 
     QString AsString() const;
     int AsInteger() const;

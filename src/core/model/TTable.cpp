@@ -1,5 +1,7 @@
 #include "core/model/TTable.h"
 
+#include "core/model/TUserValues.h"
+
 #include "core/model/EQvError.h"
 #include "core/model/EQvRecordChanged.h"
 #include "core/model/TCollation.h"
@@ -130,6 +132,10 @@ void TField::SetValue(const QVariant& value) {
     m_table->setFieldValue(this, value);
 }
 
+bool TField::Changed() const {
+    return m_kind == fkData && m_table->m_changed.value(m_index);
+}
+
 bool TField::IsNull() const {
     const QVariant v = Value();
     return !v.isValid() || v.isNull();
@@ -210,12 +216,15 @@ QString TField::DisplayTextOf(TFieldType type, const QVariant& v) {
         return v.toString();
     case TFieldType::Currency:
         return v.value<TCurrency>().ToString(2);
+    // Dates and times as every box shows them and reads them back.
     case TFieldType::Date:
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+        return TUserValues().FormatDate(v.toDate());
     case TFieldType::Time:
-        return QLocale().toString(v.toTime(), QLocale::ShortFormat);
-    case TFieldType::DateTime:
-        return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+        return TUserValues().FormatTime(v.toTime());
+    case TFieldType::DateTime: {
+        const QDateTime at = v.toDateTime();
+        return TUserValues().FormatDate(at.date()) + QLatin1Char(' ') + TUserValues().FormatTime(at.time());
+    }
     case TFieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::Blob:

@@ -144,6 +144,9 @@ public:
     // Reasons the current record may not be deleted (rows of other tables refer to it): an
     // empty text when it may. Delete checks them inside its transaction and refuses with the
     // first reason; a window can ask first, before it asks the user.
+    // A short text that tells a record apart from others with the same name (a person's
+    // household, birth year and envelope), for lists that show namesakes; position as ValueAt.
+    std::function<QString(TTable&, int position)> RecordDetail;
     using TDeleteCheck = std::function<QString(TTable&)>;
     QVector<TDeleteCheck> DeleteChecks;
     QString DeleteRefusal();

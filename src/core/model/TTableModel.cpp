@@ -136,6 +136,10 @@ QVariant TTableModel::data(const QModelIndex& index, int role) const {
         if (index.column() == m_sortColumn && index.row() < m_sortValues.size())
             return m_sortValues[index.row()];
         return value(index.row(), fieldIndex);
+    case KeyRole:
+        if (const TField* key = f->FieldKind() == TField::fkLookup ? LookupKeyField(*f) : nullptr)
+            return value(index.row(), key->Index());
+        return value(index.row(), fieldIndex);
     case Qt::CheckStateRole:
         if (f->DataType() == TFieldType::Boolean)
             return value(index.row(), fieldIndex).toBool() ? Qt::Checked : Qt::Unchecked;

@@ -12,6 +12,9 @@ class TTable;
 class TTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The stored value a cell is edited through: the key of a lookup column (the person's
+    // number behind the name shown), the value itself for any other.
+    static constexpr int KeyRole = Qt::UserRole + 1;
     explicit TTableModel(TTable* table, QObject* parent = nullptr);
 
     TTable* Table() const { return m_table; }

@@ -3,6 +3,7 @@
 #include "core/model/EQvError.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -93,7 +94,13 @@ QString TUserValues::FormatDate(const QDate& date) const {
 }
 
 QString TUserValues::FormatTime(const QTime& time) const {
-    return time.isValid() ? m_locale.toString(time, QLocale::ShortFormat) : QString();
+    if (!time.isValid())
+        return QString();
+    // Hours and minutes on the clock the user's country reads: a 12-hour one without a country.
+    const bool twelveHour =
+        m_locale.language() == QLocale::C ||
+        m_locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    return m_locale.toString(time, twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
 }
 
 QDate TUserValues::ParseDate(const QString& input) const {
@@ -165,27 +172,32 @@ QTime TUserValues::ParseTime(const QString& input) const {
     if (text.isEmpty())
         return QTime();
     const QString invalid = tr("'%1' is not a valid time.").arg(text);
-    const TTokens t = tokens(text);
-    if (t.Numbers.isEmpty() || t.Numbers.size() > 3 || t.Words.size() > 1)
-        refuse(invalid);
+    // Hours, then minutes and seconds after ":" or "." ("19:30", "7.30 pm"), or the digits
+    // together ("1930", "730pm"); then, apart or not, AM or PM.
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,2})(?:[:.](\\d{2})(?:[:.](\\d{2}))?)?\\s*([^\\d\\s:.][^\\d]*)?$"));
+    static const QRegularExpression joined(QStringLiteral("^(\\d{3,4})\\s*([^\\d\\s:.][^\\d]*)?$"));
     int hour = 0, minute = 0, second = 0;
-    if (t.Numbers.size() == 1 && t.Numbers.first().size() > 2) {
-        const QString& n = t.Numbers.first(); // "1430", "930"
-        if (n.size() > 4)
-            refuse(invalid);
+    QString suffix;
+    if (const QRegularExpressionMatch m = joined.match(text); m.hasMatch()) {
+        const QString n = m.captured(1); // "1430", "930"
         hour = n.left(n.size() - 2).toInt();
         minute = n.right(2).toInt();
+        suffix = m.captured(2);
+    } else if (const QRegularExpressionMatch m = form.match(text); m.hasMatch()) {
+        hour = m.captured(1).toInt();
+        minute = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+        second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        suffix = m.captured(4);
     } else {
-        hour = t.Numbers[0].toInt();
-        minute = t.Numbers.size() > 1 ? t.Numbers[1].toInt() : 0;
-        second = t.Numbers.size() > 2 ? t.Numbers[2].toInt() : 0;
+        refuse(invalid);
     }
-    if (!t.Words.isEmpty()) {
-        const QString w = t.Words.first().toLower();
-        const bool am =
-            w == QLatin1String("am") || w == QLatin1String("a") || w == m_locale.amText().toLower();
-        const bool pm =
-            w == QLatin1String("pm") || w == QLatin1String("p") || w == m_locale.pmText().toLower();
+    suffix = suffix.trimmed().toLower().remove(QLatin1Char('.'));
+    if (!suffix.isEmpty()) {
+        const bool am = suffix == QLatin1String("am") || suffix == QLatin1String("a") ||
+                        suffix == m_locale.amText().toLower().remove(QLatin1Char('.'));
+        const bool pm = suffix == QLatin1String("pm") || suffix == QLatin1String("p") ||
+                        suffix == m_locale.pmText().toLower().remove(QLatin1Char('.'));
         if ((!am && !pm) || hour < 1 || hour > 12)
             refuse(invalid);
         hour = hour % 12 + (pm ? 12 : 0);

@@ -31,6 +31,8 @@ public:
     // The date with a four-digit year, in the locale's short order.
     QString FormatDate(const QDate& date) const;
     QString DateFormat() const;
+    // Hours and minutes: "7:00 PM" where the clock has twelve hours (and without a country),
+    // "19:00" where it has 24.
     QString FormatTime(const QTime& time) const;
     // Two decimals, or more when the amount has them; no group separators, so that the text
     // reads back as the same amount.

@@ -1,29 +1,22 @@
 #include "equipping/ui/TAddEquipPerson.h"
 
-#include "core/model/TDatabase.h"
+#include "core/model/EQvError.h"
+#include "core/ui/TMessageBoxes.h"
+#include "shared/ui/TLookupBox.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
-TAddEquipPerson::TAddEquipPerson(TDatabase& db, QWidget* parent) : QDialog(parent) {
+TAddEquipPerson::TAddEquipPerson(TTable& people, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AddEquipPerson"));
     setWindowTitle(QStringLiteral("Add Person"));
-    cbPerson = new QComboBox(this);
+    cbPerson = new TLookupBox(this);
     cbPerson->setObjectName(QStringLiteral("cbPerson"));
-    cbPerson->setEditable(true);
-    cbPerson->setInsertPolicy(QComboBox::NoInsert);
-    {
-        auto q = db.OpenQuery(QStringLiteral("SELECT MEMBERID, FULLNAME FROM QVPeople ORDER BY FULLNAME"));
-        while (q->next())
-            cbPerson->addItem(q->value(1).toString(), q->value(0));
-    }
-    cbPerson->setCurrentIndex(-1);
+    cbPerson->SetLookup(&people, QStringLiteral("MEMBERID"), QStringLiteral("FULLNAME"));
     auto* group = new QGroupBox(QStringLiteral("Add this person to"), this);
     rbThisSession = new QRadioButton(QStringLiteral("This session only"), group);
     rbThisSession->setObjectName(QStringLiteral("rbThisSession"));
@@ -38,7 +31,7 @@ TAddEquipPerson::TAddEquipPerson(TDatabase& db, QWidget* parent) : QDialog(paren
     btnAdd->setDefault(true);
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    connect(btnAdd, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAdd, &QPushButton::clicked, this, &TAddEquipPerson::addClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Person"), cbPerson);
@@ -53,12 +46,18 @@ TAddEquipPerson::TAddEquipPerson(TDatabase& db, QWidget* parent) : QDialog(paren
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
 
-int TAddEquipPerson::PersonId() const {
-    // A name typed whole counts as chosen.
-    int index = cbPerson->currentIndex();
-    if (index < 0 || cbPerson->itemText(index) != cbPerson->currentText())
-        index = cbPerson->findText(cbPerson->currentText(), Qt::MatchFixedString);
-    return index < 0 ? -1 : cbPerson->itemData(index).toInt();
+void TAddEquipPerson::addClick() {
+    try {
+        const QVariant person = cbPerson->Value();
+        if (!person.isValid())
+            throw EQvError(tr("Type the name of the person to add, or pick it from the list."));
+        m_person = person.toInt();
+    } catch (const EQvError& e) {
+        TMessageBoxes(this).ShowError(e.Message());
+        cbPerson->setFocus();
+        return;
+    }
+    accept();
 }
 
 bool TAddEquipPerson::AllSessions() const {

@@ -16,7 +16,6 @@
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TListColumnDelegate.h"
 #include "shared/ui/TTableGrid.h"
-#include "shared/ui/TTwelveHourDelegate.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -161,9 +160,6 @@ QWidget* TEquippingManager::makeSessionsPanel() {
                              {QStringLiteral("INSTRUCTOR"), Globals().DatasetSettings.InstructorLabel},
                              {QStringLiteral("LOCATION"), QStringLiteral("Location")}});
     grdSessions->SetEditable(true);
-    for (const char* f : {"BEGINTIME", "ENDTIME"})
-        grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QLatin1String(f)),
-                                              new TTwelveHourDelegate(grdSessions));
     const TSelectionLists& lists = Globals().Settings.Lists;
     m_sessionTitles = new TListColumnDelegate(lists.SessionTitles, RememberedEntries, grdSessions);
     m_sessionLocations = new TListColumnDelegate(lists.SessionLocations, RememberedEntries, grdSessions);
@@ -299,7 +295,7 @@ void TEquippingManager::DeleteSessionClick() {
 }
 
 bool TEquippingManager::chooseWithDialog(int& personId, bool& allSessions) {
-    TAddEquipPerson dialog(MainDataSet()->Database(), this);
+    TAddEquipPerson dialog(*m_people, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     personId = dialog.PersonId();

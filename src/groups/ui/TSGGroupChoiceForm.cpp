@@ -6,9 +6,9 @@
 #include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TdmCells.h"
+#include "shared/ui/TLookupBox.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -39,15 +39,9 @@ TSGGroupChoiceForm::TSGGroupChoiceForm(TQVGlobals& globals, TUserMessages& messa
     layout->addWidget(include);
 
     m_choices = new QFormLayout;
-    cbGroup = new QComboBox(this);
+    cbGroup = new TLookupBox(this);
     cbGroup->setObjectName(QStringLiteral("cbGroup"));
-    // Sized by a length, not by measuring every group's name.
-    cbGroup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbGroup->setMinimumContentsLength(24);
-    const int idField = m_groups->FieldByName(QStringLiteral("CELLID"))->Index();
-    const int nameField = m_groups->FieldByName(QStringLiteral("NAME"))->Index();
-    for (int row = 0, n = m_groups->RecordCount(); row < n; ++row)
-        cbGroup->addItem(m_groups->ValueAt(row, nameField).toString(), m_groups->ValueAt(row, idField));
+    cbGroup->SetLookup(m_groups.get(), QStringLiteral("CELLID"), QStringLiteral("NAME"));
     m_choices->addRow(tr("Select Group"), cbGroup);
     layout->addLayout(m_choices);
     layout->addStretch(1);
@@ -58,10 +52,15 @@ TSGGroupChoiceForm::TSGGroupChoiceForm(TQVGlobals& globals, TUserMessages& messa
     btnHelp = buttons.Help;
 
     connect(rbSingleGroup, &QRadioButton::toggled, cbGroup, &QWidget::setEnabled);
-    connect(cbGroup, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0)
-            m_groups->Locate(QStringLiteral("CELLID"), {cbGroup->itemData(row)});
-    });
+    // A name that fits no group or several is said so when the report is printed.
+    const auto take = [this]() {
+        try {
+            takeGroup();
+        } catch (const EQvError&) {
+        }
+    };
+    connect(cbGroup, &TLookupBox::Chosen, this, take);
+    connect(cbGroup, &QLineEdit::editingFinished, this, take);
     rbSingleGroup->setChecked(true);
     showCurrentGroup();
 }
@@ -83,8 +82,15 @@ qint64 TSGGroupChoiceForm::SelectedGroupId() const {
 }
 
 void TSGGroupChoiceForm::showCurrentGroup() {
-    cbGroup->setCurrentIndex(
-        cbGroup->findData(m_groups->IsEmpty() ? QVariant() : (*m_groups)[QStringLiteral("CELLID")].Value()));
+    cbGroup->SetValue(m_groups->IsEmpty() ? QVariant() : (*m_groups)[QStringLiteral("CELLID")].Value());
+}
+
+bool TSGGroupChoiceForm::takeGroup() {
+    const QVariant group = cbGroup->Value();
+    if (!group.isValid())
+        return false;
+    m_groups->Locate(QStringLiteral("CELLID"), {group});
+    return true;
 }
 
 void TSGGroupChoiceForm::btnPrintClick() {
@@ -93,6 +99,12 @@ void TSGGroupChoiceForm::btnPrintClick() {
         return;
     }
     try {
+        // The group typed, read as a whole.
+        if (SingleGroup() && !takeGroup()) {
+            m_messages.ShowError(tr("Choose the small group to print."));
+            cbGroup->setFocus();
+            return;
+        }
         PrepareReport();
         ExecuteReport();
     } catch (const EQvError& e) {

@@ -5,10 +5,10 @@
 #include <memory>
 
 class QButtonGroup;
-class QComboBox;
 class QFormLayout;
 class QPushButton;
 class QRadioButton;
+class TLookupBox;
 class TTable;
 class TdmCells;
 
@@ -27,7 +27,7 @@ public:
     QButtonGroup* rgInclude;
     QRadioButton* rbSingleGroup;
     QRadioButton* rbAllGroups;
-    QComboBox* cbGroup;
+    TLookupBox* cbGroup;
     QPushButton* btnPrint;
     QPushButton* btnClose;
     QPushButton* btnHelp;
@@ -49,6 +49,9 @@ protected:
 
 private:
     void showCurrentGroup();
+    // Makes the group in the box the current one; raises EQvError for a name that fits none or
+    // several, false when the box is empty.
+    bool takeGroup();
 
     TUserMessages& m_messages;
     std::unique_ptr<TTable> m_groups;

@@ -3,8 +3,8 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "groups/model/TSGMeetingReport.h"
+#include "shared/ui/TDateBox.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 
 TSGMeetingReportForm::TSGMeetingReportForm(TQVGlobals& globals, TUserMessages& messages,
@@ -16,9 +16,9 @@ TSGMeetingReportForm::TSGMeetingReportForm(TQVGlobals& globals, TUserMessages& m
     setWindowTitle(tr("Small Group Meeting Report"));
     m_report->Title1 = globals.Settings.ChurchName;
     SetReport(m_report.get());
-    edWeekEnding = new QDateEdit(QDate::currentDate(), this);
+    edWeekEnding = new TDateBox(this);
     edWeekEnding->setObjectName(QStringLiteral("edWeekEnding"));
-    edWeekEnding->setCalendarPopup(true);
+    edWeekEnding->SetDate(QDate::currentDate());
     Choices()->addRow(tr("Week Ending"), edWeekEnding);
 }
 
@@ -27,5 +27,5 @@ TSGMeetingReportForm::~TSGMeetingReportForm() = default;
 void TSGMeetingReportForm::PrepareReport() {
     m_report->SingleGroup = SingleGroup();
     m_report->CellId = SelectedGroupId();
-    m_report->WeekEnding = edWeekEnding->date();
+    m_report->WeekEnding = edWeekEnding->RequiredDate();
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QDateEdit;
+class TDateBox;
 class TSGMeetingReport;
 
 // The Small Group Meeting Report dialog: the meetings of the week ending on the chosen day,
@@ -16,7 +16,7 @@ public:
                          QWidget* parent = nullptr);
     ~TSGMeetingReportForm() override;
 
-    QDateEdit* edWeekEnding;
+    TDateBox* edWeekEnding;
 
     TSGMeetingReport& MeetingReport() const { return *m_report; }
     void PrepareReport() override;

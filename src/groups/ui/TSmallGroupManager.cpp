@@ -149,7 +149,6 @@ QWidget* TSmallGroupManager::makeGroupPage() {
                      tr("Saturday")});
     edTime = new TDBTimeEdit(DataSource1, QStringLiteral("MEETTIME"), meeting);
     edTime->setObjectName(QStringLiteral("edTime"));
-    edTime->SetDisplayFormat(QStringLiteral("h:mm AP"));
     cbLocation =
         BoundList(QStringLiteral("MEETLOC"), QStringLiteral("cbLocation"), LocationCount, false, meeting);
     auto* meetingLayout = new QFormLayout(meeting);

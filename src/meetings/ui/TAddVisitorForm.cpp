@@ -5,9 +5,10 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "shared/ui/TCapitalizer.h"
+#include "shared/ui/TListBox.h"
+#include "shared/ui/TLookupBox.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,21 +31,22 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength, bool capitaliz
     return e;
 }
 
-QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items, bool capitalize) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(items.mid(0, ListSize));
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    TCapitalizer::Set(box->lineEdit(), capitalize);
-    return box;
-}
-
 int fieldSize(const TTable& t, const char* field) {
     const TField* f = t.FindField(QLatin1String(field));
-    return f ? f->Size() : 0;
+    return f && f->DataType() == TFieldType::String ? f->Size() : 0;
+}
+
+TListBox* listBox(QWidget* parent, const char* name, const QStringList& items, bool capitalize,
+                  const TTable& households, const char* field) {
+    auto* box = new TListBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->SetMostRecentlyUsed(true, ListSize);
+    box->SetItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    box->SetCapitalize(capitalize);
+    box->SetMaxLength(fieldSize(households, field));
+    return box;
 }
 
 } // namespace
@@ -60,30 +62,25 @@ TAddVisitorForm::TAddVisitorForm(TQVGlobals& globals, TUserMessages& messages, T
 
     edLastName = edit(this, "edLastName", fieldSize(people, "LASTNAME"), true);
     edFirstName = edit(this, "edFirstName", fieldSize(people, "FIRSTNAME"), true);
-    cbStatus = new QComboBox(this);
+    cbStatus = new TLookupBox(this);
     cbStatus->setObjectName(QStringLiteral("cbStatus"));
-    const int startStatus =
-        codes.Active() && !codes.IsEmpty() ? codes[QStringLiteral("CODEID")].AsInteger() : 0;
-    if (codes.Active()) {
-        const int key = codes.FieldByName(QStringLiteral("CODEID"))->Index();
-        const int text = codes.FieldByName(QStringLiteral("DESCR"))->Index();
-        for (int row = 0, n = codes.RecordCount(); row < n; ++row)
-            cbStatus->addItem(codes.ValueAt(row, text).toString(), codes.ValueAt(row, key));
-    }
-    cbStatus->setCurrentIndex(cbStatus->findData(startStatus));
+    cbStatus->SetLookup(&codes, QStringLiteral("CODEID"), QStringLiteral("DESCR"));
+    if (codes.Active() && !codes.IsEmpty())
+        cbStatus->SetValue(codes[QStringLiteral("CODEID")].Value());
     cbCreateHousehold = new QCheckBox(QStringLiteral("Create &Household"), this);
     cbCreateHousehold->setObjectName(QStringLiteral("cbCreateHousehold"));
-    cbHousehold = new QComboBox(this);
+    cbHousehold = new TLookupBox(this);
     cbHousehold->setObjectName(QStringLiteral("cbHousehold"));
+    cbHousehold->SetLookup(&m_households, QStringLiteral("FAMILYID"), QStringLiteral("FULLNAME"));
 
     gbHousehold = new QGroupBox(QStringLiteral("Household"), this);
     gbHousehold->setObjectName(QStringLiteral("gbHousehold"));
     edAddress1 = edit(gbHousehold, "edAddress1", fieldSize(households, "ADDRESS1"), true);
     edAddress2 = edit(gbHousehold, "edAddress2", fieldSize(households, "ADDRESS2"), true);
-    cbCity = listBox(gbHousehold, "cbCity", lists.Cities, true);
-    cbState = listBox(gbHousehold, "cbState", lists.States, true);
-    cbPostalCode = listBox(gbHousehold, "cbPostalCode", lists.PostalCodes, false);
-    cbCountry = listBox(gbHousehold, "cbCountry", lists.Countries, true);
+    cbCity = listBox(gbHousehold, "cbCity", lists.Cities, true, households, "CITY");
+    cbState = listBox(gbHousehold, "cbState", lists.States, true, households, "STATE");
+    cbPostalCode = listBox(gbHousehold, "cbPostalCode", lists.PostalCodes, false, households, "ZIP");
+    cbCountry = listBox(gbHousehold, "cbCountry", lists.Countries, true, households, "COUNTRY");
     edPhone = edit(gbHousehold, "edPhone", fieldSize(households, "HOMEPHONE"), false);
     auto* house = new QFormLayout(gbHousehold);
     house->addRow(QStringLiteral("&Address 1"), edAddress1);
@@ -99,8 +96,9 @@ TAddVisitorForm::TAddVisitorForm(TQVGlobals& globals, TUserMessages& messages, T
     house->addRow(QStringLiteral("Phone"), edPhone);
 
     edEmail = edit(this, "edEmail", fieldSize(people, "EMAIL"), false);
-    edPermanentNotes = edit(this, "edPermanentNotes", 128, false);
-    edMeetingNotes = edit(this, "edMeetingNotes", 128, false);
+    // The box takes what the field keeps: nothing typed is cut off when it is saved.
+    edPermanentNotes = edit(this, "edPermanentNotes", fieldSize(people, "VISITNOTES"), false);
+    edMeetingNotes = edit(this, "edMeetingNotes", fieldSize(notes, "NOTES"), false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Last Name"), edLastName);
@@ -135,7 +133,8 @@ TAddVisitorForm::TAddVisitorForm(TQVGlobals& globals, TUserMessages& messages, T
     connect(btnSaveCopy, &QPushButton::clicked, this, &TAddVisitorForm::SaveCopyClick);
     connect(btnClose, &QPushButton::clicked, this, &TAddVisitorForm::CloseClick);
     connect(cbCreateHousehold, &QCheckBox::toggled, this, [this]() { createHouseholdClick(); });
-    connect(cbHousehold, &QComboBox::currentIndexChanged, this, [this]() { householdChosen(); });
+    connect(cbHousehold, &TLookupBox::Chosen, this, [this]() { householdChosen(); });
+    connect(cbHousehold, &QLineEdit::editingFinished, this, [this]() { householdChosen(); });
     fillHouseholds();
     createHouseholdClick();
     edLastName->setFocus();
@@ -148,42 +147,15 @@ TAddVisitorForm::~TAddVisitorForm() {
 void TAddVisitorForm::storeLists() {
     // Entries typed here join the program's lists.
     TSelectionLists& lists = m_globals.Settings.Lists;
-    lists.Cities = items(cbCity);
-    lists.States = items(cbState);
-    lists.PostalCodes = items(cbPostalCode);
-    lists.Countries = items(cbCountry);
-}
-
-QStringList TAddVisitorForm::items(const QComboBox* box) {
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return list;
-}
-
-void TAddVisitorForm::remember(QComboBox* box) {
-    const QString entry = box->currentText().trimmed();
-    if (entry.isEmpty())
-        return;
-    QStringList list = items(box);
-    list.removeAll(entry);
-    list.prepend(entry);
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(list.mid(0, ListSize));
-    box->setEditText(entry);
+    lists.Cities = cbCity->Items();
+    lists.States = cbState->Items();
+    lists.PostalCodes = cbPostalCode->Items();
+    lists.Countries = cbCountry->Items();
 }
 
 void TAddVisitorForm::fillHouseholds() {
-    const QSignalBlocker block(cbHousehold);
-    cbHousehold->clear();
-    if (!m_households.Active())
-        return;
-    const int key = m_households.FieldByName(QStringLiteral("FAMILYID"))->Index();
-    const int text = m_households.FieldByName(QStringLiteral("FULLNAME"))->Index();
-    for (int row = 0, n = m_households.RecordCount(); row < n; ++row)
-        cbHousehold->addItem(m_households.ValueAt(row, text).toString(), m_households.ValueAt(row, key));
-    cbHousehold->setCurrentIndex(-1);
+    cbHousehold->Reload();
+    cbHousehold->SetValue(QVariant());
 }
 
 void TAddVisitorForm::createHouseholdClick() {
@@ -194,8 +166,7 @@ void TAddVisitorForm::createHouseholdClick() {
         w->setEnabled(create);
     if (create) {
         // Detached from the list: the new household's address is typed afresh.
-        const QSignalBlocker block(cbHousehold);
-        cbHousehold->setCurrentIndex(-1);
+        cbHousehold->SetValue(QVariant());
         clearHouseholdEdits();
     } else {
         householdChosen();
@@ -205,13 +176,19 @@ void TAddVisitorForm::createHouseholdClick() {
 void TAddVisitorForm::householdChosen() {
     if (cbCreateHousehold->isChecked())
         return;
-    showHousehold(cbHousehold->currentIndex() >= 0 ? cbHousehold->currentData().toInt() : 0);
+    int familyId = 0;
+    try {
+        familyId = cbHousehold->Value().toInt();
+    } catch (const EQvError&) {
+        // A name that fits no household or several: said when the visitor is saved.
+    }
+    showHousehold(familyId);
 }
 
 void TAddVisitorForm::clearHouseholdEdits() {
     for (QLineEdit* e : {edAddress1, edAddress2, edPhone})
         e->clear();
-    for (QComboBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
+    for (TListBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
         c->setEditText(QString());
 }
 
@@ -234,10 +211,9 @@ TNewVisitor TAddVisitorForm::Visitor() const {
     v.LastName = edLastName->text();
     v.FirstName = edFirstName->text();
     v.Email = edEmail->text();
-    v.StatusId = cbStatus->currentIndex() >= 0 ? cbStatus->currentData().toInt() : 0;
+    v.StatusId = cbStatus->Value().toInt();
     v.CreateHousehold = cbCreateHousehold->isChecked();
-    v.FamilyId =
-        !v.CreateHousehold && cbHousehold->currentIndex() >= 0 ? cbHousehold->currentData().toInt() : 0;
+    v.FamilyId = v.CreateHousehold ? 0 : cbHousehold->Value().toInt();
     v.Address1 = edAddress1->text();
     v.Address2 = edAddress2->text();
     v.City = cbCity->currentText();
@@ -251,8 +227,9 @@ TNewVisitor TAddVisitorForm::Visitor() const {
 }
 
 bool TAddVisitorForm::Save() {
-    const TNewVisitor v = Visitor();
+    TNewVisitor v;
     try {
+        v = Visitor();
         const TVisitorSaved saved = m_entry.Save(v, m_meeting, m_messages);
         m_lastHousehold = saved.FamilyId;
         ++m_saved;
@@ -261,8 +238,8 @@ bool TAddVisitorForm::Save() {
         return false;
     }
     if (v.CreateHousehold) {
-        for (QComboBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
-            remember(c);
+        for (TListBox* c : {cbCity, cbState, cbPostalCode, cbCountry})
+            c->AddToList(c->currentText().trimmed());
         fillHouseholds(); // the new household can be chosen from now on
     }
     return true;
@@ -274,7 +251,7 @@ void TAddVisitorForm::SaveNewClick() {
     for (QLineEdit* e : {edLastName, edFirstName, edEmail, edPermanentNotes, edMeetingNotes})
         e->clear();
     cbCreateHousehold->setChecked(false);
-    cbHousehold->setCurrentIndex(-1);
+    cbHousehold->SetValue(QVariant());
     clearHouseholdEdits();
     edLastName->setFocus();
 }
@@ -285,7 +262,7 @@ void TAddVisitorForm::SaveCopyClick() {
     // The next member of the same family: the last name and the household stay.
     edFirstName->clear();
     cbCreateHousehold->setChecked(false);
-    cbHousehold->setCurrentIndex(cbHousehold->findData(m_lastHousehold));
+    cbHousehold->SetValue(m_lastHousehold);
     householdChosen();
     edFirstName->setFocus();
 }

@@ -6,10 +6,11 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TListBox;
+class TLookupBox;
 class TQVGlobals;
 class TTable;
 class TUserMessages;
@@ -29,16 +30,16 @@ public:
 
     QLineEdit* edLastName;
     QLineEdit* edFirstName;
-    QComboBox* cbStatus;
+    TLookupBox* cbStatus;
     QCheckBox* cbCreateHousehold;
-    QComboBox* cbHousehold;
+    TLookupBox* cbHousehold;
     QGroupBox* gbHousehold;
     QLineEdit* edAddress1;
     QLineEdit* edAddress2;
-    QComboBox* cbCity;
-    QComboBox* cbState;
-    QComboBox* cbPostalCode;
-    QComboBox* cbCountry;
+    TListBox* cbCity;
+    TListBox* cbState;
+    TListBox* cbPostalCode;
+    TListBox* cbCountry;
     QLineEdit* edPhone;
     QLineEdit* edEmail;
     QLineEdit* edPermanentNotes;
@@ -47,7 +48,8 @@ public:
     QPushButton* btnSaveCopy;
     QPushButton* btnClose;
 
-    // The visitor as typed.
+    // The visitor as typed; raises EQvError for a status or household name that fits no entry
+    // or several.
     TNewVisitor Visitor() const;
     // How many visitors were saved while the dialog was open.
     int SavedCount() const { return m_saved; }
@@ -68,8 +70,6 @@ private:
     void clearHouseholdEdits();
     void storeLists();
     // The entry moves to the top of its list (as the program's lists keep them).
-    static void remember(QComboBox* box);
-    static QStringList items(const QComboBox* box);
 
     TQVGlobals& m_globals;
     TUserMessages& m_messages;

@@ -8,10 +8,10 @@
 #include "core/ui/TDialogButtons.h"
 #include "groups/model/TdmActivities.h"
 #include "meetings/model/TdmMeetings.h"
+#include "shared/ui/TDateBox.h"
+#include "shared/ui/TLookupBox.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,21 +33,18 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
     m_report->Title1 = globals.Settings.ChurchName;
     SetReport(m_report.get());
 
-    cbActivity = new QComboBox(this);
+    cbActivity = new TLookupBox(this);
     cbActivity->setObjectName(QStringLiteral("cbActivity"));
-    auto list = activities.NewActivitiesTable();
-    SelectIndex(*list, QStringLiteral("DESCR"));
-    list->Open();
-    for (list->First(); !list->Eof(); list->Next())
-        cbActivity->addItem((*list)[QStringLiteral("DESCR")].AsString(),
-                            (*list)[QStringLiteral("ACTID")].AsInteger());
-    cbActivity->setCurrentIndex(-1);
+    m_activities = activities.NewActivitiesTable();
+    SelectIndex(*m_activities, QStringLiteral("DESCR"));
+    m_activities->Open();
+    cbActivity->SetLookup(m_activities.get(), QStringLiteral("ACTID"), QStringLiteral("DESCR"));
 
     const QDate end = TVisitorReport::LastSunday(today);
     auto dateEdit = [this](const char* name, const QDate& d) {
-        auto* e = new QDateEdit(d, this);
+        auto* e = new TDateBox(this);
         e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
+        e->SetDate(d);
         return e;
     };
     edEndDate = dateEdit("edEndDate", end);
@@ -84,14 +81,15 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
 TVisitorReportForm::~TVisitorReportForm() = default;
 
 bool TVisitorReportForm::PrepareReport() {
-    if (cbActivity->currentIndex() < 0) {
-        m_messages.ShowWarning(QStringLiteral("Please choose the activity whose visitors are to be listed."));
+    const QVariant activity = cbActivity->Value();
+    if (!activity.isValid()) {
+        m_messages.ShowWarning(tr("Please choose the activity whose visitors are to be listed."));
         cbActivity->setFocus();
         return false;
     }
-    m_report->ActId = cbActivity->currentData().toInt();
-    m_report->BeginDate = edBeginDate->date();
-    m_report->EndDate = edEndDate->date();
+    m_report->ActId = activity.toInt();
+    m_report->BeginDate = edBeginDate->RequiredDate();
+    m_report->EndDate = edEndDate->RequiredDate();
     m_report->TimesVisited = TVisitorReport::TTimesVisited(rgTimesVisited->checkedId());
     return true;
 }

@@ -6,8 +6,9 @@
 #include <memory>
 
 class QButtonGroup;
-class QComboBox;
-class QDateEdit;
+class TDateBox;
+class TLookupBox;
+class TTable;
 class QPushButton;
 class TQVDataset;
 
@@ -22,9 +23,9 @@ public:
 
     static constexpr int HelpTopic = 157;
 
-    QComboBox* cbActivity;
-    QDateEdit* edBeginDate;
-    QDateEdit* edEndDate;
+    TLookupBox* cbActivity;
+    TDateBox* edBeginDate;
+    TDateBox* edEndDate;
     QButtonGroup* rgTimesVisited;
     QPushButton* btnPrint;
     QPushButton* btnClose;
@@ -38,4 +39,5 @@ public:
 private:
     TUserMessages& m_messages;
     std::unique_ptr<TVisitorReport> m_report;
+    std::unique_ptr<TTable> m_activities; // the activities the box chooses from
 };

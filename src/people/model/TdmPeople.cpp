@@ -247,8 +247,38 @@ std::unique_ptr<TTable> TdmPeople::NewPeopleTable() const {
     const TQVGlobals* g = &m_g;
     t->BeforePost.append([g](TTable& table) { tblMembersBeforePost(table, *g); });
     t->OnNewRecord.append([g](TTable& table) { tblMembersNewRecord(table, *g); });
+    TDatabase* db = &m_db;
+    t->RecordDetail = [db](TTable& table, int position) { return NamesakeDetail(*db, table, position); };
     SetUserFieldLabels(*t);
     return t;
+}
+
+QString TdmPeople::NamesakeDetail(TDatabase& db, TTable& people, int position) {
+    // Where they live first, then the birth year and the envelope number.
+    const auto value = [&](const char* field) {
+        const TField* f = people.FindField(QLatin1String(field));
+        return f ? people.ValueAt(position, f->Index()) : QVariant();
+    };
+    QStringList parts;
+    const QVariant family = value("FAMILYID");
+    if (family.toLongLong() > 0) {
+        const auto q =
+            db.OpenQuery(QStringLiteral("SELECT ADDRESS1, CITY, FULLNAME FROM %1 WHERE FAMILYID = ?")
+                             .arg(HouseholdTableName),
+                         {family});
+        if (q->next()) {
+            const QString street = q->value(0).toString().trimmed(), city = q->value(1).toString().trimmed();
+            QString home = street;
+            if (!city.isEmpty())
+                home += (home.isEmpty() ? QString() : QStringLiteral(", ")) + city;
+            parts << (home.isEmpty() ? q->value(2).toString() : home);
+        }
+    }
+    if (const QDate born = value("BIRTHDATE").toDate(); born.isValid())
+        parts << QCoreApplication::translate("TdmPeople", "born %1").arg(born.year());
+    if (const int envelope = value("ENVELOPE").toInt(); envelope > 0)
+        parts << QCoreApplication::translate("TdmPeople", "envelope %1").arg(envelope);
+    return parts.join(QStringLiteral(" · "));
 }
 
 std::unique_ptr<TTable> TdmPeople::NewHouseholdTable() const {

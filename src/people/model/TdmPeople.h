@@ -32,6 +32,9 @@ public:
     // New, closed table objects with labels and rules; the caller owns them and selects
     // an index before opening. A caller that wants FULLADDRESS adds tblMembersCalcFields.
     std::unique_ptr<TTable> NewPeopleTable() const;
+    // What tells a person apart from another of the same name: their household's street and
+    // city, birth year and envelope number, as far as known ("12 Elm St, Riverton · born 1962").
+    static QString NamesakeDetail(TDatabase& db, TTable& people, int position);
     std::unique_ptr<TTable> NewHouseholdTable() const;
 
     // The rules. They use the program-wide values, not the module, so a table object may

@@ -1,11 +1,14 @@
 #include "people/ui/TEditRecipientsForm.h"
 
+#include "core/model/EQvError.h"
+#include "core/model/TLookupList.h"
 #include "core/ui/TMessageBoxes.h"
+#include "shared/ui/TLookupBox.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,11 +31,11 @@ TEditRecipientsForm::TEditRecipientsForm(TDatabase& db, const QStringList& recip
 
     auto* pickers = new QGridLayout;
     auto picker = [&](int row, const QString& caption, const QString& column, const char* name,
-                      const char* buttonName, QComboBox*& combo, QPushButton*& button) {
-        combo = new QComboBox(this);
+                      const char* buttonName, TLookupBox*& combo, QPushButton*& button) {
+        combo = new TLookupBox(this);
         combo->setObjectName(QLatin1String(name));
         combo->setToolTip(column);
-        combo->setMinimumContentsLength(30);
+        combo->setMinimumWidth(combo->fontMetrics().averageCharWidth() * 30);
         auto* label = new QLabel(caption, this);
         label->setBuddy(combo);
         button = new QPushButton(tr("Add"), this);
@@ -46,12 +49,18 @@ TEditRecipientsForm::TEditRecipientsForm(TDatabase& db, const QStringList& recip
     picker(1, tr("Add Activity"), tr("Description"), "cbActivity", "btnAddActivity", cbActivity,
            btnAddActivity);
     layout->addLayout(pickers);
-    for (const TEmailRecipients::TPerson& p : m_people)
-        cbPerson->addItem(p.FullName);
-    for (const TEmailRecipients::TActivity& a : m_activities)
-        cbActivity->addItem(a.Description);
-    cbPerson->setCurrentIndex(-1);
-    cbActivity->setCurrentIndex(-1);
+    // Entries keyed by their place in the lists here; a person shows the address beside the name.
+    QVector<TLookupList::TEntry> people, activities;
+    for (int i = 0; i < m_people.size(); ++i)
+        people.append({i, m_people[i].FullName, m_people[i].Email, {}, {}});
+    for (int i = 0; i < m_activities.size(); ++i)
+        activities.append({i, m_activities[i].Description, {}, {}, {}});
+    auto* personList = new TLookupList(this);
+    personList->SetEntries(people);
+    cbPerson->SetList(personList);
+    auto* activityList = new TLookupList(this);
+    activityList->SetEntries(activities);
+    cbActivity->SetList(activityList);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -79,15 +88,26 @@ void TEditRecipientsForm::appendLine(const QString& line) {
     mmRecipients->moveCursor(QTextCursor::End);
 }
 
+int TEditRecipientsForm::chosen(TLookupBox* box) {
+    try {
+        const QVariant entry = box->Value();
+        return entry.isValid() ? entry.toInt() : -1;
+    } catch (const EQvError& e) {
+        QMessageBox::critical(this, windowTitle(), e.Message());
+        box->setFocus();
+        return -1;
+    }
+}
+
 void TEditRecipientsForm::AddPersonClick() {
-    const int i = cbPerson->currentIndex();
+    const int i = chosen(cbPerson);
     if (i < 0 || i >= m_people.size())
         return;
     appendLine(m_people.at(i).RecipientText());
 }
 
 void TEditRecipientsForm::AddActivityClick() {
-    const int i = cbActivity->currentIndex();
+    const int i = chosen(cbActivity);
     if (i < 0 || i >= m_activities.size())
         return;
     for (const QString& line : TEmailRecipients::ActivityRecipientLines(m_db, m_activities.at(i).ActId))

@@ -5,22 +5,23 @@
 #include <QDialog>
 #include <QStringList>
 
-class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class TDatabase;
+class TLookupBox;
 
 // The Edit Recipients dialog: the recipient lines, one per line, to edit freely, with a person
-// or all members of an activity added from their lists. OK hands the lines back.
+// or all members of an activity added from their lists (typed by name or picked). OK hands the
+// lines back.
 class TEditRecipientsForm : public QDialog {
     Q_OBJECT
 public:
     TEditRecipientsForm(TDatabase& db, const QStringList& recipients, QWidget* parent = nullptr);
 
     QPlainTextEdit* mmRecipients;
-    QComboBox* cbPerson;
+    TLookupBox* cbPerson;
     QPushButton* btnAddPerson;
-    QComboBox* cbActivity;
+    TLookupBox* cbActivity;
     QPushButton* btnAddActivity;
 
     // The lines of the text box that name someone, in order.
@@ -31,6 +32,9 @@ public:
 
 private:
     void appendLine(const QString& line);
+    // The entry of a list box (its place in the list), -1 when none; a name that fits none or
+    // several is said so.
+    int chosen(TLookupBox* box);
 
     TDatabase& m_db;
     QVector<TEmailRecipients::TPerson> m_people;

@@ -16,7 +16,6 @@
 #include "shared/ui/TDBMemo.h"
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
-#include "shared/ui/TTwelveHourDelegate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -451,8 +450,6 @@ void TPeopleManager::setupVisitsGrid() {
                            {QStringLiteral("SUBJECT"), QStringLiteral("Subject")},
                            {QStringLiteral("FOLLOWUP"), QStringLiteral("Followup")},
                            {QStringLiteral("PASTOR"), QStringLiteral("Contacted By")}});
-    grdVisits->setItemDelegateForColumn(grdVisits->ColumnOf(QStringLiteral("BEGINTIME")),
-                                        new TTwelveHourDelegate(grdVisits));
     grdVisits->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* viewCare = new QAction(QStringLiteral("View in &Pastoral Care Manager"), grdVisits);
     viewCare->setObjectName(QStringLiteral("acViewPastoralCare"));

@@ -1,30 +1,20 @@
 #pragma once
 
-#include <QComboBox>
-#include <QHash>
-#include <QPointer>
+#include "shared/ui/TLookupBox.h"
 
 class TDataSource;
 class TFieldLink;
-#include "core/model/TTable.h"
 
-// A drop-down that stores a key and shows a text from another table (a status code shown
-// by its description, a person by name).
-class TDBLookupComboBox : public QComboBox {
+// A box (TLookupBox) bound to a key field that shows a text from another table: a status code by
+// its description, a person by name. The entry is written when it is taken from the list, when
+// the box is left, or when the record is saved; a text that fits no entry or several is refused
+// with a message.
+class TDBLookupComboBox : public TLookupBox {
     Q_OBJECT
 public:
     TDBLookupComboBox(TDataSource* source, const QString& fieldName, QWidget* parent = nullptr);
     TFieldLink* Link() const { return m_link; }
 
-    // Fills the list from the lookup table in its current order.
-    void SetLookup(TTable* lookup, const QString& keyField, const QString& listField);
-    void Reload();
-
 private:
     TFieldLink* m_link;
-    QPointer<TTable> m_lookup;
-    QString m_keyField, m_listField;
-    bool m_showing = false;
-    QVariant m_value;
-    QHash<QString, int> m_index; // the list's row of each key
 };

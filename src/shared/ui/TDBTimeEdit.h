@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QLineEdit>
+#include "shared/ui/TTimeBox.h"
 
 class TDataSource;
 class TFieldLink;
 
-// A time box bound to a Time field, shown as "hh:mm" (or as told) and typed in any common form
-// ("14:30", "2:30 PM"); read when the user leaves the box or the record is saved. An empty box
-// is an empty field.
-class TDBTimeEdit : public QLineEdit {
+// A time box (TTimeBox) bound to a Time field, read when the user leaves the box or the record is
+// saved. An empty box is an empty field.
+class TDBTimeEdit : public TTimeBox {
     Q_OBJECT
 public:
     TDBTimeEdit(TDataSource* source, const QString& fieldName, QWidget* parent = nullptr);
     TFieldLink* Link() const { return m_link; }
-    // How the time is shown ("hh:mm" unless told otherwise, "h:mm AP" for a 12-hour clock).
-    void SetDisplayFormat(const QString& format);
 
 private:
     TFieldLink* m_link;
-    QString m_format = QStringLiteral("hh:mm");
 };

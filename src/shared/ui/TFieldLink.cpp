@@ -4,6 +4,9 @@
 #include "core/model/TTable.h"
 #include "shared/ui/TDataSource.h"
 
+#include "shared/ui/TValueEditor.h"
+
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -11,6 +14,19 @@ TFieldLink::TFieldLink(QWidget* control, std::function<void(const QVariant&)> sh
                        std::function<QVariant()> read, std::function<void(bool)> setEditable)
     : QObject(control), m_control(control), m_show(std::move(show)), m_read(std::move(read)),
       m_setEditable(std::move(setEditable)) {}
+
+TFieldLink* TFieldLink::BindBox(QLineEdit* box, TValueEditor* editor, TDataSource* source,
+                                const QString& fieldName) {
+    auto* link = new TFieldLink(
+        box, [editor](const QVariant& v) { editor->SetValue(v); }, [editor]() { return editor->Value(); },
+        [box](bool editable) { box->setReadOnly(!editable); });
+    link->SetWriteMode(wmOnCommit);
+    connect(box, &QLineEdit::textEdited, link, [link]() { link->Modified(); });
+    connect(box, &QLineEdit::editingFinished, link, [link]() { link->Commit(); });
+    link->SetFieldName(fieldName);
+    link->SetDataSource(source);
+    return link;
+}
 
 TFieldLink::~TFieldLink() {
     if (m_source)

@@ -5,9 +5,11 @@
 #include <QVariant>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 #include "shared/ui/TDataSource.h"
 class TField;
+class TValueEditor;
 
 // What every data-bound control shares: it follows the current record of its data source,
 // shows its field's value, and writes the user's changes back, putting the record into edit
@@ -26,6 +28,11 @@ public:
     TFieldLink(QWidget* control, std::function<void(const QVariant&)> show, std::function<QVariant()> read,
                std::function<void(bool)> setEditable);
     ~TFieldLink() override;
+    // Binds a box that edits one kind of value to a field of the source: the box shows the
+    // field's value, read-only while the record cannot be edited; what is typed is written when
+    // the box is left or the record is saved, and a text the box cannot read is refused there.
+    static TFieldLink* BindBox(QLineEdit* box, TValueEditor* editor, TDataSource* source,
+                               const QString& fieldName);
 
     void SetDataSource(TDataSource* source);
     TDataSource* DataSource() const { return m_source; }

@@ -4,17 +4,22 @@
 #include "core/model/TTable.h"
 #include "shared/model/TFilterControl.h"
 
+#include "core/model/EQvError.h"
+#include "shared/ui/TDateBox.h"
+#include "shared/ui/TLookupBox.h"
+#include "shared/ui/TMoneyBox.h"
+#include "shared/ui/TTextBox.h"
+#include "shared/ui/TTimeBox.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -152,58 +157,56 @@ QTreeWidgetItem* TFilterEditor::addNode(QTreeWidgetItem* parent, const TFilterNo
 
 QWidget* TFilterEditor::valueEditor(const TFilterItem* item, const QVariant& value) {
     auto changed = [this]() { takeOver(false); };
-    switch (item->Kind) {
-    case TFilterEditorKind::CheckBox: {
+    if (item->Kind == TFilterEditorKind::CheckBox) {
         auto* box = new QCheckBox;
         box->setChecked(value.toBool());
         connect(box, &QCheckBox::toggled, this, changed);
         return box;
     }
+    // The same editors as every box of the program; a value is taken when it is left.
+    QLineEdit* edit = nullptr;
+    switch (item->Kind) {
     case TFilterEditorKind::Date: {
-        auto* edit = new QDateEdit;
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setDate(value.toDate().isValid() ? value.toDate() : QDate::currentDate());
-        connect(edit, &QDateEdit::dateChanged, this, changed);
-        return edit;
+        auto* box = new TDateBox;
+        connect(box, &TDateBox::Picked, this, changed);
+        edit = box;
+        break;
     }
-    case TFilterEditorKind::Time: {
-        auto* edit = new QTimeEdit;
-        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        edit->setTime(value.toTime().isValid() ? value.toTime() : QTime(0, 0));
-        connect(edit, &QTimeEdit::timeChanged, this, changed);
-        return edit;
-    }
+    case TFilterEditorKind::Time:
+        edit = new TTimeBox;
+        break;
+    case TFilterEditorKind::Currency:
+        edit = new TMoneyBox;
+        break;
     case TFilterEditorKind::Lookup: {
-        auto* box = new QComboBox;
-        TTable* list = item->LookupDataSet;
-        if (list && list->Active()) {
-            const TField* key = list->FindField(item->LookupKeyField);
-            const TField* text = list->FindField(item->LookupResultField);
-            const int n = key && text ? list->RecordCount() : 0;
-            for (int i = 0; i < n; ++i)
-                box->addItem(list->ValueAt(i, text->Index()).toString(), list->ValueAt(i, key->Index()));
-        }
-        box->setCurrentIndex(value.isValid() ? box->findData(value) : -1);
-        connect(box, &QComboBox::currentIndexChanged, this, changed);
-        return box;
+        auto* box = new TLookupBox;
+        if (item->LookupDataSet)
+            box->SetLookup(item->LookupDataSet, item->LookupKeyField, item->LookupResultField);
+        connect(box, &TLookupBox::Chosen, this, changed);
+        edit = box;
+        break;
     }
     default: {
-        auto* edit = new QLineEdit;
-        if (item->Kind == TFilterEditorKind::Number)
-            edit->setValidator(new QIntValidator(edit));
-        else if (item->Kind == TFilterEditorKind::Calculator || item->Kind == TFilterEditorKind::Currency)
-            edit->setValidator(new QDoubleValidator(edit));
-        QString text;
-        if (value.userType() == qMetaTypeId<TCurrency>())
-            text = value.value<TCurrency>().ToString(2);
-        else if (value.isValid())
-            text = value.toString();
-        edit->setText(text);
+        auto* box = new TTextBox;
+        box->SetKind(item->Kind == TFilterEditorKind::Number       ? TFieldType::Integer
+                     : item->Kind == TFilterEditorKind::Calculator ? TFieldType::Float
+                                                                   : TFieldType::String);
+        edit = box;
+        break;
+    }
+    }
+    // A new date or time condition starts from today or midnight, not from nothing.
+    QVariant start = value;
+    if (!value.isValid() && item->Kind == TFilterEditorKind::Date)
+        start = QDate::currentDate();
+    else if (!value.isValid() && item->Kind == TFilterEditorKind::Time)
+        start = QTime(0, 0);
+    TValueEditor::Of(edit)->SetValue(start);
+    if (item->Kind == TFilterEditorKind::Text)
         connect(edit, &QLineEdit::textChanged, this, changed);
-        return edit;
-    }
-    }
+    else
+        connect(edit, &QLineEdit::editingFinished, this, changed);
+    return edit;
 }
 
 QVariant TFilterEditor::editorValue(const QWidget* editor, const TFilterItem* item) {
@@ -211,35 +214,12 @@ QVariant TFilterEditor::editorValue(const QWidget* editor, const TFilterItem* it
         return QVariant();
     if (auto* box = qobject_cast<const QCheckBox*>(editor))
         return box->isChecked();
-    if (auto* edit = qobject_cast<const QDateEdit*>(editor))
-        return edit->date();
-    if (auto* edit = qobject_cast<const QTimeEdit*>(editor))
-        return edit->time();
-    if (auto* box = qobject_cast<const QComboBox*>(editor))
-        return box->currentIndex() < 0 ? QVariant() : box->currentData();
-    if (auto* edit = qobject_cast<const QLineEdit*>(editor)) {
-        const QString text = edit->text().trimmed();
-        if (text.isEmpty() && item->Kind != TFilterEditorKind::Text)
-            return QVariant();
-        switch (item->Kind) {
-        case TFilterEditorKind::Number: {
-            bool ok = false;
-            const int n = QLocale().toInt(text, &ok);
-            return ok ? QVariant(n) : QVariant(text.toInt());
-        }
-        case TFilterEditorKind::Calculator: {
-            bool ok = false;
-            const double d = QLocale().toDouble(text, &ok);
-            return ok ? QVariant(d) : QVariant(text.toDouble());
-        }
-        case TFilterEditorKind::Currency: {
-            bool ok = false;
-            const double d = QLocale().toDouble(text, &ok);
-            return QVariant::fromValue(ok ? TCurrency::FromDouble(d) : TCurrency::FromString(text));
-        }
-        default:
-            return edit->text();
-        }
+    if (TValueEditor* value = TValueEditor::Of(const_cast<QWidget*>(editor))) {
+        const QVariant v = value->Value();
+        // An empty text condition looks for empty text.
+        if (!v.isValid() && item->Kind == TFilterEditorKind::Text)
+            return QString();
+        return v;
     }
     return QVariant();
 }
@@ -273,8 +253,23 @@ TFilterNode TFilterEditor::readNode(QTreeWidgetItem* row) const {
 void TFilterEditor::takeOver(bool rebuild) {
     if (m_tree->topLevelItemCount() == 0)
         return;
+    TFilterNode criteria;
+    try {
+        criteria = readNode(m_tree->topLevelItem(0));
+    } catch (const EQvError& e) {
+        // A value that cannot be read changes nothing; its box says why and keeps the text.
+        if (!m_refusing) {
+            m_refusing = true;
+            QWidget* focus = QApplication::focusWidget();
+            QMessageBox::critical(window(), window()->windowTitle(), e.Message());
+            if (focus)
+                focus->setFocus();
+            m_refusing = false;
+        }
+        return;
+    }
     m_updating = true;
-    m_control->SetCriteria(readNode(m_tree->topLevelItem(0)));
+    m_control->SetCriteria(criteria);
     m_updating = false;
     if (rebuild)
         Rebuild();

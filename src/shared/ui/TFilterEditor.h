@@ -38,6 +38,7 @@ public:
 private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const TFilterNode& node);
     QWidget* valueEditor(const TFilterItem* item, const QVariant& value);
+    // The value typed in a condition's editor; raises EQvError when it cannot be read.
     static QVariant editorValue(const QWidget* editor, const TFilterItem* item);
     TFilterNode readNode(QTreeWidgetItem* row) const;
     void takeOver(bool rebuild);
@@ -50,4 +51,5 @@ private:
     QPushButton* m_addGroup;
     QPushButton* m_remove;
     bool m_updating = false;
+    bool m_refusing = false; // a refusal is being shown
 };

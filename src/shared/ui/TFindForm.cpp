@@ -1,11 +1,12 @@
 #include "shared/ui/TFindForm.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 #include "core/ui/TMessageBoxes.h"
+#include "shared/ui/TDateBox.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +54,12 @@ TFindForm::TFindForm(TTable& table, QWidget* parent) : QDialog(parent), m_table(
     layout->addWidget(new QLabel(QStringLiteral("Find"), this));
     TField* first = table.FindField(m_fields.value(0));
     if (first && (first->DataType() == TFieldType::Date || first->DataType() == TFieldType::DateTime)) {
-        m_date = new QDateEdit(this);
+        m_date = new TDateBox(this);
         m_date->setObjectName(QStringLiteral("deFind"));
-        m_date->setCalendarPopup(true);
+        m_date->setMinimumWidth(200);
         const QDate current = first->AsDate();
-        m_date->setDate(current.isValid() ? current : QDate::currentDate());
+        m_date->SetDate(current.isValid() ? current : QDate::currentDate());
+        m_date->selectAll();
         layout->addWidget(m_date);
     } else {
         m_text = new QComboBox(this);
@@ -78,7 +80,18 @@ TFindForm::TFindForm(TTable& table, QWidget* parent) : QDialog(parent), m_table(
         layout->addWidget(m_text);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this]() {
+        // A date that cannot be read is said so here, with the dialog still open to mend it.
+        if (m_date) {
+            try {
+                m_date->RequiredDate();
+            } catch (const EQvError& e) {
+                TMessageBoxes(this).ShowError(e.Message());
+                return;
+            }
+        }
+        accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     setFixedSize(sizeHint());
@@ -86,7 +99,7 @@ TFindForm::TFindForm(TTable& table, QWidget* parent) : QDialog(parent), m_table(
 
 void TFindForm::Apply() {
     if (m_date) {
-        m_table.FindNearest({m_date->date()});
+        m_table.FindNearest({m_date->RequiredDate()});
         return;
     }
     const int row = m_text->currentIndex();

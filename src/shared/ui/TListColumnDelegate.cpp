@@ -1,9 +1,12 @@
 #include "shared/ui/TListColumnDelegate.h"
 
-#include <QComboBox>
+#include "core/model/TField.h"
+#include "core/model/TFieldDef.h"
+#include "shared/ui/TListBox.h"
+#include "shared/ui/TTableGrid.h"
 
-TListColumnDelegate::TListColumnDelegate(const QStringList& entries, int maxEntries, QObject* parent)
-    : QStyledItemDelegate(parent), m_max(maxEntries) {
+TListColumnDelegate::TListColumnDelegate(const QStringList& entries, int maxEntries, TTableGrid* grid)
+    : TFieldDelegate(grid->Model(), grid), m_max(maxEntries) {
     SetEntries(entries);
 }
 
@@ -12,22 +15,18 @@ void TListColumnDelegate::SetEntries(const QStringList& entries) {
 }
 
 QWidget* TListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                           const QModelIndex&) const {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(m_entries);
+                                           const QModelIndex& index) const {
+    auto* box = new TListBox(parent);
+    box->setObjectName(QStringLiteral("CellEditor"));
+    const TField* field = fieldOf(index);
+    box->SetMaxLength(field && field->DataType() == TFieldType::String ? field->Size() : 0);
+    box->SetItems(m_entries);
     return box;
-}
-
-void TListColumnDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor))
-        box->setEditText(index.data(Qt::EditRole).toString());
 }
 
 void TListColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                        const QModelIndex& index) const {
-    auto* box = qobject_cast<QComboBox*>(editor);
+    auto* box = qobject_cast<TListBox*>(editor);
     if (!box)
         return;
     const QString text = box->currentText().trimmed();

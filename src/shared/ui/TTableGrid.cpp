@@ -2,66 +2,16 @@
 
 #include "core/model/TTable.h"
 #include "core/model/TTableModel.h"
+#include "shared/ui/TFieldDelegate.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Edits a lookup column with a drop-down of the lookup table's rows; the key is stored.
-class TLookupDelegate : public QStyledItemDelegate {
-public:
-    TLookupDelegate(TTableModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        const TField* field = lookupField(index);
-        if (!field)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* box = new QComboBox(parent);
-        TTable* lookup = field->LookupDataSet;
-        if (lookup && lookup->Active()) {
-            const int key = lookup->FieldByName(field->LookupKeyFields)->Index();
-            const int text = lookup->FieldByName(field->LookupResultField)->Index();
-            for (int row = 0, n = lookup->RecordCount(); row < n; ++row)
-                box->addItem(lookup->ValueAt(row, text).toString(), lookup->ValueAt(row, key));
-        }
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* box = qobject_cast<QComboBox*>(editor);
-        if (!box || !lookupField(index))
-            return QStyledItemDelegate::setEditorData(editor, index);
-        box->setCurrentIndex(box->findText(index.data(Qt::DisplayRole).toString()));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* box = qobject_cast<QComboBox*>(editor);
-        if (!box || !lookupField(index))
-            return QStyledItemDelegate::setModelData(editor, model, index);
-        if (box->currentIndex() >= 0)
-            model->setData(index, box->currentData(), Qt::EditRole);
-    }
-
-private:
-    const TField* lookupField(const QModelIndex& index) const {
-        const int fieldIndex = m_model->FieldIndex(index.column());
-        if (fieldIndex < 0 || !m_model->Table())
-            return nullptr;
-        const TField* f = m_model->Table()->Field(fieldIndex);
-        return f->FieldKind() == TField::fkLookup ? f : nullptr;
-    }
-    TTableModel* m_model;
-};
-
-} // namespace
 
 TTableGrid::TTableGrid(TTable* table, QWidget* parent)
     : QTableView(parent), m_table(table), m_model(new TTableModel(table, this)) {
     setModel(m_model);
-    setItemDelegate(new TLookupDelegate(m_model, this));
+    setItemDelegate(new TFieldDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
