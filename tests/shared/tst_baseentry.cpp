@@ -388,6 +388,43 @@ private Q_SLOTS:
         QCOMPARE(browse->Grid()->currentIndex().row(), 0);
     }
 
+    // "Load All Records" up and down again, ten times, grouped or not: the window stays, and the
+    // record being typed in the manager is still there to be saved.
+    void loadAllRecordsTurnedOffAndOnKeepsTheEdit_data() {
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("plain") << false;
+        QTest::newRow("grouped") << true;
+    }
+    void loadAllRecordsTurnedOffAndOnKeepsTheEdit() {
+        QFETCH(bool, grouped);
+        auto m = openManager();
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+            addThing(*m->MainDataSet(), QLatin1String(name));
+        m->First();
+        TBrowseForm* browse = shownBrowse(*m);
+        QVERIFY(browse);
+        if (grouped)
+            browse->GroupBy(1);
+        m->Insert();
+        m->Name->setFocus();
+        QTest::keyClicks(m->Name, QStringLiteral("Delta"));
+        QWidget* button = browse->findChild<QToolBar*>()->widgetForAction(
+            browse->findChild<QAction*>(QStringLiteral("btnLoadAllRecords")));
+        for (int i = 0; i < 10; ++i) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(browse->LoadAllRecords(), i % 2 == 1);
+        }
+        QVERIFY(browse->isVisible());
+        QCOMPARE(browse->Grid()->model()->rowCount() > 0, true);
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
+        QCOMPARE(m->Name->text(), QStringLiteral("Delta"));
+        QVERIFY(m->PostPending());
+        QCOMPARE(
+            m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVThings WHERE NAME = 'Delta'"))
+                .toInt(),
+            1);
+    }
+
     // With every record loaded, a heading's drop-down lists the column's values and shows only
     // the rows of the one chosen; the manager then moves through those rows only.
     void browseFiltersByAColumnsValue() {

@@ -127,7 +127,7 @@ void TBrowseForm::SetDataSet(TTable* table, const QString& managerClass) {
 QModelIndex TBrowseForm::indexOfRow(int sourceRow) {
     m_model->FetchUpTo(sourceRow);
     QModelIndex index = m_proxy->mapFromSource(m_model->index(sourceRow, 0));
-    if (m_grid->model() == m_groups) {
+    if (grouped()) {
         const int line = m_groups->RevealRecord(m_groups->RecordPosition(index.row()));
         index = m_groups->index(line, 0);
     }
@@ -136,7 +136,11 @@ QModelIndex TBrowseForm::indexOfRow(int sourceRow) {
 
 void TBrowseForm::rebuildModel() {
     const QByteArray state = m_grid->model() ? m_grid->horizontalHeader()->saveState() : QByteArray();
+    // The grid lets go of the old models before they go: nothing may ask them anything after.
+    QItemSelectionModel* oldSelection = m_grid->selectionModel();
     m_grid->SetGroups(nullptr);
+    m_grid->setModel(nullptr);
+    delete oldSelection;
     delete m_groups;
     m_groups = nullptr;
     delete m_proxy;
@@ -228,7 +232,7 @@ void TBrowseForm::headerMenu(const QPoint& pos) {
     QAction* expand = menu.addAction(tr("Full &Expand"), this, [this]() { m_groups->ExpandAll(true); });
     QAction* collapse = menu.addAction(tr("Full &Collapse"), this, [this]() { m_groups->ExpandAll(false); });
     for (QAction* a : {ungroup, expand, collapse})
-        a->setEnabled(m_grid->model() == m_groups);
+        a->setEnabled(grouped());
     menu.exec(m_header->viewport()->mapToGlobal(pos));
 }
 
@@ -291,9 +295,15 @@ void TBrowseForm::chooseColumnFilter(int column) {
     Q_EMIT RowChanged();
 }
 
+bool TBrowseForm::grouped() const {
+    return m_groups && m_grid->model() == m_groups;
+}
+
 int TBrowseForm::currentSourceRow() const {
     QModelIndex index = m_grid->currentIndex();
-    if (index.isValid() && m_grid->model() == m_groups)
+    if (!m_proxy || !m_grid->model())
+        return -1;
+    if (index.isValid() && grouped())
         index = m_groups->mapToSource(index); // none on a caption
     if (!index.isValid())
         return -1;
@@ -320,12 +330,16 @@ void TBrowseForm::syncToTable() {
 }
 
 int TBrowseForm::recordCount() const {
-    return m_grid->model() == m_groups ? m_groups->RecordCount() : m_grid->model()->rowCount();
+    if (!m_grid->model())
+        return 0;
+    return grouped() ? m_groups->RecordCount() : m_grid->model()->rowCount();
 }
 
 int TBrowseForm::currentPosition() const {
     const QModelIndex current = m_grid->currentIndex();
-    if (m_grid->model() != m_groups)
+    if (!m_grid->model())
+        return -1;
+    if (!grouped())
         return current.isValid() ? current.row() : -1;
     const int position = m_groups->PositionAt(current.row());
     if (position >= 0 || !m_table || m_table->RecNo() < 1)
@@ -352,7 +366,7 @@ void TBrowseForm::MoveToRow(int row) {
         row = rows - 1;
     const QModelIndex current = m_grid->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
-    const int line = m_grid->model() == m_groups ? m_groups->RevealRecord(row) : row;
+    const int line = grouped() ? m_groups->RevealRecord(row) : row;
     m_grid->setCurrentIndex(m_grid->model()->index(line, column));
 }
 
@@ -453,7 +467,7 @@ bool TBrowseForm::SaveToSpreadsheet(const QString& fileName, QString* error) con
     };
     // Every group open: its caption, its records and its footer with the totals under their columns.
     QVector<TBrowseGroups::TLine> lines;
-    if (m_grid->model() == m_groups)
+    if (grouped())
         lines = m_groups->AllLines();
     else
         for (int row = 0; row < m_proxy->rowCount(); ++row)

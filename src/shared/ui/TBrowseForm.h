@@ -68,6 +68,8 @@ protected:
 
 private:
     void rebuildModel();
+    // Whether the grid shows the rows grouped (a column groups them, all records loaded).
+    bool grouped() const;
     // Shows the rows grouped, or as they are when no column groups them or not all are loaded.
     void showGrouping();
     void setGridModel(QAbstractItemModel* model);
