@@ -54,8 +54,8 @@ private:
         m_main->activateWindow();
         return QTest::qWaitForWindowActive(m_main);
     }
-    // Picks a person in the lookup cell being edited by typing the start of the name, and
-    // leaves the cell with Enter.
+    // Picks a person in the lookup cell being edited by typing the name, and leaves the cell
+    // with Enter.
     static void pickInEditor(const QString& typed) {
         auto* box = qobject_cast<TLookupBox*>(QApplication::focusWidget());
         QVERIFY2(box, "no name box in the cell");
@@ -125,6 +125,78 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList({"TSmallGroupListForm", "TSGLeaderFormForm", "TSGMeetingReportForm"}));
         QVERIFY(m_fx.Program().Messages.Informations.isEmpty());
         QVERIFY(m_fx.Program().Messages.Errors.isEmpty());
+    }
+
+    // "Add Member" offers a row for the person, stored only once one is chosen: Escape, or
+    // going to another record, leaves nothing behind. A row without a person stored by an
+    // older version is not counted among the activity's people, and Remove says what it is.
+    void addingWithoutAPersonStoresNothing_data() {
+        QTest::addColumn<bool>("activity");
+        QTest::addColumn<QString>("ending");
+        for (bool activity : {false, true})
+            for (const char* ending : {"escape", "next record"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(activity ? "activity" : "small group",
+                                                                      QLatin1String(ending))))
+                    << activity << QString::fromLatin1(ending);
+    }
+    void addingWithoutAPersonStoresNothing() {
+        QFETCH(bool, activity);
+        QFETCH(QString, ending);
+        const int ann = m_fx.AddPerson(QStringLiteral("Abbott"), QStringLiteral("Ann"));
+        const QString table = activity ? QStringLiteral("QVGrpMem") : QStringLiteral("QVCelMem");
+        for (const char* name : {"Alpha", "Beta"}) {
+            m_fx.Db().ExecQuery(activity ? QStringLiteral("INSERT INTO QVGroups (DESCR) VALUES (?)")
+                                         : QStringLiteral("INSERT INTO QVCells (NAME) VALUES (?)"),
+                                {QLatin1String(name)});
+        }
+        const int first = m_fx.Scalar(activity ? QStringLiteral("SELECT min(ACTID) FROM QVGroups")
+                                               : QStringLiteral("SELECT min(CELLID) FROM QVCells"));
+        m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO %1 (%2, MEMBERID, ACTIVE) VALUES (?, ?, 1)")
+                                .arg(table, activity ? QStringLiteral("ACTID") : QStringLiteral("CELLID")),
+                            {first, ann});
+        if (activity) // nameless, from an older version
+            m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVGrpMem (ACTID, ACTIVE) VALUES (?, 1)"),
+                                {first});
+        const int stored = m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        QVERIFY(shown());
+        TTSBaseEntry2* m = activity ? static_cast<TTSBaseEntry2*>(activities()) : groups();
+        QVERIFY(m);
+        m->First();
+        TTableGrid* grid = activity ? qobject_cast<TActivitiesManager*>(m)->grdMembers
+                                    : qobject_cast<TSmallGroupManager*>(m)->grdMembers;
+        QPushButton* add = activity ? qobject_cast<TActivitiesManager*>(m)->btnAddMember
+                                    : qobject_cast<TSmallGroupManager*>(m)->btnAddMember;
+        if (!activity)
+            qobject_cast<TSmallGroupManager*>(m)->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
+        const int rows = grid->model()->rowCount();
+        if (activity)
+            QCOMPARE(qobject_cast<TActivitiesManager*>(m)->edPeopleCount->text(), QStringLiteral("1"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<TLookupBox*>(QApplication::focusWidget()));
+        QCOMPARE(grid->model()->rowCount(), rows + 1);
+        QCOMPARE(m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), stored);
+        if (ending == QLatin1String("escape")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_COMPARE(grid->model()->rowCount(), rows);
+        } else {
+            m->Next();
+            m->First();
+        }
+        QCOMPARE(m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), stored);
+        QCOMPARE(grid->model()->rowCount(), rows);
+        if (activity) {
+            QCOMPARE(qobject_cast<TActivitiesManager*>(m)->edPeopleCount->text(), QStringLiteral("1"));
+            QStringList asked;
+            qvtest::TModalWatcher watcher(QMessageBox::No);
+            const int name = grid->ColumnOf(QStringLiteral("MEMBER"));
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                if (grid->model()->index(row, name).data().toString().isEmpty())
+                    grid->setCurrentIndex(grid->model()->index(row, name));
+            QTest::mouseClick(qobject_cast<TActivitiesManager*>(m)->btnRemove, Qt::LeftButton);
+            QCOMPARE(watcher.Texts, QStringList{QStringLiteral(
+                                        "Are you sure you want to remove this row without a person from this "
+                                        "Activity?")});
+        }
     }
 
     // A new group typed in with a leader and five members picked in the grid, then a meeting

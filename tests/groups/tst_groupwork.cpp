@@ -313,7 +313,7 @@ private Q_SLOTS:
     }
 
     // Rows of a group need the group's number: a new group is stored first, and stays in
-    // editing; an attendee needs a meeting.
+    // editing; a member row is stored once its person is chosen; an attendee needs a meeting.
     void newGroupIsStoredFirst() {
         TSmallGroupData data(dataset());
         auto groups = data.NewGroupsTable();
@@ -326,10 +326,18 @@ private Q_SLOTS:
         QCOMPARE(groups->State(), TDataSetState::Edit);
         const int id = (*groups)[QStringLiteral("CELLID")].AsInteger();
         QVERIFY(id > 0);
-        QCOMPARE(data.Members().RecordCount(), 1);
+        // The membership waits for its person: nothing nameless is stored, and left so it goes.
+        QCOMPARE(data.Members().State(), TDataSetState::Insert);
+        QCOMPARE(count(QStringLiteral("QVCelMem")), 0);
+        data.Members().CheckBrowseMode();
+        QCOMPARE(count(QStringLiteral("QVCelMem")), 0);
+        const int person = m_fx.AddPerson(QStringLiteral("Ames"), QStringLiteral("Al"));
+        data.AddMember();
+        data.Members()[QStringLiteral("MEMBERID")].SetValue(person);
+        data.Members().CheckBrowseMode();
         QCOMPARE(count(QStringLiteral("QVCelMem"),
-                       QStringLiteral("CELLID = ? AND ACTIVE = 1 AND JOINDATE = ?"),
-                       {id, m_fx.Day(QDate::currentDate())}),
+                       QStringLiteral("CELLID = ? AND MEMBERID = ? AND ACTIVE = 1 AND JOINDATE = ?"),
+                       {id, person, m_fx.Day(QDate::currentDate())}),
                  1);
         QVERIFY_THROWS_EXCEPTION(EQvError, data.AddAttendee());
         QCOMPARE(count(QStringLiteral("QVCelAtt")), 0);

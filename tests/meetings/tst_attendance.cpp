@@ -29,7 +29,8 @@ private Q_SLOTS:
     void cleanup() { m_fx.Program.reset(); }
 
     // Members already at the meeting, as regular attendees or as visitors, are not added
-    // again; the present mark of the new rows follows the setting; the counts follow.
+    // again, nor a membership without a person; the present mark of the new rows follows the
+    // setting; the counts follow.
     void addMembersSkipsRecordedPeople_data() {
         QTest::addColumn<bool>("present");
         QTest::newRow("present by default") << true;
@@ -44,6 +45,8 @@ private Q_SLOTS:
         m_fx.AddRow(m, bob, true, true);   // came as a visitor first
         m_fx.AddRow(m, cy, false, false);  // already on the list, absent
         m_fx.AddRow(m, other, true, true); // a visitor who is no member
+        // A membership without a person, as older versions stored one: nobody to add.
+        m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVGrpMem (ACTID, ACTIVE) VALUES (?, 1)"), {m.ActId});
         auto counting = opened(m_fx.Meetings().NewAttendanceTable());
 
         QCOMPARE(TMeetingAttendance::AddMembers(*counting, m, present), 2);

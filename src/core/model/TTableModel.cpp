@@ -8,6 +8,12 @@ TTableModel::TTableModel(TTable* table, QObject* parent) : QAbstractTableModel(p
     connect(table, &TTable::StateChanged, this, [this]() {
         if (!m_table)
             return;
+        // Rows read again while a cell's change was being saved are shown before anything
+        // else happens to the table (a new record, say, that comes after them).
+        if (m_resetWaiting && m_held == 0) {
+            Reset();
+            return;
+        }
         if (!m_table->Active() || (m_showsNew && (m_table->State() == TDataSetState::Insert) != m_pending))
             requestReset();
         else if (m_table->State() == TDataSetState::Browse) {
@@ -62,6 +68,10 @@ void TTableModel::FetchUpTo(int row) {
 }
 
 void TTableModel::SetShowsNewRow(bool on) {
+    if (on && !m_showsNew && m_table)
+        // The new record comes after the rows as they are now: rows saved a moment ago (the
+        // last new one, say) are counted before it, not taken for it.
+        m_table->BeforeInsert.append([](TTable& t) { t.RecordCount(); });
     m_showsNew = on;
     Reset();
 }

@@ -27,6 +27,8 @@ TActivitiesData::TActivitiesData(const TQVDataset& dataset)
     m_candidates = people.NewPeopleTable();
     m_members = m_activities.NewActMembersTable();
     TdmActivities::AddActMemberLookup(*m_members, m_people.get());
+    // A membership added waits for its person and is let go without one, never stored nameless.
+    m_members->NewRecordKey = QStringLiteral("MEMBERID");
     m_members->OnNewRecord.append([this](TTable& t) {
         t[QStringLiteral("ACTID")].SetValue(ActivityId());
         t[QStringLiteral("BEGINDATE")].SetValue(QDate::currentDate());
@@ -71,7 +73,15 @@ void TActivitiesData::ApplyMemberRange(bool force) {
 }
 
 int TActivitiesData::MemberCount() const {
-    return m_members->Active() ? m_members->RecordCount() : -1;
+    if (!m_members->Active())
+        return -1;
+    // Memberships of people only: a row without a person (left by older versions) is nobody.
+    return m_members->Database()
+        .ScalarQuery(
+            QStringLiteral("SELECT count(*) FROM QVGrpMem G JOIN QVPeople P ON P.MEMBERID = G.MEMBERID "
+                           "WHERE G.ACTID = ?"),
+            {ActivityId()})
+        .toInt();
 }
 
 void TActivitiesData::PostNewActivity() {
@@ -90,7 +100,6 @@ void TActivitiesData::AddMember() {
     PostNewActivity();
     m_members->CheckBrowseMode();
     m_members->Insert();
-    m_members->Post();
 }
 
 void TActivitiesData::RemoveMember() {
@@ -122,7 +131,7 @@ qint64 TActivitiesData::MemberPerson() const {
 QString TActivitiesData::MemberName() const {
     const qint64 person = MemberPerson();
     if (person == 0)
-        return QString();
+        return QCoreApplication::translate("TActivitiesData", "this row without a person");
     const QString first =
         m_people->Lookup(QStringLiteral("MEMBERID"), {person}, QStringLiteral("FIRSTNAME")).toString();
     const QString last =

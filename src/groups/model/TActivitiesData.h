@@ -29,22 +29,23 @@ public:
 
     // The current activity's number; 0 when there is none.
     qint64 ActivityId() const;
-    // "People in Activity": every membership of the activity, active or not; -1 when the
-    // memberships are not open.
+    // "People in Activity": every membership of a person in the activity, active or not; -1 when
+    // the memberships are not open.
     int MemberCount() const;
 
     // An activity still being inserted is stored and put back into editing, so that its
     // memberships can carry its number. Throws EQvError when there is no activity at all.
     void PostNewActivity();
-    // A membership of the current activity (active, beginning today), stored at once and made
-    // current; the person is chosen in the grid.
+    // A new membership of the current activity (active, beginning today), not stored until its
+    // person is chosen in the grid; left without one, it is let go.
     void AddMember();
     void RemoveMember();
     // Adds everyone the candidates' filter chose who is not a member yet (see
     // TActivityMembers::AddMany), then lets the candidates go unfiltered again; returns how many.
     int AddMany(int userId);
 
-    // The person of the current membership (0 when none) and the name the window asks about.
+    // The person of the current membership (0 when none) and the name the window asks about
+    // ("this row without a person" for a row older versions stored without one).
     qint64 MemberPerson() const;
     QString MemberName() const;
     // Every member (active or not) with an e-mail address, by last and first name.

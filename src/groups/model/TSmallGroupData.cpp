@@ -38,6 +38,9 @@ TSmallGroupData::TSmallGroupData(const TQVDataset& dataset)
       m_attendance(m_cells.NewCellAttendTable()) {
     TdmCells::AddMemberLookup(*m_members, m_people.get());
     TdmCells::AddMemberLookup(*m_attendance, m_people.get());
+    // A row added waits for its person and is let go without one, never stored nameless.
+    m_members->NewRecordKey = QStringLiteral("MEMBERID");
+    m_attendance->NewRecordKey = QStringLiteral("MEMBERID");
     m_members->OnNewRecord.append([this](TTable& t) { memberNewRecord(t); });
     m_meetings->OnNewRecord.append(
         [this](TTable& t) { t[QStringLiteral("CELLID")].SetValue(m_groups ? GroupId() : 0); });
@@ -130,7 +133,6 @@ void TSmallGroupData::AddMember() {
     PostNewGroup();
     m_members->CheckBrowseMode();
     m_members->Insert();
-    m_members->Post();
 }
 
 void TSmallGroupData::AddAttendee() {
@@ -142,7 +144,6 @@ void TSmallGroupData::AddAttendee() {
     ApplyAttendanceRange();
     m_attendance->CheckBrowseMode();
     m_attendance->Insert();
-    m_attendance->Post();
 }
 
 void TSmallGroupData::RemoveMember() {

@@ -40,8 +40,9 @@ public:
     // A group still being inserted is stored and put back into editing, so that rows of its
     // own can carry its number. Throws EQvError when there is no group at all.
     void PostNewGroup();
-    // A membership of the current group (active, joined today) or an attendance row of the
-    // current meeting, stored at once and made current; the person is chosen in the grid.
+    // A new membership of the current group (active, joined today) or attendance row of the
+    // current meeting, not stored until its person is chosen in the grid; left without one, it
+    // is let go.
     void AddMember();
     void AddAttendee();
     void RemoveMember();

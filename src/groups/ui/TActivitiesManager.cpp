@@ -69,6 +69,7 @@ TActivitiesManager::TActivitiesManager(TQVGlobals& globals, TUserMessages& messa
                             {QStringLiteral("ROLE"), tr("Role")},
                             {QStringLiteral("NOTES"), tr("Notes")}});
     grdMembers->SetEditable(true);
+    grdMembers->SetShowsNewRow(true);
     m_roles = new TListColumnDelegate(globals.Settings.Lists.ActivityRoles, RoleCount, grdMembers);
     grdMembers->setItemDelegateForColumn(grdMembers->ColumnOf(QStringLiteral("ROLE")), m_roles);
     connect(grdMembers, &TTableGrid::EditRefused, this,

@@ -262,12 +262,14 @@ void TSmallGroupManager::setupGrids() {
                             {QStringLiteral("MEMBER"), tr("Name")},
                             {QStringLiteral("JOINDATE"), tr("Join Date")}});
     grdMembers->SetEditable(true);
+    grdMembers->SetShowsNewRow(true);
     grdMeetings->SetColumns({{QStringLiteral("MEETDATE"), tr("Meeting Date")},
                              {QStringLiteral("LOCATION"), tr("Location")},
                              {QStringLiteral("NOTES"), tr("Notes")}});
     grdAttendance->SetColumns(
         {{QStringLiteral("MEMBER"), tr("Member")}, {QStringLiteral("PRESENT"), tr("Present")}});
     grdAttendance->SetEditable(true);
+    grdAttendance->SetShowsNewRow(true);
     grdAttendance->SetSpaceToggles(QStringLiteral("PRESENT"));
     for (TTableGrid* g : {grdMembers, grdAttendance})
         connect(g, &TTableGrid::EditRefused, this,

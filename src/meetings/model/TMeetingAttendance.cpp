@@ -79,8 +79,9 @@ int TMeetingAttendance::AddMembers(TTable& counting, const TMeetingKey& meeting,
     {
         // In the order of their names, which is the order the rows are shown in.
         auto q =
+            // Memberships of people only: a row without one is nobody to mark present.
             db.OpenQuery(QStringLiteral("SELECT G.MEMBERID FROM QVGrpMem G "
-                                        "LEFT JOIN QVPeople P ON P.MEMBERID = G.MEMBERID WHERE G.ACTID = ? "
+                                        "JOIN QVPeople P ON P.MEMBERID = G.MEMBERID WHERE G.ACTID = ? "
                                         "ORDER BY P.FULLNAME, G.UID"),
                          {meeting.ActId});
         while (q->next())
