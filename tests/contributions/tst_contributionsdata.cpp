@@ -51,6 +51,8 @@ private Q_SLOTS:
                                                    : m_con->NewFundsTable();
         t->Open();
         t->Append();
+        if (table != QLatin1String("QVCOF"))
+            (*t)[QStringLiteral("AMOUNT")].SetValue(QVariant::fromValue(TCurrency::FromUnits(100000)));
         t->Post();
         QCOMPARE((*t)[QStringLiteral("ADDEDBY")].IsNull(), !stamped);
         QCOMPARE((*t)[QStringLiteral("CHANGEDBY")].IsNull(), !stamped);
@@ -127,6 +129,7 @@ private Q_SLOTS:
         u->Open();
         u->Append();
         (*u)[QStringLiteral("FUNDID")].SetValue((*f)[QStringLiteral("FUNDID")].AsInteger());
+        (*u)[QStringLiteral("AMOUNT")].SetValue(QVariant::fromValue(TCurrency::FromUnits(100000)));
         if (byName)
             (*u)[QStringLiteral("MEMBERID")].SetValue(member);
         else

@@ -152,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(totals.DateTotal(QDate()), TCurrency());
     }
 
-    // Amounts are kept in cents; a fraction of a cent is refused, not rounded.
+    // Amounts are kept in cents; a fraction of a cent is refused, not rounded; a gift without an
+    // amount is refused, not kept as nothing.
     void giftsAreWholeCents_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("amount");
@@ -165,6 +166,10 @@ private Q_SLOTS:
                                                      << "12.345" << false;
         QTest::newRow("posted fraction of a cent") << "QVCOP"
                                                    << "0.001" << false;
+        QTest::newRow("unposted without an amount") << "QVCON"
+                                                    << "" << false;
+        QTest::newRow("posted without an amount") << "QVCOP"
+                                                  << "" << false;
     }
     void giftsAreWholeCents() {
         QFETCH(QString, table);
@@ -174,13 +179,15 @@ private Q_SLOTS:
                                                  : Contributions(dataset()).NewPostedTable();
         t->Open();
         t->Insert();
-        (*t)[QStringLiteral("AMOUNT")].SetValue(QVariant::fromValue(TCurrency::FromString(amount)));
+        (*t)[QStringLiteral("AMOUNT")].SetValue(
+            amount.isEmpty() ? QVariant() : QVariant::fromValue(TCurrency::FromString(amount)));
         bool refused = false;
         try {
             t->Post();
         } catch (const EQvError& e) {
             refused = true;
-            QVERIFY(e.Message().contains(QStringLiteral("two decimals")));
+            QVERIFY(e.Message().contains(amount.isEmpty() ? QStringLiteral("Type the amount")
+                                                          : QStringLiteral("two decimals")));
         }
         QCOMPARE(refused, !stored);
         QCOMPARE(Count(dataset(), table == QLatin1String("QVCON") ? "QVCON" : "QVCOP"), stored ? 1 : 0);

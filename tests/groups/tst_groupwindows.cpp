@@ -199,6 +199,34 @@ private Q_SLOTS:
         }
     }
 
+    // A member's role typed into its cell at once after the click, Tab, then the notes: both are
+    // stored, each as typed.
+    void roleThenTabThenNotes() {
+        const int ann = m_fx.AddPerson(QStringLiteral("Abbott"), QStringLiteral("Ann"));
+        m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVGroups (DESCR) VALUES ('Choir')"));
+        m_fx.Db().ExecQuery(QStringLiteral("INSERT INTO QVGrpMem (ACTID, MEMBERID, ACTIVE) VALUES "
+                                           "((SELECT ACTID FROM QVGroups), ?, 1)"),
+                            {ann});
+        QVERIFY(shown());
+        TActivitiesManager* m = activities();
+        QVERIFY(m);
+        TTableGrid* grid = m->grdMembers;
+        const QModelIndex role = grid->model()->index(0, grid->ColumnOf(QStringLiteral("ROLE")));
+        // Keys at a user's pace, each to whatever has the focus: the first one opens the cell.
+        const auto type = [](const QString& text) {
+            for (const QChar c : text)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), {}, 30);
+        };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(role).center());
+        type(QStringLiteral("Alto section"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        type(QStringLiteral("Sings on Sundays"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(
+            m_fx.Db().ScalarQuery(QStringLiteral("SELECT ROLE || '|' || NOTES FROM QVGrpMem")).toString(),
+            QStringLiteral("Alto section|Sings on Sundays"));
+    }
+
     // A new group typed in with a leader and five members picked in the grid, then a meeting
     // whose attendance is marked with Space.
     void groupMembersAndAttendanceByKeyboard() {

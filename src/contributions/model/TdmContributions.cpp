@@ -245,8 +245,9 @@ void TdmContributions::FollowContributor(TTable& gift) const {
 
 void TdmContributions::CheckGiftAmount(TTable& gift) {
     const TField& amount = gift[AMOUNT];
+    // A gift without an amount would print as 0.00 and count in no total: it is refused.
     if (amount.IsNull())
-        return;
+        throw EQvError(QCoreApplication::translate("TdmContributions", "Type the amount of the gift."));
     if (amount.AsCurrency().Units() % 100 != 0)
         throw EQvError(QCoreApplication::translate("TdmContributions",
                                                    "The amount %1 has more than two decimals; "

@@ -37,8 +37,8 @@ public:
     // The full name of that person; empty when nobody has the number.
     QString ContributorName(int envelope) const;
 
-    // A gift is kept in whole cents: a statement prints cents, and its total must be the sum
-    // of what it prints. Raises EQvError for an amount with a fraction of a cent.
+    // A gift has an amount, kept in whole cents: a statement prints cents, and its total must be
+    // the sum of what it prints. Raises EQvError for no amount or a fraction of a cent.
     static void CheckGiftAmount(TTable& gift);
 
     // A posted gift follows its contributor: a person chosen for it gives it their envelope

@@ -1732,6 +1732,15 @@ void TTable::post(bool overwrite) {
                 throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
             checkNotChanged(it.value(), overwrite);
         }
+        // A record changed in none of the fields its order (or range) stands on keeps its place:
+        // the list stays as read, and grids over it need only show the row again. Under a filter
+        // any change may take it out.
+        bool keepsPlace = !inserting && !Filtered() && isFresh(false);
+        const QStringList order = IndexFieldNames();
+        for (int i = 0; i < m_dataCount && keepsPlace; ++i)
+            if (m_changed.value(i) &&
+                order.contains(m_fields[static_cast<size_t>(i)]->FieldName(), Qt::CaseInsensitive))
+                keepsPlace = false;
         QStringList cols;
         QVariantList params;
         for (int i = 0; i < m_dataCount; ++i) {
@@ -1776,6 +1785,10 @@ void TTable::post(bool overwrite) {
         tx.Commit();
         if (!sql.isEmpty())
             m_db.NoteChange(TableName());
+        if (keepsPlace)
+            m_seenTable = *m_counter;
+        else
+            m_listValid = false;
     }
     // The stored record, with the numbers the database gave it.
     m_cache.remove(id);
@@ -1787,7 +1800,6 @@ void TTable::post(bool overwrite) {
         m_bufferId = id;
     m_modified = false;
     m_changed.clear();
-    m_listValid = false; // its place in the order may have changed
     setState(TDataSetState::Browse);
     m_bof = m_eof = false;
     runHooks(AfterPost);

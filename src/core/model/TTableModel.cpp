@@ -26,8 +26,12 @@ TTableModel::TTableModel(TTable* table, QObject* parent) : QAbstractTableModel(p
         if (!m_table || !m_table->Active())
             return;
         const int row = m_table->State() == TDataSetState::Insert ? NewRow() : m_table->RecNo() - 1;
-        if (row >= 0 && row < rowCount() && (m_table->State() != TDataSetState::Insert || m_pending))
+        if (row >= 0 && row < rowCount() && (m_table->State() != TDataSetState::Insert || m_pending)) {
+            // The values read for sorting follow a record changed in place.
+            if (m_sortColumn >= 0 && row < m_sortValues.size() && m_table->State() == TDataSetState::Browse)
+                m_sortValues[row] = m_table->ValueAt(row, m_columns[m_sortColumn]);
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
     };
     connect(table, &TTable::RecordChanged, this, rowChanged);
     connect(table, &TTable::FieldChanged, this, [this, rowChanged]() {

@@ -87,13 +87,16 @@ QVector<TTableSpec> TdmEquip::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmEquip::NewEquipTable() const {
-    return TTableFactory::New(m_db, Events,
-                              {{"EQUIPID", "", false},
-                               {"INSTRUCTID", "", false},
-                               {"EQUIPDATE", "Date", true},
-                               {"NAME", "Name", true},
-                               {"LOCATION", "Location", true},
-                               {"COST", "Cost", true}});
+    auto events = TTableFactory::New(m_db, Events,
+                                     {{"EQUIPID", "", false},
+                                      {"INSTRUCTID", "", false},
+                                      {"EQUIPDATE", "Date", true},
+                                      {"NAME", "Name", true},
+                                      {"LOCATION", "Location", true},
+                                      {"COST", "Cost", true}});
+    // An event always has a cost, 0 when it is free: an emptied cost is refused, not kept.
+    (*events)[QStringLiteral("COST")].SetRequired(true);
+    return events;
 }
 
 std::unique_ptr<TTable> TdmEquip::NewEquipSessionsTable() const {

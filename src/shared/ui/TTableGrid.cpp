@@ -157,8 +157,10 @@ void TTableGrid::SetColumns(const QVector<QPair<QString, QString>>& columns) {
 void TTableGrid::SetEditable(bool on) {
     m_model->SetEditable(on);
     m_model->SetLookupEditing(on);
+    // A cell opens on a double click or on the first key typed into it. Not on a click into the
+    // current row: that opens it only a moment later, and keys typed meanwhile would be lost.
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                             QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
 }
 
