@@ -388,6 +388,22 @@ private Q_SLOTS:
                  QStringLiteral("0|%1").arg(m_carl));
     }
 
+    // Deleting a gift takes it out of the running totals at once.
+    void deletingAGiftTakesItOutOfTheTotals() {
+        AddUnposted(dataset(), 12, 0, m_general, m_sunday, Money("10.00"));
+        AddUnposted(dataset(), 12, 0, m_general, m_sunday, Money("7.00"));
+        QPointer<TContributionManager> m = entryWindow();
+        QVERIFY(m);
+        m->First();
+        QCOMPARE(m->edEnvTotal->text(), money("17.00"));
+        QCOMPARE(m->edDateTotal->text(), money("17.00"));
+        qvtest::TModalWatcher yes(QMessageBox::Yes);
+        m->bbDeleteClick();
+        QCOMPARE(Count(dataset(), "QVCON"), 1);
+        QCOMPARE(m->edEnvTotal->text(), money(Sum(dataset(), "QVCON") == Money("7.00") ? "7.00" : "10.00"));
+        QCOMPARE(m->edDateTotal->text(), m->edEnvTotal->text());
+    }
+
     // Post asks first; then every gift shown moves, the filter deciding which.
     void postingFromTheWindow() {
         AddUnposted(dataset(), 12, 0, m_general, m_sunday, Money("10.00"));
@@ -412,6 +428,7 @@ private Q_SLOTS:
         m->bbPostCon->trigger();
         QCOMPARE(Count(dataset(), "QVCON"), 1);
         QCOMPARE(Count(dataset(), "QVCOP"), 2);
+        QCOMPARE(m_p->Messages.Informations.value(0), QStringLiteral("2 contribution(s) posted."));
         QVERIFY(m->MainDataSet()->IsEmpty());
         QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT MEMBERID FROM QVCOP WHERE ENVELOPE = 15")).toInt(),
                  m_bob);

@@ -166,6 +166,10 @@ private Q_SLOTS:
                                                                  &option, m->grdRegular);
         QTest::mouseClick(m->grdRegular->viewport(), Qt::LeftButton, {}, box.center());
         QTRY_COMPARE(m->edTotal->text(), QStringLiteral("3"));
+        // Cancel while the meeting is being changed keeps the counts of the marks already saved.
+        m->Action(TTSBaseEntry2::bbCancel)->trigger();
+        QCOMPARE(m->edTotal->text(), QStringLiteral("3"));
+        QCOMPARE(scalar(QStringLiteral("SELECT TOTAL FROM QVMeet WHERE MEETID = ?"), {meetId}), 3);
 
         // A visitor from the list, by double-click.
         const QModelIndex val = m->PeopleList().index(0, 0);
@@ -192,12 +196,26 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT TOTAL FROM QVMeet WHERE MEETID = ?"), {meetId}), 4);
         QCOMPARE(scalar(QStringLiteral("SELECT VISITORS FROM QVMeet WHERE MEETID = ?"), {meetId}), 1);
 
-        // Cancelling a toggle's edit brings the stored counts back.
+        // A mark saved is counted at once in the stored meeting too, and Cancel, which has no mark
+        // to take back, brings no old count back either.
+        const auto storedTotal = [&]() {
+            return scalar(QStringLiteral("SELECT TOTAL FROM QVMeet WHERE MEETID = ?"), {meetId});
+        };
+        const auto rowsTotal = [&]() {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ? AND "
+                                         "(VISITOR = 1 OR PRESENT = 1)"),
+                          {meetId});
+        };
         m->grdRegular->setFocus();
         QTest::keyClick(m->grdRegular, Qt::Key_Space);
-        QVERIFY(m->edTotal->text() != QStringLiteral("4"));
+        QVERIFY(storedTotal() != 4);
+        QCOMPARE(storedTotal(), rowsTotal());
+        QCOMPARE(m->edTotal->text(), QString::number(storedTotal()));
         m->Action(TTSBaseEntry2::bbCancel)->trigger();
-        QCOMPARE(m->edTotal->text(), QStringLiteral("4"));
+        QCOMPARE(m->edTotal->text(), QString::number(storedTotal()));
+        QCOMPARE(storedTotal(), rowsTotal());
+        QTest::keyClick(m->grdRegular, Qt::Key_Space); // back as it was
+        QCOMPARE(storedTotal(), 4);
 
         // A later date given to the meeting goes into its rows too.
         m->Change();

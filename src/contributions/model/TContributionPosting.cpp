@@ -1,6 +1,7 @@
 #include "contributions/model/TContributionPosting.h"
 
 #include "contributions/model/TdmContributions.h"
+#include "core/model/EQvCancelled.h"
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
@@ -34,7 +35,7 @@ void exec(QSqlQuery& q, qint64 coid) {
 
 } // namespace
 
-int TContributionPosting::Post(TTable& shown) {
+int TContributionPosting::Post(TTable& shown, const TProgress& progress) {
     if (shown.State() == TDataSetState::Edit || shown.State() == TDataSetState::Insert)
         throw EQvError(tr("Save or cancel the contribution being entered before posting."));
     int moved = 0;
@@ -51,15 +52,24 @@ int TContributionPosting::Post(TTable& shown) {
         {
             auto copy = m_db.PrepareQuery(QLatin1String(copyGift));
             auto remove = m_db.PrepareQuery(QLatin1String(deleteGift));
+            int done = 0;
             for (qint64 coid : std::as_const(gifts)) {
+                if (progress && done % 50 == 0 && !progress(done, count))
+                    throw EQvCancelled();
+                ++done;
                 exec(*copy, coid);
                 if (copy->numRowsAffected() != 1)
                     continue; // gone meanwhile: nothing to move
                 exec(*remove, coid);
                 ++moved;
             }
+            if (progress)
+                progress(count, count);
         }
         transaction.Commit();
+    } catch (const EQvCancelled&) {
+        m_db.NoteChange(QLatin1String(TdmContributions::UnpostedTableName));
+        throw;
     } catch (const EQvError& e) {
         m_db.NoteChange(QLatin1String(TdmContributions::UnpostedTableName));
         throw EQvError(tr("The contributions were not posted; nothing was changed.") + QLatin1Char('\n') +

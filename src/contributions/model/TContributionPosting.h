@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class TDatabase;
 class TTable;
 
@@ -11,10 +13,13 @@ class TContributionPosting {
 public:
     explicit TContributionPosting(TDatabase& db) : m_db(db) {}
 
+    // Told how many gifts are moved so far of how many; false stops the posting (EQvCancelled,
+    // nothing posted).
+    using TProgress = std::function<bool(int done, int total)>;
     // Moves the gifts the table object holds now (its range and filter decide which), in its
     // order; returns how many were moved. The table object must not be editing. Throws
     // EQvError saying that nothing was posted, with the reason.
-    int Post(TTable& shown);
+    int Post(TTable& shown, const TProgress& progress = {});
 
 private:
     TDatabase& m_db;

@@ -5,6 +5,7 @@
 #include "contributions/model/TUnpostedConsReport.h"
 #include "contributions/model/TdmContributions.h"
 #include "contributions/ui/TContributorBox.h"
+#include "core/model/EQvCancelled.h"
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TQVGlobals.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -339,23 +341,47 @@ void TContributionManager::bbPostConClick() {
         return;
     if (!Confirm(tr("Are you sure you want to post all the contributions?"), this))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     t->DisableControls();
     QString failure;
-    try {
-        TContributionPosting(t->Database()).Post(*t);
-    } catch (const EQvError& e) {
-        failure = e.Message();
+    int posted = 0;
+    bool cancelled = false;
+    {
+        // The window stays alive while a large batch moves, and the batch can be left as it was.
+        QProgressDialog progress(tr("Posting the contributions..."), tr("Cancel"), 0, 0, this);
+        progress.setObjectName(QStringLiteral("PostingProgress"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(400);
+        try {
+            posted = TContributionPosting(t->Database()).Post(*t, [&progress](int done, int total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+                QApplication::processEvents();
+                return !progress.wasCanceled();
+            });
+        } catch (const EQvCancelled&) {
+            cancelled = true;
+        } catch (const EQvError& e) {
+            failure = e.Message();
+        }
     }
     t->EnableControls();
     run([t]() { t->Refresh(); });
-    QApplication::restoreOverrideCursor();
     if (!failure.isEmpty())
         showError(failure);
+    else if (cancelled)
+        Messages().ShowInformation(tr("Posting was cancelled; nothing was posted."));
+    else
+        Messages().ShowInformation(tr("%n contribution(s) posted.", nullptr, posted));
     m_totalsShown = false;
     RecomputeTotals();
     RefreshMemberName();
     UpdateButtons();
+}
+
+void TContributionManager::AfterDeleteRecord() {
+    // The totals are the batch's as it is now, without the gift just deleted.
+    m_totalsShown = false;
+    RecomputeTotals();
 }
 
 void TContributionManager::PrintClick() {

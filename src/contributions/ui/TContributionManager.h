@@ -64,6 +64,7 @@ public:
     bool OpenData() override;
     QString GetIndexCaption(const QString& indexName) override;
     void AfterPostRecord() override;
+    void AfterDeleteRecord() override;
     void StateChange() override;
     void DataChange(TField* field) override;
     bool HasPrint() const override { return true; }

@@ -32,6 +32,10 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     bool Required() const { return m_required; }
     void SetRequired(bool required) { m_required = required; }
+    // A value the rules compute from other rows when the record is saved (a meeting's total from
+    // its attendance): stored anew each time, so a change another save made to it is no clash.
+    bool Derived() const { return m_derived; }
+    void SetDerived(bool derived) { m_derived = derived; }
 
     // The value in its natural type: QString, int, bool, double, TCurrency, QDate, QTime,
     // QDateTime or QByteArray; an invalid QVariant when empty.
@@ -82,6 +86,7 @@ private:
     QString m_label;
     bool m_visible = true;
     bool m_required = false;
+    bool m_derived = false;
     // Lookup results by key, valid while the lookup table has not changed.
     mutable QHash<QString, QVariant> m_lookupCache;
     mutable QHash<qint64, QVariant> m_lookupIntCache; // the same for one whole-number key

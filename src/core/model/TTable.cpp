@@ -1685,9 +1685,9 @@ void TTable::ReloadRecord() {
 void TTable::checkNotChanged(const TRow& stored, bool overwrite) {
     QVector<EQvRecordChanged::TDifference> differences;
     for (int i = 0; i < m_dataCount; ++i) {
-        if (compareStored(stored[i], m_saved.value(i), false) == 0)
-            continue;
         const TField* f = m_fields[static_cast<size_t>(i)].get();
+        if (f->Derived() || compareStored(stored[i], m_saved.value(i), false) == 0)
+            continue;
         differences.append({f->DisplayLabel(),
                             TField::DisplayTextOf(f->DataType(), FromStorage(f->DataType(), stored[i])),
                             TField::DisplayTextOf(f->DataType(), FromStorage(f->DataType(), m_buffer[i]))});
@@ -1781,6 +1781,7 @@ void TTable::post(bool overwrite) {
                 id = sqlite3_last_insert_rowid(m_db.Handle());
             else if (sqlite3_changes(m_db.Handle()) == 0)
                 throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
+            runHooks(AfterWrite);
         }
         tx.Commit();
         if (!sql.isEmpty())
@@ -1819,6 +1820,14 @@ void TTable::Cancel() {
     if (inserting) {
         const TRow* row = fetch(m_pos);
         loadBuffer(m_pos >= 0 ? m_ids[m_pos] : 0, row);
+    } else {
+        // The record as it is stored now: what other saves changed meanwhile (counts derived
+        // from other rows, another workstation's edit) shows, not the values the edit began with.
+        const qint64 id = m_bufferId;
+        m_cache.remove(id);
+        fetchRows({id});
+        if (auto it = m_cache.constFind(id); it != m_cache.constEnd())
+            loadBuffer(id, &it.value());
     }
     runHooks(AfterCancel);
     if (!m_controlsDisabled)
@@ -1857,6 +1866,7 @@ void TTable::Delete() {
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             raise(QStringLiteral("Unable to delete the record from ") + TableName());
+        runHooks(AfterWrite);
         tx.Commit();
     }
     const bool wasFresh = isFresh(false);

@@ -141,6 +141,9 @@ public:
     // Rules, run in the order they were added.
     QVector<THook> OnNewRecord, BeforeInsert, BeforeEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete,
         OnCalcFields, AfterScroll, AfterCancel;
+    // Rules run once the record is written or deleted, inside the same transaction: what other
+    // rows derive from it (a meeting's counts from its attendance) is stored with it, or not at all.
+    QVector<THook> AfterWrite;
     // Reasons the current record may not be deleted (rows of other tables refer to it): an
     // empty text when it may. Delete checks them inside its transaction and refuses with the
     // first reason; a window can ask first, before it asks the user.
@@ -158,6 +161,9 @@ public:
 
     // Keeps the signals quiet while a long operation walks the table.
     void DisableControls() { ++m_controlsDisabled; }
+    // Whether a long operation is walking the table (and sees to what its rules would do row by
+    // row once at its end).
+    bool ControlsDisabled() const { return m_controlsDisabled > 0; }
     // Lets go of the statement of a walk in progress (before the structure of tables changes).
     void ResetStream();
     void EnableControls();

@@ -71,6 +71,35 @@ TMeetingCounts TMeetingAttendance::Count(TDatabase& db, int meetId) {
     return c;
 }
 
+TMeetingCounts TMeetingAttendance::StoreCounts(TDatabase& db, int meetId) {
+    const TMeetingCounts c = Count(db, meetId);
+    if (meetId > 0)
+        db.ExecQuery(QStringLiteral("UPDATE QVMeet SET VISITORS = ?, TOTAL = ? WHERE MEETID = ? AND "
+                                    "(VISITORS IS NOT ? OR TOTAL IS NOT ?)"),
+                     {c.Visitors, c.Total(), meetId, c.Visitors, c.Total()});
+    return c;
+}
+
+void TMeetingAttendance::AttachCountKeeping(TTable& attendance) {
+    attendance.AfterWrite.append([](TTable& t) {
+        if (!t.ControlsDisabled())
+            StoreCounts(t.Database(), t[QStringLiteral("MEETID")].AsInteger());
+    });
+}
+
+void TMeetingAttendance::AttachMeetingCounts(TTable& meetings) {
+    for (const char* field : {"VISITORS", "TOTAL"})
+        meetings[QLatin1String(field)].SetDerived(true);
+    meetings.BeforePost.append([](TTable& t) {
+        const int meetId = t[QStringLiteral("MEETID")].AsInteger();
+        const TMeetingCounts c = meetId > 0 ? Count(t.Database(), meetId) : TMeetingCounts{};
+        if (t[QStringLiteral("VISITORS")].IsNull() || t[QStringLiteral("VISITORS")].AsInteger() != c.Visitors)
+            t[QStringLiteral("VISITORS")].SetValue(c.Visitors);
+        if (t[QStringLiteral("TOTAL")].IsNull() || t[QStringLiteral("TOTAL")].AsInteger() != c.Total())
+            t[QStringLiteral("TOTAL")].SetValue(c.Total());
+    });
+}
+
 int TMeetingAttendance::AddMembers(TTable& counting, const TMeetingKey& meeting, bool present) {
     requireMeeting(meeting);
     TDatabase& db = counting.Database();
@@ -104,6 +133,7 @@ int TMeetingAttendance::AddMembers(TTable& counting, const TMeetingKey& meeting,
             appendRow(counting, meeting, member, present, false);
             ++added;
         }
+        StoreCounts(db, meeting.MeetId);
         tx.Commit();
     } catch (...) {
         if (counting.State() != TDataSetState::Browse)

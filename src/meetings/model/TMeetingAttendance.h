@@ -61,6 +61,15 @@ public:
     // Makes deleting a meeting through this object delete its attendance rows and their notes
     // in the same transaction.
     static void AttachCascadeDelete(TTable& meetings);
+    // Stores the meeting's VISITORS and TOTAL as its attendance rows give them (in the caller's
+    // transaction) and returns them.
+    static TMeetingCounts StoreCounts(TDatabase& db, int meetId);
+    // The counts are kept from the rows, never by hand: every attendance row saved or deleted
+    // stores its meeting's counts in the same transaction (a bulk of rows added with the table's
+    // controls disabled stores them once, at its end); a meeting saved carries the counts its
+    // rows give, which no other save's change to them can clash with.
+    static void AttachCountKeeping(TTable& attendance);
+    static void AttachMeetingCounts(TTable& meetings);
     // Makes a meeting posted through this object with another date or activity carry them
     // into its attendance rows (which repeat both) in the same transaction.
     static void AttachRowCopies(TTable& meetings);

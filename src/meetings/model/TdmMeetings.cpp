@@ -1,5 +1,7 @@
 #include "meetings/model/TdmMeetings.h"
 
+#include "meetings/model/TMeetingAttendance.h"
+
 #include "core/model/TAuditStamp.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
@@ -159,6 +161,7 @@ std::unique_ptr<TTable> TdmMeetings::NewMeetingsTable() const {
                                  {"NOTES", "Notes", false}});
     t->OnNewRecord.append(&TdmMeetings::tblMeetingsNewRecord);
     t->BeforePost.append(stamp(&m_g, QStringLiteral("MEETID"))); // tblMeetingsBeforePost
+    TMeetingAttendance::AttachMeetingCounts(*t);
     return t;
 }
 
@@ -176,6 +179,7 @@ std::unique_ptr<TTable> TdmMeetings::NewAttendanceTable() const {
                                  {"PRESENT", "Present", true},
                                  {"VISITOR", "Visitor", true}});
     t->BeforePost.append(stamp(&m_g, QStringLiteral("ATTID"))); // tblAttendanceBeforePost
+    TMeetingAttendance::AttachCountKeeping(*t);
     return t;
 }
 

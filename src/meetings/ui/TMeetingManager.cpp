@@ -413,29 +413,30 @@ bool TMeetingManager::ensureMeetingPosted() {
 }
 
 void TMeetingManager::Recount() {
+    // The counts are stored with every attendance row saved; the window shows them as stored.
     TTable* m = MainDataSet();
     if (m_recounting || !m || !m->Active() || (m->IsEmpty() && m->State() != TDataSetState::Insert))
         return;
     const int meetId = meeting().MeetId;
     const TMeetingCounts c = meetId > 0 ? TMeetingAttendance::Count(m_db, meetId) : TMeetingCounts{};
-    if ((*m)[QStringLiteral("VISITORS")].AsInteger() == c.Visitors &&
-        (*m)[QStringLiteral("TOTAL")].AsInteger() == c.Total() && !(*m)[QStringLiteral("TOTAL")].IsNull())
+    TField& visitors = (*m)[QStringLiteral("VISITORS")];
+    TField& total = (*m)[QStringLiteral("TOTAL")];
+    if (visitors.AsInteger() == c.Visitors && total.AsInteger() == c.Total() && !total.IsNull())
         return;
     m_recounting = true;
     try {
-        if (m->State() == TDataSetState::Browse)
-            m->Edit();
-        (*m)[QStringLiteral("VISITORS")].SetValue(c.Visitors);
-        (*m)[QStringLiteral("TOTAL")].SetValue(c.Total());
+        if (m->State() == TDataSetState::Browse) {
+            m->Refresh();
+        } else {
+            // Being edited: shown now, and computed again from the rows when it is saved.
+            visitors.SetValue(c.Visitors);
+            total.SetValue(c.Total());
+        }
     } catch (...) {
         m_recounting = false;
         throw;
     }
     m_recounting = false;
-}
-
-void TMeetingManager::BeforePostRecord() {
-    Recount();
 }
 
 void TMeetingManager::refreshAttendance() {

@@ -64,6 +64,7 @@ public:
     void AddMembersClick();
     // Turns the present mark of the regular grid's current row over.
     void TogglePresent();
+    // Shows the meeting's counts as its rows give them (stored with every row saved).
     void Recount();
     void AddVisitorClick();
     void RemoveVisitorClick();
@@ -82,7 +83,6 @@ public:
 
     bool OpenData() override;
     QString GetIndexCaption(const QString& indexName) override;
-    void BeforePostRecord() override;
     void DataChange(TField* field) override;
     void StateChange() override;
     bool HasPrint() const override { return true; }
