@@ -571,15 +571,29 @@ private Q_SLOTS:
                                         "'400'"))
                      .toInt(),
                  1);
-        // A gift of a fund deleted here keeps its FUNDID.
+        // A fund that gifts were given to is not deleted: it says how many, and asks nothing.
         AddPosted(dataset(), 12, m_ann, m_missions, m_sunday, Money("1.00"));
+        AddPosted(dataset(), 15, m_bob, m_missions, m_sunday, Money("2.00"));
+        AddUnposted(dataset(), 12, 0, m_missions, m_sunday, Money("3.00"));
         m->First(); // Benevolence, General Fund, Missions
         m->Next();
         m->Next();
         QCOMPARE(m->edDescription->text(), QStringLiteral("Missions"));
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbDeleteClick();
-        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT FUNDID FROM QVCOP")).toInt(), m_missions);
+        QCOMPARE(watcher.Texts, QStringList{QStringLiteral(
+                                    "This fund is used by 3 contribution(s) and cannot be deleted.")});
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCOF WHERE FUNDID = ?"), {m_missions})
+                     .toInt(),
+                 1);
+        // One nobody gave to goes, after the question.
+        watcher.Texts.clear();
+        m->Next(); // Old Appeal
+        m->bbDeleteClick();
+        QCOMPARE(watcher.Texts, QStringList{QStringLiteral("Delete this record?")});
+        QCOMPARE(
+            db().ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCOF WHERE DESCR = 'Old Appeal'")).toInt(),
+            0);
         m->close();
         QTRY_VERIFY(!m);
     }

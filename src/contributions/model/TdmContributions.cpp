@@ -3,6 +3,7 @@
 #include "core/model/TAuditStamp.h"
 
 #include "core/model/TQVGlobals.h"
+#include "core/model/TReferenceCheck.h"
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
 
@@ -185,6 +186,14 @@ std::unique_ptr<TTable> TdmContributions::NewFundsTable() const {
     const TQVGlobals* g = &m_g;
     t->BeforePost.append([g](TTable& table) { TAuditStamp::Apply(table, FUNDID, g->CurrentUserId); });
     t->OnNewRecord.append(&TdmContributions::NewFundRecord);
+    // A fund gifts were given to stays: its gifts would print as given to no fund.
+    TReferenceCheck::Attach(
+        *t, FUNDID, {{QLatin1String(PostedTableName), FUNDID}, {QLatin1String(UnpostedTableName), FUNDID}},
+        [](qint64 n) {
+            return QCoreApplication::translate(
+                "TdmContributions", "This fund is used by %n contribution(s) and cannot be deleted.", nullptr,
+                static_cast<int>(n));
+        });
     return t;
 }
 
