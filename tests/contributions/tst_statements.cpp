@@ -5,7 +5,9 @@
 #include "app/QVDataModules.h"
 #include "contributions/model/TContributionStatement.h"
 #include "contributions/model/TContributionTotals.h"
+#include "contributions/model/TStatementData.h"
 #include "contributions/model/TUnpostedConsReport.h"
+#include "core/model/TDatabase.h"
 #include "shared/model/TReportRunner.h"
 
 #include <QProcess>
@@ -291,6 +293,49 @@ private Q_SLOTS:
         QVERIFY(runner.RunToFile(*report, m_p->Dir.filePath(QStringLiteral("apart.txt"))));
         QCOMPARE(report->StatementCount(), 2);
         QCOMPARE(report->Data().Contributors().size(), 0); // let go after the run
+    }
+
+    // By envelope, a gift keyed by name belongs on the statement of the envelope its giver (or the
+    // giver's household) holds, within that envelope's range; a giver with no number at all has a
+    // statement of their own.
+    void giftsByNameJoinTheirEnvelopesStatement_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("statements"); // envelope: total
+        QTest::newRow("every envelope") << 0 << 999999 << QStringList{"12: 17.00", "15: 4.00", "0: 70.00"};
+        QTest::newRow("Ann's only") << 12 << 12 << QStringList{"12: 17.00"};
+        QTest::newRow("Bob's only") << 15 << 15 << QStringList{"15: 4.00"};
+    }
+    void giftsByNameJoinTheirEnvelopesStatement() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, statements);
+        TDatabase& db = *m_p->Database;
+        db.ExecQuery(
+            QStringLiteral(
+                "INSERT INTO QVPeople (FIRSTNAME, LASTNAME, FULLNAME, FAMILYID) VALUES "
+                "('Dan', 'Adams', 'Adams, Dan', (SELECT FAMILYID FROM QVPeople WHERE MEMBERID = ?))"),
+            {m_ann});
+        const int dan = db.ScalarQuery(QStringLiteral("SELECT max(MEMBERID) FROM QVPeople")).toInt();
+        const QDate day(2025, 4, 6);
+        AddPosted(dataset(), 12, m_ann, m_general, day, Money("10.00"));
+        AddPosted(dataset(), 0, m_ann, m_general, day.addDays(7), Money("5.00")); // keyed by name
+        AddPosted(dataset(), 0, dan, m_missions, day.addDays(14), Money("2.00")); // the household's number
+        AddPosted(dataset(), 15, m_bob, m_general, day, Money("4.00"));
+        AddPosted(dataset(), 0, m_carl, m_general, day, Money("70.00")); // nobody's number
+        TStatementData data(db);
+        TStatementSelection selection;
+        selection.BeginDate = QDate(2025, 1, 1);
+        selection.EndDate = QDate(2025, 12, 31);
+        selection.BeginEnvelope = from;
+        selection.EndEnvelope = to;
+        data.Load(selection);
+        QStringList found;
+        for (const TStatementContributor& c : data.Contributors())
+            found << QStringLiteral("%1: %2").arg(c.Envelope).arg(c.Total.ToString(2));
+        QCOMPARE(found, statements);
+        if (from == 12)
+            QCOMPARE(data.Contributors().first().FullName, QStringLiteral("Adams, Ann"));
     }
 
     // By name, the statement of the one person the People Manager asked for.

@@ -47,24 +47,34 @@ void TStatementData::loadFunds() {
 }
 
 void TStatementData::loadGifts(const TStatementSelection& s) {
-    QString sql = QStringLiteral("SELECT COALESCE(ENVELOPE, 0), COALESCE(MEMBERID, 0), COALESCE(FUNDID, 0), "
-                                 "CONDATE, COALESCE(AMOUNT, 0) FROM QVCOP "
-                                 "WHERE (CONDATE >= ?) AND (CONDATE <= ?)");
+    QString sql;
     QVariantList params{s.BeginDate.toString(Qt::ISODate), s.EndDate.toString(Qt::ISODate)};
     if (s.ByName) {
+        sql = QStringLiteral("SELECT COALESCE(ENVELOPE, 0), COALESCE(MEMBERID, 0), COALESCE(FUNDID, 0), "
+                             "CONDATE, COALESCE(AMOUNT, 0) FROM QVCOP "
+                             "WHERE (CONDATE >= ?) AND (CONDATE <= ?)");
         if (s.MemberId != 0) {
             sql += QStringLiteral(" AND (MEMBERID = ?)");
             params << s.MemberId;
         }
+        sql += QStringLiteral(" ORDER BY CONDATE, COID");
     } else {
-        // Old gifts may have no envelope at all; they count as envelope 0.
-        const bool withoutEnvelope = s.BeginEnvelope <= 0 && s.EndEnvelope >= 0;
-        sql += withoutEnvelope
-                   ? QStringLiteral(" AND ((ENVELOPE >= ? AND ENVELOPE <= ?) OR ENVELOPE IS NULL)")
-                   : QStringLiteral(" AND (ENVELOPE >= ?) AND (ENVELOPE <= ?)");
+        // A gift given by name (no envelope number, or an old one with none at all) belongs on the
+        // statement of the envelope its giver has, or failing that one of the giver's household:
+        // otherwise the giver's year would be split over two statements, each too small.
+        sql = QStringLiteral(
+            "SELECT ENV, MEMBERID, FUNDID, CONDATE, AMOUNT, BYNUMBER FROM ("
+            "SELECT CASE WHEN COALESCE(C.ENVELOPE, 0) <> 0 THEN C.ENVELOPE "
+            "ELSE COALESCE(NULLIF(P.ENVELOPE, 0), "
+            "(SELECT MIN(H.ENVELOPE) FROM QVPeople H WHERE H.FAMILYID = P.FAMILYID AND P.FAMILYID > 0 "
+            "AND H.ENVELOPE > 0), 0) END AS ENV, "
+            "COALESCE(C.MEMBERID, 0) AS MEMBERID, COALESCE(C.FUNDID, 0) AS FUNDID, C.CONDATE AS CONDATE, "
+            "COALESCE(C.AMOUNT, 0) AS AMOUNT, C.COID AS COID, COALESCE(C.ENVELOPE, 0) <> 0 AS BYNUMBER "
+            "FROM QVCOP C LEFT JOIN QVPeople P ON (P.MEMBERID = C.MEMBERID) "
+            "WHERE (C.CONDATE >= ?) AND (C.CONDATE <= ?)) "
+            "WHERE (ENV >= ?) AND (ENV <= ?) ORDER BY CONDATE, COID");
         params << s.BeginEnvelope << s.EndEnvelope;
     }
-    sql += QStringLiteral(" ORDER BY CONDATE, COID");
 
     QHash<TKey, int> statements;  // key → index into m_contributors
     QVector<qint64> latestMember; // per statement: the person of its latest gift that has one
@@ -92,7 +102,8 @@ void TStatementData::loadGifts(const TStatementSelection& s) {
             who.Gifts.append(
                 {QDate::fromString(q->value(3).toString(), Qt::ISODate), amount, q->value(2).toInt()});
             who.Total += amount;
-            if (member != 0)
+            // Addressed to whom gave by the number, not to whom a gift by name was put under it for.
+            if (member != 0 && (s.ByName || envelope == 0 || q->value(5).toBool()))
                 latestMember[index] = member;
         }
     }

@@ -41,8 +41,10 @@ struct TStatementContributor {
 // contributors in the order of their names, and their gifts in the period.
 //
 // By envelope, the gifts of one number make one statement, addressed to the person the gifts
-// were posted for (the latest such gift), or else to the person holding the number now. Gifts
-// without an envelope number (given by name) make a statement per person, never one for all.
+// were posted for (the latest such gift), or else to the person holding the number now. A gift
+// without an envelope number (given by name) counts under the number its giver holds, or else one
+// a member of the giver's household holds; with no number at all it makes a statement for its
+// giver alone, never one for all.
 // By name, a person whose gifts add up to nothing gets no statement unless asked for alone.
 class TStatementData {
 public:
