@@ -307,6 +307,28 @@ private Q_SLOTS:
                  TdmPeople::ComposeFullName(last, first));
     }
 
+    // A person with pastoral-care visits only is kept; to a user who may not see pastoral care the
+    // refusal does not say that visits are what keeps them.
+    void deleteRefusalKeepsPastoralCareClosed_data() {
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("other user") << false;
+    }
+    void deleteRefusalKeepsPastoralCareClosed() {
+        QFETCH(bool, administrator);
+        const int visited = addPerson(QStringLiteral("Adams"), QStringLiteral("Ruth"));
+        db().ExecQuery(QStringLiteral("INSERT INTO QVVisits (PERSONID) VALUES (?)"), {visited});
+        m_p->Globals.CurrentUserIsAdmin = administrator;
+        TPeopleManager* m = open();
+        QVERIFY(m);
+        qvtest::TModalWatcher watcher(QMessageBox::Yes);
+        m->bbDeleteClick();
+        QCOMPARE(watcher.Texts.size(), 1);
+        QCOMPARE(watcher.Texts.first().contains(QStringLiteral("Pastoral Care")), administrator);
+        QVERIFY(watcher.Texts.first().startsWith(QStringLiteral("This person cannot be deleted")));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople")), 1);
+    }
+
     void deleteRefusedWhileRecordsAreAttached() {
         const int kept = addPerson(QStringLiteral("Adams"), QStringLiteral("Ruth"));
         const int freed = addPerson(QStringLiteral("Baker"), QStringLiteral("Tom"));
@@ -318,7 +340,7 @@ private Q_SLOTS:
         m->pcPages->setCurrentIndex(TPersonPages::Notes); // whichever page is shown
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbDeleteClick();
-        QCOMPARE(watcher.Texts, QStringList{TPersonPages::AttachedRecordsMessage()});
+        QCOMPARE(watcher.Texts, QStringList{TPersonPages::AttachedRecordsMessage(true)});
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople")), 2);
         m->Next();
         m->bbDeleteClick(); // meeting attendance alone does not keep a person

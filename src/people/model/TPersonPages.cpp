@@ -12,6 +12,7 @@
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 namespace {
@@ -289,7 +290,13 @@ bool TPersonPages::HasAttachedRecords(int memberId) const {
                .toInt() > 0;
 }
 
-QString TPersonPages::AttachedRecordsMessage() {
-    return QStringLiteral("This person cannot be deleted because there is still Activity, Small Group, "
-                          "Equipping, or Pastoral Care information attached to them.");
+QString TPersonPages::AttachedRecordsMessage(bool administrator) {
+    // Pastoral care is closed to other users: the message names it to administrators only, so
+    // that nobody else learns from it that a person has visits.
+    if (!administrator)
+        return QCoreApplication::translate("TPersonPages", "This person cannot be deleted because there is "
+                                                           "still other information attached to them.");
+    return QCoreApplication::translate("TPersonPages",
+                                       "This person cannot be deleted because there is still Activity, Small "
+                                       "Group, Equipping, or Pastoral Care information attached to them.");
 }

@@ -52,7 +52,7 @@ public:
 
     // Whether the person still has memberships, visits or equipping that keep the row.
     bool HasAttachedRecords(int memberId) const;
-    static QString AttachedRecordsMessage();
+    static QString AttachedRecordsMessage(bool administrator);
 
     TTable& Codes() const { return *m_codes; }
     TTable& Households() const { return *m_households; }

@@ -652,7 +652,7 @@ void TPeopleManager::bbDeleteClick() {
         return;
     if (people->State() != TDataSetState::Insert && !people->IsEmpty() &&
         m_pages->HasAttachedRecords(memberId())) {
-        TMessageBoxes(this).ShowError(TPersonPages::AttachedRecordsMessage());
+        TMessageBoxes(this).ShowError(TPersonPages::AttachedRecordsMessage(Globals().CurrentUserIsAdmin));
         return;
     }
     TTSBaseEntry2::bbDeleteClick();
