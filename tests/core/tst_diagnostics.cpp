@@ -4,6 +4,7 @@
 #include "app/TSupportCommands.h"
 #include "core/model/TDiagnostics.h"
 #include "core/model/TIniFile.h"
+#include "core/model/TWebBrowser.h"
 #include "core/ui/TDiagnosticsForm.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 // Help > Diagnostics: the lines for support, the table versions of the program's database
 // files only, the clipboard, and the log-file switch that reaches the settings file.
@@ -101,6 +103,22 @@ private Q_SLOTS:
         ini.Load();
         QVERIFY(ini.ReadBool(QStringLiteral("General"), QStringLiteral("EnableLogFile"), false));
         QVERIFY(g().DatasetOpen);
+    }
+
+    // A file or folder goes to the desktop only when the desktop names a program for its kind:
+    // otherwise the hand-over would "succeed" and nothing would ever open.
+    void filesGoOnlyToAProgramTheDesktopNames() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+            QSKIP("xdg-mime is not installed");
+        QVERIFY(!TWebBrowser::HasHandler(QStringLiteral("application/x-qvtest-nothing")));
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+        QDir().mkpath(data);
+        writeFile(data + QStringLiteral("/qvtest-viewer.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=text/x-qvtest;\n");
+        writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
+                  "[Default Applications]\ntext/x-qvtest=qvtest-viewer.desktop\n");
+        QVERIFY(TWebBrowser::HasHandler(QStringLiteral("text/x-qvtest")));
+        QVERIFY(!TWebBrowser::OpenFile(m_w->Program->Dir.filePath(QStringLiteral("not-there.txt"))));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "QvTest.h"
 
 #include "core/model/TLookupList.h"
+#include "core/model/TRegistry.h"
 #include "shared/ui/TLookupBox.h"
 
 #include "core/ui/TMainForm.h"
@@ -380,6 +381,29 @@ private Q_SLOTS:
         }
         QCOMPARE(m->acChecklist->text(), QStringLiteral("Meeting Checklist"));
         QCOMPARE(m->acMeetingReport->text(), QStringLiteral("Meeting Report"));
+    }
+
+    // Closed and opened again and again, the window keeps its panels as the user left them.
+    void panelsKeepTheirSizeAcrossOpenings() {
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            TMeetingManager* m = shownManager();
+            QVERIFY(m);
+            if (auto* frame = qobject_cast<QWidget*>(m->parentWidget()))
+                frame->resize(800, 560);
+            QTest::qWait(20);
+            const QString key = m->PlacementKey();
+            m->close();
+            QTRY_VERIFY(!m_main->Manager(9));
+            TRegistry reg(m_w->Program->Globals.RegistryRoot, key);
+            seen << QStringLiteral("%1/%2")
+                        .arg(reg.ReadInteger(QStringLiteral("PanelLeft")))
+                        .arg(reg.ReadInteger(QStringLiteral("VisitorsGridHeight")));
+        }
+        QCOMPARE(seen.size(), 4);
+        // The first opening may settle on the window's own size; after that nothing moves.
+        QCOMPARE(seen[2], seen[1]);
+        QCOMPARE(seen[3], seen[1]);
     }
 
     void visitorReportDialog() {

@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 QString tr(const char* text) {
     return QCoreApplication::translate("TLookupList", text);
@@ -89,23 +92,30 @@ void TLookupList::build() {
     if (!key || !text)
         return;
     const int n = m_table->RecordCount();
-    m_entries.reserve(n);
+    QVector<TEntry> read(n);
     QHash<QString, int> seen; // folded text → how many entries have it
     for (int i = 0; i < n; ++i) {
-        TEntry e;
+        TEntry& e = read[i];
         e.Key = m_table->ValueAt(i, key->Index());
         e.Text = m_table->ValueAt(i, text->Index()).toString();
         e.Words = WordsOf(e.Text);
         e.Folded = e.Words.join(QLatin1Char(' '));
         ++seen[e.Folded];
-        m_byKey.insert(e.Key.toString(), i);
+    }
+    // A list to pick from is read in the order of its texts, whatever order the table keeps.
+    QVector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&read](int a, int b) { return TCollation::Compare(read[a].Text, read[b].Text) < 0; });
+    m_entries.reserve(n);
+    for (int position : std::as_const(order)) {
+        TEntry& e = read[position];
+        // Only namesakes need telling apart; the detail is read for them alone.
+        if (m_table->RecordDetail && seen.value(e.Folded) > 1)
+            e.Detail = m_table->RecordDetail(*m_table, position);
+        m_byKey.insert(e.Key.toString(), static_cast<int>(m_entries.size()));
         m_entries << std::move(e);
     }
-    // Only namesakes need telling apart; the detail is read for them alone.
-    if (m_table->RecordDetail)
-        for (int i = 0; i < n; ++i)
-            if (seen.value(m_entries[i].Folded) > 1)
-                m_entries[i].Detail = m_table->RecordDetail(*m_table, i);
 }
 
 int TLookupList::Count() {

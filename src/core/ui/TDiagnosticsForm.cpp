@@ -1,5 +1,7 @@
 #include "core/ui/TDiagnosticsForm.h"
 
+#include "core/model/TWebBrowser.h"
+
 #include "core/model/TDiagnostics.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
@@ -21,7 +23,7 @@ TDiagnosticsForm::TDiagnosticsForm(const TQVGlobals& globals, TUserMessages& mes
     setWindowTitle(tr("Diagnostics"));
     AdjustFormFont(this);
     OpenFolder = [](const QString& folder) {
-        return QFileInfo(folder).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        return QFileInfo(folder).isDir() && TWebBrowser::OpenFile(folder);
     };
     auto* layout = new QVBoxLayout(this);
     memDiagnostics = new QPlainTextEdit(this);

@@ -86,7 +86,9 @@ TMainForm::TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& d
 }
 
 TMainForm::~TMainForm() {
-    // Managers still open go with the frame; their endings must not reach a window that is going.
+    // Managers still open go with the frame; their endings must not reach a window that is going,
+    // nor the frame's activating the next one as they are hidden.
+    disconnect(m_mdi, nullptr, this, nullptr);
     for (const auto& m : std::as_const(m_managers))
         if (m)
             disconnect(m, nullptr, this, nullptr);
@@ -732,9 +734,12 @@ void TMainForm::RebuildClick() {
 
 void TMainForm::DatasetFolderClick() {
     const QString folder = m_globals.CurrentDataset;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() ||
-        !QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         m_messages.ShowError(QStringLiteral("Cannot find dataset folder!"));
+    else if (!TWebBrowser::OpenFile(folder))
+        m_messages.ShowError(
+            tr("No program is set up on this computer to open folders. The dataset is in %1.")
+                .arg(QDir::toNativeSeparators(folder)));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 #include "core/model/TTable.h"
 #include "core/model/TTableModel.h"
 #include "core/model/TUserMessages.h"
+#include "core/model/TWebBrowser.h"
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TdmActivities.h"
 #include "meetings/model/TLetterData.h"
@@ -68,10 +69,12 @@ QLabel* panelHeader(const QString& text, QWidget* parent) {
 
 // The desktop's handler for the data file; handing it over fails when there is none.
 bool openWithDesktop(const QString& fileName, QString* error) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
+    if (TWebBrowser::OpenFile(fileName))
         return true;
     if (error)
-        *error = QStringLiteral("No program is set up on this computer to open %1.").arg(fileName);
+        *error = QCoreApplication::translate("TMeetingManager",
+                                             "No program is set up on this computer to open %1.")
+                     .arg(fileName);
     return false;
 }
 
@@ -342,8 +345,8 @@ bool TMeetingManager::OpenData() {
                             {QStringLiteral("PRESENT"), QStringLiteral("Present")}});
     grdRegular->SetEditable(true);
     grdRegular->Model()->SetLookupEditing(false); // names are not changed here
-    // The rows are added in the order of the names (a grid sorted apart from the table would
-    // be sorted anew after every mark, too slow for large activities).
+    // In the order of the names, members added later too; a mark changes one row in its place.
+    grdRegular->SortBy(QStringLiteral("PERSON"));
     // A click on the mark has been posted by the grid; the counts follow once it is done.
     connect(grdRegular->Model(), &QAbstractItemModel::dataChanged, this, [this]() {
         if (m_recountQueued)
@@ -666,16 +669,25 @@ void TMeetingManager::LoadSelectionLists() {
 }
 
 void TMeetingManager::restorePanels() {
-    TRegistry reg(Globals().RegistryRoot, PlacementKey());
-    if (reg.ValueExists(QStringLiteral("PanelLeft"))) {
-        const int left = reg.ReadInteger(QStringLiteral("PanelLeft"));
-        if (left >= 100)
-            spPanels->setSizes({left, qMax(100, spPanels->width() - left)});
-    }
-    int height = reg.ReadInteger(QStringLiteral("VisitorsGridHeight"), 140);
-    if (height <= 100)
-        height = 140;
-    spVisitors->setSizes({height, qMax(100, spVisitors->height() - height)});
+    // Applied once the window has its size: sizes given to a splitter not laid out yet are taken
+    // as proportions, and the visitors' half would grow a little at every opening.
+    QTimer::singleShot(0, this, [this]() {
+        if (!spPanels || !spVisitors)
+            return;
+        TRegistry reg(Globals().RegistryRoot, PlacementKey());
+        const int width = spPanels->width() - spPanels->handleWidth();
+        if (reg.ValueExists(QStringLiteral("PanelLeft"))) {
+            const int left = reg.ReadInteger(QStringLiteral("PanelLeft"));
+            if (left >= 100 && width - left >= 100)
+                spPanels->setSizes({left, width - left});
+        }
+        const int height = spVisitors->height() - spVisitors->handleWidth();
+        int upper = reg.ReadInteger(QStringLiteral("VisitorsGridHeight"), 140);
+        if (upper <= 100)
+            upper = 140;
+        if (height - upper >= 100)
+            spVisitors->setSizes({upper, height - upper});
+    });
 }
 
 void TMeetingManager::savePanels() {
