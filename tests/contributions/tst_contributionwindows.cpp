@@ -632,6 +632,12 @@ private Q_SLOTS:
             form->Statement().EngineOptions.ShowStatus = false;
             QVERIFY(
                 form->RunTo(ReportDestination::File, out, ReportFormats::ByExtension(QStringLiteral("pdf"))));
+            QVERIFY(m_p->Messages.Informations.isEmpty());
+            form->TellStatementsMade(); // a file is out of sight: the end of the run is told
+            QCOMPARE(
+                m_p->Messages.Informations,
+                QStringList{QStringLiteral("1 statement saved in %1.").arg(QDir::toNativeSeparators(out))});
+            m_p->Messages.Informations.clear();
             form->btnClose->click();
         };
         m_main->Action(QStringLiteral("acContributionReport"))->trigger();

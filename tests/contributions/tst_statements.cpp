@@ -1,6 +1,7 @@
 #include "QvGivingFixture.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
+#include "core/model/TUserValues.h"
 
 #include "app/QVDataModules.h"
 #include "contributions/model/TContributionStatement.h"
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(doc.PageCount(), 1);
         QSet<QString> dates;
         for (const auto& g : gifts)
-            dates << TTSReport::ShortDate(g.date);
+            dates << TUserValues().FormatDate(g.date);
         QCOMPARE(giftColumns(doc.Pages[0], dates), QVector<int>({4, 3}));
 
         const QStringList pages = pdfPages(pdfPath(QStringLiteral("ann")));
@@ -148,7 +149,7 @@ private Q_SLOTS:
               "1 Elm St", "Envelope #: 12", "Springfield, IL 62701", "CONTRIBUTIONS", "FUND SUMMARY",
               "No goods or services have been provided", "Page 1"})
             QVERIFY2(page.contains(QLatin1String(text)), text);
-        QVERIFY(page.contains(QStringLiteral("Date: ") + TTSReport::ShortDate(m_printed.date())));
+        QVERIFY(page.contains(QStringLiteral("Date: ") + TUserValues().FormatDate(m_printed.date())));
         QVERIFY(page.contains(QStringLiteral("\"intangible religious benefits.\"")));
         QVERIFY(!page.contains(QStringLiteral("1000.00")));
         QVERIFY(!page.contains(QStringLiteral("40.00")));
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(runner.RunToFile(*report, m_p->Dir.filePath(QStringLiteral("columns.txt"))));
         QSet<QString> dates;
         for (int i = 0; i < gifts; ++i)
-            dates << TTSReport::ShortDate(QDate(2025, 1, 1).addDays(i));
+            dates << TUserValues().FormatDate(QDate(2025, 1, 1).addDays(i));
         QCOMPARE(giftColumns(runner.Document().Pages[0], dates), columns);
     }
 
@@ -376,7 +377,7 @@ private Q_SLOTS:
             if (!cells.join(QString()).isEmpty())
                 rows << cells.join(QLatin1Char('|'));
         }
-        const QString day = TTSReport::ShortDate(QDate(2026, 1, 4));
+        const QString day = TUserValues().FormatDate(QDate(2026, 1, 4));
         QCOMPARE(rows, QStringList({QStringLiteral("Date|Envelope|Fund|Amount||Name"),
                                     day + QStringLiteral("|15|General Fund|20.00||Baker, Bob"),
                                     day + QStringLiteral("|12|Missions|7.50||Adams, Ann"),

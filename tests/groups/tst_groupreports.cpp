@@ -1,5 +1,6 @@
 #include "QvGroupsFixture.h"
 #include "QvTest.h"
+#include "core/model/TUserValues.h"
 
 #include "core/model/TIniFile.h"
 #include "core/model/TTable.h"
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("meetings");
         const QDate saturday(2024, 6, 15);
         const auto m = [](const char* group, const QDate& d) {
-            return QLatin1String(group) + QLatin1Char(' ') + QLocale().toString(d, QLocale::ShortFormat);
+            return QLatin1String(group) + QLatin1Char(' ') + TUserValues().FormatDate(d);
         };
         QTest::newRow("all groups, Sunday to Saturday")
             << saturday << QString()

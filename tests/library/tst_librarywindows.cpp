@@ -1,5 +1,6 @@
 #include "QvMainWindowTest.h"
 #include "QvTest.h"
+#include "core/model/TUserValues.h"
 
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
@@ -103,7 +104,7 @@ private:
                 lines << row.join(QLatin1Char('|'));
         return lines;
     }
-    QString shortDate(const QDate& d) { return TTSReport::ShortDate(d); }
+    QString shortDate(const QDate& d) { return TUserValues().FormatDate(d); }
 
 private Q_SLOTS:
     void init() {

@@ -1,10 +1,12 @@
 #include "QvMeetingsFixture.h"
 #include "QvTest.h"
+#include "core/model/TUserValues.h"
 
 #include "meetings/model/TMeetingChecklist.h"
 #include "meetings/model/TMeetingReport.h"
 #include "meetings/model/TVisitorReport.h"
 #include "shared/model/ReportDocument.h"
+#include "shared/model/ReportFontMetrics.h"
 
 // The checklist, the meeting report and the visitors report, read back from their pages.
 class TestMeetingReports : public QObject {
@@ -34,7 +36,7 @@ private:
         t->Locate(QStringLiteral("MEETID"), {key.MeetId});
         return TMeetingInfo::From(*t);
     }
-    static QString date(const QDate& d) { return TTSReport::ShortDate(d); }
+    static QString date(const QDate& d) { return TUserValues().FormatDate(d); }
 
 private Q_SLOTS:
     void init() { QVERIFY(m_fx.Open()); }
@@ -112,6 +114,7 @@ private Q_SLOTS:
         const QStringList cards = texts(doc.Pages.last());
         QVERIFY(cards.contains(QStringLiteral("Choir Practice Visitors ") + date(Sunday)));
         QCOMPARE(cards.count(QStringLiteral("NAME(S):")), 12);
+        QCOMPARE(cards.count(QStringLiteral("COMMENTS:")), 12); // whole, not cut at its stop
         QCOMPARE(
             cards.count(QStringLiteral("___ First time  ___ Have home church  ___ Pastoral visit desired")),
             12);
@@ -246,6 +249,43 @@ private Q_SLOTS:
         QVERIFY(report.RangeTitle().contains(date(begin)));
         if (times == TVisitorReport::Once)
             QVERIFY(all.contains(QStringLiteral("1 Elm  Springfield,  ")));
+    }
+
+    // A long note wraps within the page in italics; a long address and e-mail address stay whole
+    // within their columns.
+    void longNotesAndAddressesStayOnThePage() {
+        const int act = m_fx.AddActivity("Worship", {});
+        const TMeetingKey meeting = m_fx.AddMeeting(act, Sunday);
+        const int guest = m_fx.AddPerson("Longfellow-Whitcombe", "Genevieve",
+                                         QStringLiteral("12345 North Saint Bartholomew Boulevard Apt 1701"));
+        const QString note =
+            QStringLiteral("Came with her sister's family and asked about the choir, ").repeated(5);
+        const QString mail = QStringLiteral("genevieve.longfellow-whitcombe@averylongdomainname.example.org");
+        m_fx.Db().ExecQuery(QStringLiteral("UPDATE QVPeople SET USER1 = ?, EMAIL = ? WHERE MEMBERID = ?"),
+                            {note, mail, guest});
+        m_fx.AddRow(meeting, guest, true, true);
+        TVisitorReport report(m_fx.Globals().ReportSetup, false, m_fx.Db());
+        report.ActId = act;
+        report.BeginDate = Sunday;
+        report.EndDate = Sunday;
+        report.TimesVisited = TVisitorReport::Any;
+        ReportDocument doc;
+        QVERIFY(report.Generate(doc));
+        const ReportPage& page = doc.Pages.first();
+        QStringList noteLines, mailPieces;
+        for (const ReportItem& i : page.Items) {
+            if (i.kind != ReportItem::Text || i.align != ReportAlign::Left)
+                continue;
+            const double right = i.x + ReportFontMetrics(doc.Fonts[i.font]).Width(i.text);
+            QVERIFY2(right <= 8.0 + 1e-6, qPrintable(i.text)); // inside a letter page's right margin
+            if (i.text.startsWith(QLatin1String("   ")) && doc.Fonts[i.font].Italic)
+                noteLines << i.text.trimmed();
+            if (i.tab == 3 && i.text != QLatin1String("E-mail"))
+                mailPieces << i.text;
+        }
+        QVERIFY(noteLines.size() > 1);
+        QCOMPARE(noteLines.join(QLatin1Char(' ')), note.trimmed());
+        QCOMPARE(mailPieces.join(QString()), mail);
     }
 
     void lastSunday_data() {

@@ -1,5 +1,6 @@
 #include "QvSampleReport.h"
 #include "QvTest.h"
+#include "core/model/TUserValues.h"
 
 #include "core/model/TIniFile.h"
 #include "shared/model/ReportCanvas.h"
@@ -135,7 +136,8 @@ private Q_SLOTS:
         const ReportItem* time = texts(page).last();
         QCOMPARE(time->align, ReportAlign::Right);
         QCOMPARE(time->x, 8.5 - margin);
-        QVERIFY(time->text.startsWith(QLocale::system().toString(QDate(2026, 3, 1), QLocale::ShortFormat)));
+        QCOMPARE(time->text, TUserValues().FormatDate(QDate(2026, 3, 1)) + QLatin1Char(' ') +
+                                 TUserValues().FormatTime(QTime(9, 30)));
     }
 
     void sizeWithoutBoldKeyIsNotBold() {
@@ -265,6 +267,60 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), QStringLiteral("Second paragraph"));
         QCOMPARE(lines.mid(0, lines.size() - 1).join(QLatin1Char(' ')),
                  text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    }
+
+    // A row of cells: a text a little too wide is made smaller; one far too wide wraps within
+    // its cell (an e-mail address broken before its "@"); nothing crosses into the next cell,
+    // and the next row starts under the tallest cell.
+    void tabRowShrinksThenWrapsWithinItsCells() {
+        const QString name = QStringLiteral("Bellamy, Keith");
+        const QString address = QStringLiteral("1234 Longfellow Boulevard Apartment 17");
+        const QString mail = QStringLiteral("keith.bellamy.family@averyverylongdomainname.example.org");
+        int rowLines = 0;
+        BodyReport report(m_setup, [&](ReportCanvas& c) {
+            c.ClearTabs();
+            c.SetTab(0.5, ReportAlign::Left, 1.5);
+            c.SetTab(ReportCanvas::NA, ReportAlign::Left, 0.9 * c.TextWidth(address) + 0.1);
+            c.SetTab(ReportCanvas::NA, ReportAlign::Left, 1.5);
+            rowLines = c.PrintTabRow({name, address, mail});
+            c.PrintTabRow({QStringLiteral("Next row")});
+        });
+        ReportDocument doc;
+        QVERIFY(report.Generate(doc));
+        const ReportPage& page = doc.Pages[0];
+        QList<const ReportItem*> cells[3];
+        const ReportItem* next = nullptr;
+        for (const ReportItem* t : texts(page)) {
+            if (t->text == QStringLiteral("Next row"))
+                next = t;
+            else if (t->tab >= 0 && t->tab < 3)
+                cells[t->tab] << t;
+        }
+        QVERIFY(next);
+        QCOMPARE(cells[0].size(), 1);
+        QCOMPARE(cells[0][0]->text, name);
+        const double base = doc.Fonts[cells[0][0]->font].Size;
+        // Too wide by a little: whole, on one line, smaller.
+        QCOMPARE(cells[1].size(), 1);
+        QCOMPARE(cells[1][0]->text, address);
+        QVERIFY(doc.Fonts[cells[1][0]->font].Size < base);
+        QVERIFY(ReportFontMetrics(doc.Fonts[cells[1][0]->font]).Width(address) <=
+                cells[2][0]->x - cells[1][0]->x + 1e-9);
+        // Far too wide: wrapped, every piece inside the cell, nothing lost.
+        QVERIFY(cells[2].size() >= 2);
+        QStringList pieces;
+        for (const ReportItem* t : cells[2]) {
+            QVERIFY(ReportFontMetrics(doc.Fonts[t->font]).Width(t->text) <= 1.5 - 0.1 + 1e-9);
+            QCOMPARE(t->x, cells[2][0]->x); // each piece at the cell's own left edge
+            pieces << t->text;
+        }
+        QCOMPARE(pieces.join(QString()), mail);
+        QVERIFY(pieces[1].startsWith(QLatin1Char('@')) || pieces[0].endsWith(QLatin1Char('.')));
+        QVERIFY(rowLines >= 2);
+        QVERIFY(next->y > cells[2].last()->y);
+        QVERIFY(next->y >= cells[0][0]->y +
+                               rowLines * ReportFontMetrics(doc.Fonts[cells[0][0]->font]).LineHeight() -
+                               1e-9);
     }
 
     void abortLeavesNoPages() {

@@ -3,6 +3,7 @@
 #include "care/model/TdmVisits.h"
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TUserValues.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -129,8 +130,8 @@ void TVisitationsReport::printVisit(ReportCanvas& c, const QVariantMap& row) con
     c.SetBold(true);
     c.SetUnderline(true);
     const QDate date = row.value(QStringLiteral("VISITDATE")).toDate();
-    c.Print(QStringLiteral("Date: ") + (date.isValid() ? ShortDate(date) : QString()) +
-            QStringLiteral("   Contacted By: ") + text(row, "PASTOR"));
+    c.Print(QStringLiteral("Date: ") + TUserValues().FormatDate(date) + QStringLiteral("   Contacted By: ") +
+            text(row, "PASTOR"));
     c.NewLine();
     c.SetBold(false);
     c.SetUnderline(false);

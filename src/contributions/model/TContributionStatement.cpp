@@ -3,6 +3,7 @@
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
+#include "core/model/TUserValues.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -92,7 +93,7 @@ void TContributionStatement::printStatement(ReportCanvas& c, const TStatementCon
         if (c.CurrentColumn() == c.Columns() - 1 && c.LinesLeft() < 1)
             continueOnNewPage(c, who, remaining);
         m_funds.Add(gift.FundId, gift.Amount);
-        c.PrintTab(ShortDate(gift.Date));
+        c.PrintTab(TUserValues().FormatDate(gift.Date));
         c.PrintTab(AmountText(gift.Amount));
         c.NewLine();
         --remaining;
@@ -127,7 +128,7 @@ void TContributionStatement::printHeader(ReportCanvas& c, const TStatementContri
 
     c.ApplyFont(Setup().Item);
     c.PrintLeft((who.FirstName + QLatin1Char(' ') + who.LastName).trimmed(), c.SectionLeft());
-    c.PrintRight(tr("Date: ") + ShortDate(PrintTime.date()), c.SectionRight());
+    c.PrintRight(tr("Date: ") + TUserValues().FormatDate(PrintTime.date()), c.SectionRight());
     c.NewLine();
     c.PrintLeft(who.Address1, c.SectionLeft());
     if (who.Envelope != 0)

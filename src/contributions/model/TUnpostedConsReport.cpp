@@ -4,6 +4,7 @@
 #include "contributions/model/TdmContributions.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
+#include "core/model/TUserValues.h"
 
 #include <QCoreApplication>
 
@@ -71,7 +72,7 @@ void TUnpostedConsReport::ReportSystemPrint(ReportCanvas& c) {
         if (c.LinesLeft() < 1)
             c.NewPage();
         const TCurrency amount = t[QStringLiteral("AMOUNT")].AsCurrency();
-        c.PrintTab(ShortDate(t[QStringLiteral("CONDATE")].AsDate()));
+        c.PrintTab(TUserValues().FormatDate(t[QStringLiteral("CONDATE")].AsDate()));
         c.PrintTab(t[QStringLiteral("ENVELOPE")].AsString());
         c.PrintTab(t[QStringLiteral("FUNDNAME")].AsString());
         c.PrintTab(TContributionStatement::AmountText(amount));

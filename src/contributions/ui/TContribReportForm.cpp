@@ -9,6 +9,8 @@
 
 #include "shared/ui/TDateBox.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -170,8 +172,29 @@ void TContribReportForm::btnPrintClick() {
     }
     try {
         PrepareReport();
-        ExecuteReport();
+        if (ExecuteReport())
+            TellStatementsMade();
     } catch (const EQvError& e) {
         m_messages.ShowError(e.Message());
+    }
+}
+
+void TContribReportForm::TellStatementsMade() {
+    // A preview shows for itself what was made; paper and files are out of sight, so the
+    // end of the run is told with the number of statements.
+    const int count = m_report->StatementCount();
+    switch (LastDestination()) {
+    case ReportDestination::Preview:
+        return;
+    case ReportDestination::Printer:
+        m_messages.ShowInformation(count == 1 ? tr("1 statement printed.")
+                                              : tr("%1 statements printed.").arg(count));
+        return;
+    case ReportDestination::File: {
+        const QString file = QDir::toNativeSeparators(QFileInfo(LastFileName()).absoluteFilePath());
+        m_messages.ShowInformation(count == 1 ? tr("1 statement saved in %1.").arg(file)
+                                              : tr("%1 statements saved in %2.").arg(count).arg(file));
+        return;
+    }
     }
 }

@@ -48,6 +48,8 @@ public:
     // that cannot be read.
     void PrepareReport();
     void btnPrintClick();
+    // After a run to the printer or a file: how many statements were made (and where to).
+    void TellStatementsMade();
 
     // An envelope text as a number: trimmed, 0 when it is none.
     static int EnvelopeNumber(const QString& text);

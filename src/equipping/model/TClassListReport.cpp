@@ -2,13 +2,20 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TUserValues.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("TClassListReport", text);
+}
 QString text(const QVariantMap& row, const char* field) {
     return row.value(QLatin1String(field)).toString();
 }
@@ -19,7 +26,7 @@ QString mark(const QVariant& v) {
 
 TClassListReport::TClassListReport(const TReportSetup& setup, bool useMetric, TDatabase& db)
     : TTSReport(setup, useMetric), m_db(db) {
-    Title2 = QStringLiteral("Equipping Report");
+    Title2 = tr("Equipping Report");
 }
 
 void TClassListReport::ReadRows() {
@@ -89,8 +96,7 @@ QString TClassListReport::AddressText(const QVariantMap& row) {
 
 void TClassListReport::ReportSystemBeforePrint(ReportCanvas& canvas) {
     SetupMargins(canvas);
-    Title2 =
-        Mode == SessionMode ? QStringLiteral("Session Attendee List") : QStringLiteral("Event Attendee List");
+    Title2 = Mode == SessionMode ? tr("Session Attendee List") : tr("Event Attendee List");
     m_header.clear();
     ReadRows();
     if (!m_rows.isEmpty())
@@ -108,18 +114,17 @@ void TClassListReport::ReportSystemPrintHeader(ReportCanvas& c) {
         c.SetBold(false);
         c.Print(value);
     };
-    boldThen(QStringLiteral("Event Name: "), text(m_header, "NAME"));
+    boldThen(tr("Event Name: "), text(m_header, "NAME"));
     c.NewLine();
     if (Mode == SessionMode) {
-        boldThen(QStringLiteral("Session Title: "), text(m_header, "TITLE"));
+        boldThen(tr("Session Title: "), text(m_header, "TITLE"));
         c.NewLine();
     }
     const QDate date = m_header.value(QStringLiteral("EQUIPDATE")).toDate();
-    boldThen(QStringLiteral("Date: "), date.isValid() ? ShortDate(date) : QString());
+    boldThen(tr("Date: "), TUserValues().FormatDate(date));
     if (Mode == SessionMode) {
         const QTime begin = QTime::fromString(text(m_header, "BEGINTIME"), Qt::ISODate);
-        boldThen(QStringLiteral("     Time: "),
-                 begin.isValid() ? begin.toString(QStringLiteral("h:mm AP")) : QString());
+        boldThen(tr("     Time: "), TUserValues().FormatTime(begin));
     }
     boldThen(QStringLiteral("     ") + InstructorLabel + QStringLiteral(": "), InstructorName);
     c.NewLine();
@@ -127,24 +132,24 @@ void TClassListReport::ReportSystemPrintHeader(ReportCanvas& c) {
     c.ApplyFont(Setup().Caption);
     c.SetBold(true);
     const QVector<QPair<double, QString>> columns =
-        Format == AddressFormat ? QVector<QPair<double, QString>>{{1.75, QStringLiteral("Name")},
-                                                                  {3, QStringLiteral("Address")},
-                                                                  {1, QStringLiteral("Phone")},
-                                                                  {1.75, QStringLiteral("E-Mail")}}
-                                : QVector<QPair<double, QString>>{{2, QStringLiteral("Name")},
-                                                                  {1, QStringLiteral("Phone")},
-                                                                  {1.5, QStringLiteral("Role")},
-                                                                  {1, QStringLiteral("Attend")},
-                                                                  {1, QStringLiteral("Paid")}};
-    bool first = true;
+        Format == AddressFormat
+            ? QVector<QPair<double, QString>>{{1.75, tr("Name")},
+                                              {3, tr("Address")},
+                                              {1, tr("Phone")},
+                                              {1.75, tr("E-Mail")}}
+            : QVector<QPair<double, QString>>{
+                  {2, tr("Name")}, {1, tr("Phone")}, {1.5, tr("Role")}, {1, tr("Attend")}, {1, tr("Paid")}};
+    // Side by side from the left edge of the print area; a column that would reach past its
+    // right edge (wide margins) is narrowed to end there.
+    double x = c.SectionLeft();
+    QStringList captions;
     for (const auto& column : columns) {
-        c.SetTab(first ? c.SectionLeft() : ReportCanvas::NA, ReportAlign::Left, column.first, 1);
-        first = false;
+        c.SetTab(x, ReportAlign::Left, std::max(MinColumn, std::min(column.first, c.SectionRight() - x)), 1);
+        x += column.first;
+        captions << column.second;
     }
-    for (const auto& column : columns)
-        c.PrintTab(column.second);
+    c.PrintTabRow(captions);
     c.SetBold(false);
-    c.NewLine();
     c.SetPen(Qt::black, Qt::SolidLine, 2);
     const double y = c.YPos(); // just under the captions
     c.MoveTo(c.SectionLeft() - 0.1, y);
@@ -159,18 +164,13 @@ void TClassListReport::ReportSystemPrint(ReportCanvas& c) {
             return;
         if (c.LinesLeft() < 1)
             c.NewPage();
-        if (Format == AddressFormat) {
-            c.PrintTab(text(row, "FULLNAME"));
-            c.PrintTab(AddressText(row));
-            c.PrintTab(text(row, "HOMEPHONE"));
-            c.PrintTab(text(row, "EMAIL"));
-        } else {
-            c.PrintTab(text(row, "FULLNAME"));
-            c.PrintTab(text(row, "HOMEPHONE"));
-            c.PrintTab(text(row, "ROLE"));
-            c.PrintTab(mark(row.value(QStringLiteral("ATTEND"))));
-            c.PrintTab(mark(row.value(QStringLiteral("PAID"))));
-        }
-        c.NewLine();
+        // A long address or e-mail address is made smaller, then wrapped, within its column.
+        if (Format == AddressFormat)
+            c.PrintTabRow(
+                {text(row, "FULLNAME"), AddressText(row), text(row, "HOMEPHONE"), text(row, "EMAIL")});
+        else
+            c.PrintTabRow({text(row, "FULLNAME"), text(row, "HOMEPHONE"), text(row, "ROLE"),
+                           mark(row.value(QStringLiteral("ATTEND"))),
+                           mark(row.value(QStringLiteral("PAID")))});
     }
 }

@@ -2,9 +2,9 @@
 
 #include "core/model/TDatabase.h"
 #include "core/model/TFieldDef.h"
+#include "core/model/TUserValues.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QSqlQuery>
 
 TSGMeetingReport::TSGMeetingReport(const TReportSetup& setup, bool useMetric, TDatabase& db)
@@ -62,7 +62,7 @@ void TSGMeetingReport::printMeeting(ReportCanvas& c, const TMeeting& m) {
     c.ApplyFont(Setup().Item);
     c.NewLine();
     line("Group Name: ", m.GroupName);
-    line("Meeting Date: ", QLocale().toString(m.Date, QLocale::ShortFormat));
+    line("Meeting Date: ", TUserValues().FormatDate(m.Date));
     line("Meeting Location: ", m.Location);
     c.NewLine();
     line("Attendance: ", QString());

@@ -3,9 +3,9 @@
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
+#include "core/model/TUserValues.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QSqlError>
 
 QString TSmallGroupListReport::IndexOf(TSortOrder order) {
@@ -74,7 +74,6 @@ void TSmallGroupListReport::ReportSystemPrintHeader(ReportCanvas& c) {
 }
 
 void TSmallGroupListReport::ReportSystemPrint(ReportCanvas& c) {
-    const QLocale locale;
     m_groups.DisableControls();
     try {
         bool first = true;
@@ -92,7 +91,7 @@ void TSmallGroupListReport::ReportSystemPrint(ReportCanvas& c) {
             c.PrintTab(m_groups[QStringLiteral("NAME")].AsString());
             c.PrintTab(m_groups[QStringLiteral("CELLTYPE")].AsString());
             c.PrintTab(m_groups[QStringLiteral("MEETDAY")].AsString());
-            c.PrintTab(time.isValid() ? locale.toString(time, QLocale::ShortFormat) : QString());
+            c.PrintTab(TUserValues().FormatTime(time));
             c.PrintTab(m_groups[QStringLiteral("LEADER")].AsString());
             c.NewLine();
             if (IncludeMembers) {

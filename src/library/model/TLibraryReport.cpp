@@ -102,11 +102,11 @@ void TLibraryReport::ReportSystemPrint(ReportCanvas& c) {
             continue;
         if (c.LinesLeft() < 1)
             c.NewPage();
-        for (const Column& column : cols) {
-            const TField& f = m_items[column.Field];
-            c.PrintTab(f.DataType() == TFieldType::Date ? ShortDate(f.AsDate()) : f.AsString());
-        }
-        c.NewLine();
+        // A date or title wider than its column is printed smaller, or wrapped, never cut.
+        QStringList cells;
+        for (const Column& column : cols)
+            cells << m_items[column.Field].DisplayText();
+        c.PrintTabRow(cells);
     }
     m_items.EnableControls();
 }

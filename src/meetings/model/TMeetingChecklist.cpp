@@ -2,16 +2,20 @@
 
 #include "core/model/TDatabase.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("TMeetingChecklist", text);
+}
 const QString Rule = QString(38, QLatin1Char('_'));
 } // namespace
 
 TMeetingChecklist::TMeetingChecklist(const TReportSetup& setup, bool useMetric, TDatabase& db,
                                      const TMeetingInfo& meeting)
     : TTSReport(setup, useMetric), m_db(db), m_meeting(meeting) {
-    Title2 = QStringLiteral("Meeting Checklist");
+    Title2 = tr("Meeting Checklist");
 }
 
 void TMeetingChecklist::ReportSystemBeforePrint(ReportCanvas& canvas) {
@@ -31,14 +35,14 @@ void TMeetingChecklist::ReportSystemBeforePrint(ReportCanvas& canvas) {
 }
 
 void TMeetingChecklist::ReportSystemPrintHeader(ReportCanvas& c) {
-    Title2 = m_meeting.PageTitle(m_cards ? QStringLiteral("Visitors") : QString());
+    Title2 = m_meeting.PageTitle(m_cards ? tr("Visitors") : QString());
     PrintStandardHeader(c);
     if (c.CurrentPage() == 1) {
         // The total of the whole meeting is asked for at the top of the first page.
         c.SetMarginTop(c.MarginTop() - HeaderBand);
         c.Home();
         c.ApplyFont(Setup().Caption);
-        c.PrintRight(QStringLiteral("Total Attendance: _____"), c.SectionRight());
+        c.PrintRight(tr("Total Attendance: _____"), c.SectionRight());
         c.SetMarginTop(c.MarginTop() + HeaderBand);
         c.Home();
     }
@@ -72,10 +76,9 @@ bool TMeetingChecklist::printNames(ReportCanvas& c) {
         }
         c.PrintLn(QStringLiteral("_____ ") + m_names[m_next++]);
     }
-    const QStringList totals = {
-        ColumnTotal(), QStringLiteral("Total Listed: ") + QString::number(m_names.size()),
-        QStringLiteral("Total Regulars: _____"), QStringLiteral("Total Visitors: _____"),
-        QStringLiteral("Total Attendance: _____")};
+    const QStringList totals = {ColumnTotal(), tr("Total Listed: ") + QString::number(m_names.size()),
+                                tr("Total Regulars: _____"), tr("Total Visitors: _____"),
+                                tr("Total Attendance: _____")};
     for (const QString& line : totals) {
         c.NewLine();
         c.PrintLn(line);
@@ -87,13 +90,9 @@ bool TMeetingChecklist::printNames(ReportCanvas& c) {
 void TMeetingChecklist::printCards(ReportCanvas& c) {
     c.ClearColumns();
     c.GotoXY(c.MarginLeft(), std::max(c.YPos(), 1.25));
-    const auto labelled = [&](const QString& label) {
-        c.PrintTab(label);
-        c.PrintTab(Rule);
-        c.PrintTab(label);
-        c.PrintTab(Rule);
-        c.NewLine();
-    };
+    // A label wider than its 0.75-inch stop ("COMMENTS:") is printed a little smaller, whole,
+    // rather than cut at the stop or run into the rule beside it.
+    const auto labelled = [&](const QString& label) { c.PrintTabRow({label, Rule, label, Rule}); };
     for (int row = 0; row < 6 && !c.Aborted(); ++row) {
         c.ClearTabs();
         c.SetTab(0.5, ReportAlign::Left, 0.75);
@@ -101,18 +100,17 @@ void TMeetingChecklist::printCards(ReportCanvas& c) {
         c.SetTab(ReportCanvas::NA, ReportAlign::Left, 0.75);
         c.SetTab(ReportCanvas::NA, ReportAlign::Left, 3);
         c.SetFont(QStringLiteral("Arial"), 10);
-        labelled(QStringLiteral("NAME(S):"));
-        labelled(QStringLiteral("ADDRESS:"));
+        labelled(tr("NAME(S):"));
+        labelled(tr("ADDRESS:"));
         labelled(QString());
-        labelled(QStringLiteral("PHONE:"));
-        labelled(QStringLiteral("COMMENTS:"));
+        labelled(tr("PHONE:"));
+        labelled(tr("COMMENTS:"));
         c.NewLine();
         c.SetFont(QStringLiteral("Arial"), 8);
         c.ClearTabs();
         c.SetTab(0.5, ReportAlign::Left, 3.75);
         c.SetTab(ReportCanvas::NA, ReportAlign::Left, 3.75);
-        const QString boxes =
-            QStringLiteral("___ First time  ___ Have home church  ___ Pastoral visit desired");
+        const QString boxes = tr("___ First time  ___ Have home church  ___ Pastoral visit desired");
         c.PrintTab(boxes);
         c.PrintTab(boxes);
         c.NewLine();

@@ -1,7 +1,7 @@
 #include "meetings/model/TMeetingInfo.h"
 
 #include "core/model/TTable.h"
-#include "shared/model/TTSReport.h"
+#include "core/model/TUserValues.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -24,5 +24,5 @@ void TMeetingInfo::SortNames(QStringList& names) {
 
 QString TMeetingInfo::PageTitle(const QString& part) const {
     return Descr + QLatin1Char(' ') + (part.isEmpty() ? QString() : part + QLatin1Char(' ')) +
-           TTSReport::ShortDate(MeetDate);
+           TUserValues().FormatDate(MeetDate);
 }

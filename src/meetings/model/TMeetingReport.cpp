@@ -1,6 +1,9 @@
 #include "meetings/model/TMeetingReport.h"
 
+#include "meetings/model/TVisitorReport.h"
+
 #include "core/model/TDatabase.h"
+#include "core/model/TUserValues.h"
 
 #include <QCollator>
 #include <QHash>
@@ -70,7 +73,7 @@ void TMeetingReport::Collect() {
             if (r.LastPresent.isValid() && r.LastPresent < limit) {
                 const QString phone = name.isEmpty() ? QString() : q->value(2).toString();
                 m_absentees << name + QLatin1Char('\t') + phone + QLatin1Char('\t') +
-                                   ShortDate(r.LastPresent) + QLatin1Char('\t');
+                                   TUserValues().FormatDate(r.LastPresent) + QLatin1Char('\t');
             }
         }
     }
@@ -188,19 +191,14 @@ void TMeetingReport::printVisitors(ReportCanvas& c) {
             return;
         if (c.LinesLeft() < 2)
             c.NewPage();
-        c.PrintTab(v.Name);
-        c.PrintTab(v.Address);
-        c.PrintTab(v.Phone);
-        c.NewLine();
+        c.ApplyFont(Setup().Item);
+        c.PrintTabRow({v.Name, v.Address, v.Phone});
         const QString notes[] = {v.Comment1.trimmed(), v.Comment2.trimmed()};
         if (!notes[0].isEmpty() || !notes[1].isEmpty()) {
-            c.SetItalic(true);
-            c.ClearTabs();
             for (const QString& n : notes)
                 if (!n.isEmpty())
-                    c.PrintLn(QStringLiteral("   ") + n);
+                    TVisitorReport::PrintNote(c, Setup(), n);
             visitorTabs(c);
-            c.SetItalic(false);
         }
         c.NewLine();
     }

@@ -1,7 +1,7 @@
 #include "meetings/model/TPeopleList.h"
 
 #include "core/model/TDatabase.h"
-#include "shared/model/TTSReport.h"
+#include "core/model/TUserValues.h"
 
 #include <QSqlQuery>
 
@@ -33,7 +33,7 @@ void TPeopleList::Rebuild(bool allPeople) {
             for (int c = 0; c < ColumnCount; ++c) {
                 QVariant v = q->value(c + 1);
                 if (c == FirstVisit && !v.toString().isEmpty())
-                    v = TTSReport::ShortDate(QDate::fromString(v.toString().left(10), Qt::ISODate));
+                    v = TUserValues().FormatDate(QDate::fromString(v.toString().left(10), Qt::ISODate));
                 r.Values << v;
             }
             m_rows << r;

@@ -1,12 +1,22 @@
 #include "meetings/model/TVisitorReport.h"
 
 #include "core/model/TDatabase.h"
+#include "core/model/TUserValues.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("TVisitorReport", text);
+}
+} // namespace
 
 TVisitorReport::TVisitorReport(const TReportSetup& setup, bool useMetric, TDatabase& db)
     : TTSReport(setup, useMetric), m_db(db) {
-    Title2 = QStringLiteral("Visitors Report");
+    Title2 = tr("Visitors Report");
 }
 
 bool TVisitorReport::Fits(TTimesVisited times, int visits) {
@@ -28,10 +38,12 @@ QDate TVisitorReport::LastSunday(const QDate& today) {
 }
 
 QString TVisitorReport::RangeTitle() const {
-    const char* texts[] = {"(One visit between %1 and %2)", "(Two visit between %1 and %2)",
-                           "(Three or more visits between %1 and %2)",
-                           "(Any number of visits between %1 and %2)"};
-    return QString::fromLatin1(texts[TimesVisited]).arg(ShortDate(BeginDate), ShortDate(EndDate));
+    const char* texts[] = {QT_TRANSLATE_NOOP("TVisitorReport", "(One visit between %1 and %2)"),
+                           QT_TRANSLATE_NOOP("TVisitorReport", "(Two visit between %1 and %2)"),
+                           QT_TRANSLATE_NOOP("TVisitorReport", "(Three or more visits between %1 and %2)"),
+                           QT_TRANSLATE_NOOP("TVisitorReport", "(Any number of visits between %1 and %2)")};
+    return tr(texts[TimesVisited])
+        .arg(TUserValues().FormatDate(BeginDate), TUserValues().FormatDate(EndDate));
 }
 
 QVector<TVisitorReport::TRow> TVisitorReport::Rows() const {
@@ -75,10 +87,35 @@ void TVisitorReport::ReportSystemBeforePrint(ReportCanvas& canvas) {
 
 void TVisitorReport::setTabs(ReportCanvas& c) {
     c.ClearTabs();
-    c.SetTab(0.5, ReportAlign::Left, 1.8);
-    c.SetTab(ReportCanvas::NA, ReportAlign::Left, 3);
-    c.SetTab(ReportCanvas::NA, ReportAlign::Left, 1);
-    c.SetTab(ReportCanvas::NA, ReportAlign::Left, 1.7);
+    // Name, address, phone and e-mail side by side; a column that would reach past the
+    // print area (wide margins) is narrowed to end at it.
+    double x = 0.5;
+    for (const double width : {1.8, 3.0, 1.0, 1.7}) {
+        c.SetTab(x, ReportAlign::Left, std::max(MinColumn, std::min(width, c.SectionRight() - x)));
+        x += width;
+    }
+}
+
+void TVisitorReport::PrintNote(ReportCanvas& c, const TReportSetup& setup, const QString& note) {
+    // Indented by three blanks and wrapped within the print area; a note that runs onto the
+    // next page stays in italics below that page's captions.
+    const QString indent = QStringLiteral("   ");
+    c.ApplyFont(setup.Item);
+    c.SetItalic(true);
+    c.ClearTabs();
+    const double width = c.SectionRight() - c.SectionLeft() - c.TextWidth(indent);
+    for (const QString& line : c.WrapText(note, width)) {
+        if (c.Aborted())
+            return;
+        if (c.LinesLeft() < 1) {
+            c.NewPage();
+            c.ApplyFont(setup.Item);
+            c.SetItalic(true);
+            c.ClearTabs();
+        }
+        c.PrintLn(indent + line);
+    }
+    c.SetItalic(false);
 }
 
 void TVisitorReport::ReportSystemPrintHeader(ReportCanvas& c) {
@@ -86,11 +123,7 @@ void TVisitorReport::ReportSystemPrintHeader(ReportCanvas& c) {
     PrintStandardHeader(c);
     c.ApplyFont(Setup().Caption);
     setTabs(c);
-    c.PrintTab(QStringLiteral("Name/Comments"));
-    c.PrintTab(QStringLiteral("Address"));
-    c.PrintTab(QStringLiteral("Phone"));
-    c.PrintTab(QStringLiteral("E-mail"));
-    c.NewLine();
+    c.PrintTabRow({tr("Name/Comments"), tr("Address"), tr("Phone"), tr("E-mail")});
     c.SetPen(Qt::black, Qt::SolidLine, 2);
     c.MoveTo(c.SectionLeft() - 0.1, c.YPos());
     c.LineTo(c.SectionRight() + 0.1, c.YPos());
@@ -104,17 +137,12 @@ void TVisitorReport::ReportSystemPrint(ReportCanvas& c) {
         if (c.LinesLeft() < 1)
             c.NewPage();
         c.ApplyFont(Setup().Item);
-        c.PrintTab(r.FullName + QStringLiteral(" (") + QString::number(r.Visits) + QLatin1Char(')'));
-        c.PrintTab(r.Address);
-        c.PrintTab(r.Phone);
-        c.PrintTab(r.Email);
-        c.NewLine();
+        // Long addresses and e-mail addresses are made smaller, then wrapped, within their columns.
+        c.PrintTabRow({r.FullName + QStringLiteral(" (") + QString::number(r.Visits) + QLatin1Char(')'),
+                       r.Address, r.Phone, r.Email});
         if (!r.Comment.isEmpty()) {
-            c.SetItalic(true);
-            c.ClearTabs();
-            c.PrintLn(QStringLiteral("   ") + r.Comment);
+            PrintNote(c, Setup(), r.Comment);
             setTabs(c);
-            c.SetItalic(false);
         }
     }
 }

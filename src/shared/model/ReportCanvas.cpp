@@ -3,6 +3,7 @@
 #include "core/model/TFontSetup.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -161,13 +162,19 @@ void ReportCanvas::addText(const QString& text, double x, ReportAlign align, int
     if (m_aborted || text.isEmpty() || m_document.Pages.isEmpty())
         return;
     ensureRoom();
+    addTextAt(text, x, Baseline(), align, tab);
+}
+
+void ReportCanvas::addTextAt(const QString& text, double x, double baseline, ReportAlign align, int tab) {
+    if (m_aborted || text.isEmpty() || m_document.Pages.isEmpty())
+        return;
     ReportItem it;
     it.kind = ReportItem::Text;
     it.align = align;
     it.font = qint16(m_fontIndex);
     it.tab = qint16(tab);
     it.x = x;
-    it.y = Baseline();
+    it.y = baseline;
     it.color = m_fontColor;
     it.text = text;
     page().Items.append(std::move(it));
@@ -219,31 +226,7 @@ void ReportCanvas::PrintTab(const QString& text) {
     const ReportTab& tab = m_tabs[++m_tabIndex];
     const double left = tab.Pos + columnShift();
     const double right = left + tab.Width;
-    const double lh = LineHeight();
-    const int shade = tab.Shade > 0 ? tab.Shade : m_tabShade;
-    if (tab.Width > 0 && shade > 0)
-        Rectangle(left, m_lineTop, right, m_lineTop + lh, shade, false);
-    if (tab.Width > 0 && tab.Lines) {
-        const double x = m_penX, y = m_penY;
-        if (tab.Lines & ReportTab::BoxTop) {
-            MoveTo(left, m_lineTop);
-            LineTo(right, m_lineTop);
-        }
-        if (tab.Lines & ReportTab::BoxBottom) {
-            MoveTo(left, m_lineTop + lh);
-            LineTo(right, m_lineTop + lh);
-        }
-        if (tab.Lines & ReportTab::BoxLeft) {
-            MoveTo(left, m_lineTop);
-            LineTo(left, m_lineTop + lh);
-        }
-        if (tab.Lines & ReportTab::BoxRight) {
-            MoveTo(right, m_lineTop);
-            LineTo(right, m_lineTop + lh);
-        }
-        m_penX = x;
-        m_penY = y;
-    }
+    drawCell(tab, left, right, m_lineTop, LineHeight());
     const double margin = tab.Margin / 100.0;
     QString shown = text;
     double anchor = left + margin;
@@ -263,33 +246,60 @@ void ReportCanvas::PrintTab(const QString& text) {
 }
 
 void ReportCanvas::PrintMemo(const QString& text, double fromX, double toX) {
-    const double width = toX - fromX;
-    const QStringList paragraphs =
-        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
-    const double space = TextWidth(QStringLiteral(" "));
-    for (const QString& para : paragraphs) {
+    // A memo keeps its font on the pages it runs onto, whatever the page header set.
+    const ReportFont font = m_font;
+    const QRgb color = m_fontColor;
+    for (const QString& line : WrapText(text, toX - fromX)) {
         if (m_aborted)
             return;
+        if (!line.isEmpty()) {
+            ensureRoom();
+            setFont(font, color);
+            PrintLeft(line, fromX);
+        }
+        NewLine();
+    }
+}
+
+namespace {
+// Where a word too wide for its line may be broken: the length of its first piece, at most
+// fit characters long. After a dot, dash, slash, comma or underscore, or before an "@", when
+// that keeps at least half of what fits on the line; else where the line ends.
+qsizetype breakAt(const QString& word, qsizetype fit) {
+    for (qsizetype i = fit; i > 0 && i * 2 >= fit; --i) {
+        const QChar last = word[i - 1];
+        if (last == QLatin1Char('.') || last == QLatin1Char('-') || last == QLatin1Char('/') ||
+            last == QLatin1Char(',') || last == QLatin1Char('_'))
+            return i;
+        if (i < word.size() && word[i] == QLatin1Char('@'))
+            return i;
+    }
+    return fit;
+}
+
+QStringList wrap(const ReportFontMetrics& fm, const QString& text, double width) {
+    QStringList lines;
+    const double space = fm.Width(QStringLiteral(" "));
+    const QStringList paragraphs =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString& para : paragraphs) {
         QString line;
         double lineWidth = 0;
         const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (QString word : words) {
-            double w = TextWidth(word);
+            double w = fm.Width(word);
             if (!line.isEmpty() && lineWidth + space + w > width + eps) {
-                PrintLeft(line, fromX);
-                NewLine();
+                lines << line;
                 line.clear();
                 lineWidth = 0;
             }
-            // A single word wider than the block is broken where it reaches the edge.
+            // A single word wider than the line is broken into pieces that fit.
             while (line.isEmpty() && w > width + eps) {
-                QString part = metrics().Fit(word, width);
-                if (part.isEmpty())
-                    part = word.left(1);
-                PrintLeft(part, fromX);
-                NewLine();
-                word = word.mid(part.size());
-                w = TextWidth(word);
+                qsizetype fit = fm.Fit(word, width).size();
+                const qsizetype cut = fit > 0 ? breakAt(word, fit) : 1;
+                lines << word.left(cut);
+                word = word.mid(cut);
+                w = fm.Width(word);
             }
             if (word.isEmpty())
                 continue;
@@ -300,8 +310,121 @@ void ReportCanvas::PrintMemo(const QString& text, double fromX, double toX) {
             line += word;
             lineWidth += w;
         }
-        PrintLeft(line, fromX);
-        NewLine();
+        lines << line;
+    }
+    return lines;
+}
+} // namespace
+
+QStringList ReportCanvas::WrapText(const QString& text, double width) const {
+    return wrap(metrics(), text, width);
+}
+
+int ReportCanvas::PrintTabRow(const QStringList& cells) {
+    if (m_aborted || m_document.Pages.isEmpty())
+        return 0;
+    const ReportFont font = m_font;
+    const QRgb color = m_fontColor;
+    const QVector<ReportTab> tabs = m_tabs;
+    const int first = m_tabIndex + 1;
+    const double lh = LineHeight();
+    const double ascent = metrics().Ascent();
+
+    // Each cell's font and lines first: the row is as tall as its tallest cell.
+    struct TCell {
+        int Tab;
+        ReportFont Font;
+        QStringList Lines;
+        double LineHeight;
+    };
+    QVector<TCell> laid;
+    int rowLines = 1;
+    for (int i = 0; i < cells.size() && first + i < tabs.size(); ++i) {
+        const ReportTab& tab = tabs[first + i];
+        TCell cell{first + i, font, {cells[i]}, lh};
+        const double room = std::max(0.0, tab.Width - 2 * tab.Margin / 100.0);
+        if (tab.Width > 0 && metrics().Width(cells[i]) > room + eps) {
+            const double smallest = std::min(font.Size, std::max(MinFitPoints, font.Size * MinFitScale));
+            // Widths grow with the size: start where the text would just fit, then step down.
+            double size = std::floor(font.Size * room / metrics().Width(cells[i]) * 2) / 2;
+            size = std::clamp(size, smallest, font.Size);
+            for (;;) {
+                cell.Font.Size = size;
+                setFont(cell.Font, color);
+                if (metrics().Width(cells[i]) <= room + eps || size <= smallest)
+                    break;
+                size = std::max(smallest, size - 0.5);
+            }
+            if (metrics().Width(cells[i]) > room + eps)
+                cell.Lines = WrapText(cells[i], room);
+            cell.LineHeight = metrics().LineHeight();
+            const double bottom = ascent + (cell.Lines.size() - 1) * cell.LineHeight + metrics().Descent();
+            rowLines = std::max(rowLines, int(std::ceil(bottom / lh - eps)));
+            setFont(font, color);
+        }
+        laid << cell;
+    }
+
+    // The row is kept whole: it goes to the next column or page when it does not fit here.
+    if (!m_inPageEvent && LinesLeft() < rowLines) {
+        nextColumnOrPage();
+        if (m_aborted)
+            return 0;
+        setFont(font, color);
+        m_tabs = tabs;
+    }
+    const double top = m_lineTop;
+    for (const TCell& cell : laid) {
+        const ReportTab& tab = m_tabs[cell.Tab];
+        const double left = tab.Pos + columnShift();
+        const double right = left + tab.Width;
+        drawCell(tab, left, right, top, rowLines * lh);
+        const double margin = tab.Margin / 100.0;
+        double anchor = left + margin;
+        if (tab.Width > 0 && tab.Justify == ReportAlign::Center)
+            anchor = (left + right) / 2;
+        else if (tab.Width > 0 && tab.Justify == ReportAlign::Right)
+            anchor = right - margin;
+        else if (tab.Width <= 0 && tab.Justify != ReportAlign::Left)
+            anchor = left;
+        setFont(cell.Font, color);
+        double baseline = top + ascent;
+        for (const QString& line : cell.Lines) {
+            addTextAt(line, anchor, baseline, tab.Justify, cell.Tab);
+            baseline += cell.LineHeight;
+        }
+    }
+    setFont(font, color);
+    m_lineTop = top + rowLines * lh;
+    m_x = SectionLeft();
+    m_tabIndex = -1;
+    return rowLines;
+}
+
+void ReportCanvas::drawCell(const ReportTab& tab, double left, double right, double top, double height) {
+    const int shade = tab.Shade > 0 ? tab.Shade : m_tabShade;
+    if (tab.Width > 0 && shade > 0)
+        Rectangle(left, top, right, top + height, shade, false);
+    if (tab.Width > 0 && tab.Lines) {
+        const double x = m_penX, y = m_penY;
+        if (tab.Lines & ReportTab::BoxTop) {
+            MoveTo(left, top);
+            LineTo(right, top);
+        }
+        if (tab.Lines & ReportTab::BoxBottom) {
+            MoveTo(left, top + height);
+            LineTo(right, top + height);
+        }
+        if (tab.Lines & ReportTab::BoxLeft) {
+            MoveTo(left, top);
+            LineTo(left, top + height);
+        }
+        if (tab.Lines & ReportTab::BoxRight) {
+            MoveTo(right, top);
+            LineTo(right, top + height);
+        }
+        m_penX = x;
+        m_penY = y;
     }
 }
 
@@ -353,6 +476,11 @@ void ReportCanvas::changeFont(const std::function<void(ReportFont&)>& change) {
     if (it == m_metrics.end())
         it = m_metrics.insert(m_fontIndex, std::make_shared<ReportFontMetrics>(m_font));
     m_current = it->get();
+}
+
+void ReportCanvas::setFont(const ReportFont& font, QRgb color) {
+    changeFont([&](ReportFont& f) { f = font; });
+    m_fontColor = color;
 }
 
 void ReportCanvas::SetFont(const QString& name, double size) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <limits>
@@ -91,6 +92,21 @@ public:
     // new line, so pages break as needed). Line breaks in the text are kept.
     void PrintMemo(const QString& text, double fromX, double toX);
     double TextWidth(const QString& text) const { return metrics().Width(text); }
+    // The lines a text takes when it is wrapped at width in the current font: words stay
+    // whole where they fit; a word wider than the width (an e-mail address, a long street
+    // name) is broken after the last dot, dash, slash or underscore that fits, before an "@",
+    // or else where it reaches the edge. Line breaks in the text are kept.
+    QStringList WrapText(const QString& text, double width) const;
+
+    // One row of cells, a text for each of the next tab stops. A text wider than its cell is
+    // printed in a smaller font, down to MinFitScale of the current size; one that does not
+    // fit even then wraps onto further lines within its cell in that size. Nothing is cut off
+    // and nothing crosses into the next cell. The whole row moves to the next column or page
+    // when its lines do not fit in what is left, and the cursor ends at the start of the line
+    // after it. Returns the number of lines the row took.
+    int PrintTabRow(const QStringList& cells);
+    static constexpr double MinFitScale = 0.75;
+    static constexpr double MinFitPoints = 6;
 
     // Tab stops
     void ClearTabs();
@@ -144,6 +160,9 @@ private:
     const ReportFontMetrics& metrics() const;
     void changeFont(const std::function<void(ReportFont&)>& change);
     void addText(const QString& text, double x, ReportAlign align, int tab);
+    void addTextAt(const QString& text, double x, double baseline, ReportAlign align, int tab);
+    void drawCell(const ReportTab& tab, double left, double right, double top, double height);
+    void setFont(const ReportFont& font, QRgb color);
     void startPage();
     void runPageEvent(const std::function<void(ReportCanvas&)>& event);
     void nextColumnOrPage();

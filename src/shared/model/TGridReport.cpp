@@ -1,16 +1,15 @@
 #include "shared/model/TGridReport.h"
 
 #include "core/model/TCurrency.h"
+#include "core/model/TUserValues.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 TGridReport::TGridReport(const TReportSetup& setup, bool useMetric) : TTSReport(setup, useMetric) {}
 
 QString TGridReport::CellText(const QVariant& v, bool dateColumn) {
     if (!v.isValid() || v.isNull())
         return QString();
-    const QLocale locale;
     if (v.userType() == qMetaTypeId<TCurrency>())
         return v.value<TCurrency>().ToString(2);
     switch (v.typeId()) {
@@ -22,16 +21,16 @@ QString TGridReport::CellText(const QVariant& v, bool dateColumn) {
         return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    // Dates and times as the grid itself shows them.
     case QMetaType::QDate:
-        return v.toDate().isValid() ? locale.toString(v.toDate(), QLocale::ShortFormat) : QString();
+        return TUserValues().FormatDate(v.toDate());
     case QMetaType::QTime:
-        return v.toTime().isValid() ? locale.toString(v.toTime(), QLocale::ShortFormat) : QString();
+        return TUserValues().FormatTime(v.toTime());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return QString();
-        return dateColumn ? locale.toString(dt.date(), QLocale::ShortFormat)
-                          : locale.toString(dt.time(), QLocale::ShortFormat);
+        return dateColumn ? TUserValues().FormatDate(dt.date()) : TUserValues().FormatTime(dt.time());
     }
     case QMetaType::QString:
         return v.toString();

@@ -1,5 +1,8 @@
 #include "shared/model/TTSReport.h"
 
+#include "core/model/TUserValues.h"
+
+#include <QCoreApplication>
 #include <QLocale>
 
 TTSReport::TTSReport(const TReportSetup& setup, bool useMetric) : m_setup(setup), m_useMetric(useMetric) {}
@@ -94,20 +97,11 @@ void TTSReport::PrintStandardFooter(ReportCanvas& c) const {
     c.SetMarginBottom(c.MarginBottom() - FooterBand);
     c.GotoFooter();
     c.ApplyFont(m_setup.Footer);
-    c.PrintLeft(QStringLiteral("Page ") + QString::number(c.CurrentPage()), c.SectionLeft());
-    const QLocale locale = QLocale::system();
+    c.PrintLeft(QCoreApplication::translate("TTSReport", "Page %1").arg(c.CurrentPage()), c.SectionLeft());
+    // The date and time as every screen shows them.
     const QDateTime at = PrintTime.isValid() ? PrintTime : QDateTime::currentDateTime();
-    c.PrintRight(locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                     locale.toString(at.time(), QLocale::LongFormat),
+    const TUserValues values;
+    c.PrintRight(values.FormatDate(at.date()) + QLatin1Char(' ') + values.FormatTime(at.time()),
                  c.SectionRight());
     c.SetMarginBottom(c.MarginBottom() + FooterBand);
-}
-
-QString TTSReport::ShortDate(const QDate& date) {
-    if (!date.isValid())
-        return QString();
-    const QLocale locale;
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    return locale.toString(date,
-                           format.contains(QLatin1String("MMM")) ? QStringLiteral("yyyy-MM-dd") : format);
 }

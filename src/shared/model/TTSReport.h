@@ -48,10 +48,6 @@ public:
     void Abort();
     bool Aborted() const { return m_aborted; }
 
-    // A date as the lists print it in their narrow date columns: the locale's short format,
-    // or year-month-day in digits where that format spells out the month.
-    static QString ShortDate(const QDate& date);
-
     // Letter where the locale measures in inches, A4 elsewhere.
     static QPageSize DefaultPageSize();
 

@@ -49,38 +49,48 @@ TReportPrinter& TTSReportForm::Printer() {
     return *m_printer;
 }
 
-void TTSReportForm::ExecuteReport() {
+QWidget* TTSReportForm::runningWindow() {
+    return isVisible() ? this : parentWidget();
+}
+
+bool TTSReportForm::ExecuteReport() {
     if (!m_report)
-        return;
+        return false;
     ReportDestination destination = m_report->EngineOptions.DefaultDestination;
     QString fileName;
     const ReportFormat* format = nullptr;
     if (m_report->EngineOptions.AllowSetupDialog) {
+        QWidget* owner = runningWindow();
         TTSSetupForm setup(Printer(), m_report->EngineOptions, TTSSetupForm::DestinationMode, 0,
-                           m_report->Title2, parentWidget() ? parentWidget() : this);
+                           m_report->Title2, owner ? owner : this);
         const bool accepted = setup.exec() == QDialog::Accepted;
         EmailAfterPrint = setup.EmailAfterPrint();
         if (!accepted)
-            return;
+            return false;
         destination = setup.Destination();
         fileName = setup.OutputFile();
         format = setup.Format();
     }
-    RunTo(destination, fileName, format);
+    return RunTo(destination, fileName, format);
 }
 
 bool TTSReportForm::generate() {
     std::unique_ptr<TTSStatusForm> status;
     if (m_report->EngineOptions.ShowStatus) {
-        status = std::make_unique<TTSStatusForm>(m_report->Title2, parentWidget() ? parentWidget() : this);
+        // Above the window the run was started from, which stays on the screen (a report
+        // dialog is modal): a status window of the main window would open behind it, out of
+        // sight and out of reach.
+        status = std::make_unique<TTSStatusForm>(m_report->Title2, runningWindow());
         status->OnCancel = [this] { m_report->Abort(); };
-        status->SetStatusText(QStringLiteral("Generating page 1"));
+        status->SetStatusText(tr("Generating page %1").arg(1));
         status->show();
+        status->raise();
+        status->activateWindow();
     }
     const bool ok = m_report->Generate(m_document, [&](int page) {
         if (!status)
             return;
-        status->SetStatusText(QStringLiteral("Generating page %1").arg(page));
+        status->SetStatusText(tr("Generating page %1").arg(page));
         QApplication::processEvents(); // keeps Cancel working
     });
     if (ok && status && m_report->EngineOptions.WaitForOk)
@@ -92,13 +102,15 @@ bool TTSReportForm::RunTo(ReportDestination destination, const QString& fileName
                           const ReportFormat* format) {
     if (!m_report)
         return false;
+    m_lastDestination = destination;
+    m_lastFileName = fileName;
     if (!generate())
         return false; // cancelled: nothing is printed, saved or previewed
     switch (destination) {
     case ReportDestination::Printer: {
         TReportPrinter& printer = Printer();
         if (!printer.HasPrinter()) {
-            m_messages.ShowError(QStringLiteral("No printers installed!"));
+            m_messages.ShowError(tr("No printers installed!"));
             return false;
         }
         QString error;
@@ -109,7 +121,7 @@ bool TTSReportForm::RunTo(ReportDestination destination, const QString& fileName
         return true;
     }
     case ReportDestination::Preview: {
-        TTSPreviewForm preview(m_globals, &m_document, parentWidget());
+        TTSPreviewForm preview(m_globals, &m_document, runningWindow());
         preview.setWindowTitle(m_report->Title2);
         preview.SetPrinter(&Printer(), m_report->EngineOptions);
         preview.SetMessages(&m_messages);
@@ -120,13 +132,12 @@ bool TTSReportForm::RunTo(ReportDestination destination, const QString& fileName
         if (!format)
             format = ReportFormats::ByExtension(fileName.section(QLatin1Char('.'), -1));
         if (!format || fileName.isEmpty()) {
-            m_messages.ShowError(QStringLiteral("Choose a file name and a format for the report."));
+            m_messages.ShowError(tr("Choose a file name and a format for the report."));
             return false;
         }
         QString error;
         if (!format->Write(m_document, fileName, &error)) {
-            m_messages.ShowError(
-                QStringLiteral("The report could not be saved as %1.\n%2").arg(fileName, error));
+            m_messages.ShowError(tr("The report could not be saved as %1.\n%2").arg(fileName, error));
             return false;
         }
         if (EmailAfterPrint)
@@ -139,7 +150,8 @@ bool TTSReportForm::RunTo(ReportDestination destination, const QString& fileName
 
 void TTSReportForm::emailFile(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    std::unique_ptr<TEmailForm> form = TEmailForm::Create(m_globals, parentWidget() ? parentWidget() : this);
+    QWidget* owner = runningWindow();
+    std::unique_ptr<TEmailForm> form = TEmailForm::Create(m_globals, owner ? owner : this);
     form->SetSubject(QDir::toNativeSeparators(path));
     form->AddAttachment(path);
     form->exec();

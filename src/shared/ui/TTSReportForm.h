@@ -36,8 +36,11 @@ public:
     bool EmailAfterPrint = false;
 
     // Asks for the output options, then runs the report to its destination. Returns when the
-    // output is complete, the preview is closed, or the run was cancelled.
-    void ExecuteReport();
+    // output is complete, the preview is closed, or the run was cancelled: true when the
+    // output was made (LastDestination says where to).
+    bool ExecuteReport();
+    ReportDestination LastDestination() const { return m_lastDestination; }
+    QString LastFileName() const { return m_lastFileName; }
     // The run after the options are chosen; false when it was cancelled or failed (with a message).
     bool RunTo(ReportDestination destination, const QString& fileName = QString(),
                const ReportFormat* format = nullptr);
@@ -47,6 +50,9 @@ public:
 
 private:
     bool generate();
+    // The window the run belongs to, which its status, options and preview windows stand
+    // above: this dialog while it is on the screen, else the window that made it.
+    QWidget* runningWindow();
     void emailFile(const QString& fileName);
 
     TQVGlobals& m_globals;
@@ -54,4 +60,6 @@ private:
     TTSReport* m_report;
     std::unique_ptr<TReportPrinter> m_printer;
     ReportDocument m_document;
+    ReportDestination m_lastDestination = ReportDestination::Preview;
+    QString m_lastFileName;
 };

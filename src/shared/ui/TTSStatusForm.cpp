@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 TTSStatusForm::TTSStatusForm(const QString& caption, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("Report Status") : caption);
+    setWindowTitle(caption.isEmpty() ? tr("Report Status") : caption);
     auto* layout = new QVBoxLayout(this);
     lblStatus = new QLabel(this);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setMinimumWidth(260);
-    bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bbCancel = new QPushButton(tr("Cancel"), this);
     layout->addWidget(lblStatus);
     layout->addWidget(bbCancel, 0, Qt::AlignHCenter);
     connect(bbCancel, &QPushButton::clicked, this, [this] {
@@ -32,7 +32,7 @@ void TTSStatusForm::SetStatusText(const QString& text) {
 }
 
 void TTSStatusForm::WaitForOk() {
-    bbCancel->setText(QStringLiteral("Ok"));
+    bbCancel->setText(tr("Ok"));
     m_waiting = true;
     while (m_waiting && isVisible())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
