@@ -33,7 +33,8 @@ int TStartUp::Run() {
     OpenLog(m_globals);
 
     QApplication::setApplicationName(m_globals.ProgramTitle);
-    QApplication::setApplicationDisplayName(m_globals.ProgramTitle);
+    // No display name: the desktop would add it to every title, and the frame's title already
+    // names the program ("Quorvel - [Equipping Manager]").
     QApplication::setOrganizationName(QLatin1String(TQVGlobals::MakerName));
     QApplication::setApplicationVersion(m_globals.ProgramVersion);
 

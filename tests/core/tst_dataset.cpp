@@ -346,6 +346,33 @@ private Q_SLOTS:
                  QStringLiteral("Teacher"));
     }
 
+    // File > Close Dataset, then File > Open Dataset: the windows open at the closing come back
+    // (opening closes the dataset first, and with none open that records nothing).
+    void closedThenOpenedReopensTheWindows() {
+        const QString folder = makeDataset(QStringLiteral("ds"), false, QString());
+        m_g.CurrentDataset = folder;
+        QStringList open = {QStringLiteral("People")}, reopened;
+        m_dataset->RememberAndCloseManagers = [&]() {
+            for (const QString& key : std::as_const(open))
+                m_g.Settings.ManagersOpen[key] = true;
+            for (auto it = m_g.Settings.ManagersOpen.begin(); it != m_g.Settings.ManagersOpen.end(); ++it)
+                it.value() = open.contains(it.key());
+            open.clear();
+            return true;
+        };
+        m_dataset->ReopenManagers = [&]() {
+            for (auto it = m_g.Settings.ManagersOpen.cbegin(); it != m_g.Settings.ManagersOpen.cend(); ++it)
+                if (it.value())
+                    reopened << it.key();
+        };
+        QVERIFY(m_dataset->OpenDataset());
+        QVERIFY(m_dataset->CloseDataset());
+        QVERIFY(!m_g.DatasetOpen);
+        QVERIFY(m_dataset->OpenDatasetFolder(folder));
+        QCOMPARE(reopened, QStringList{QStringLiteral("People")});
+        QCOMPARE(m_g.LastDataset, folder);
+    }
+
     void newDatasetFolders() {
         QCOMPARE(TQVDataset::TrimFolderText(QStringLiteral("/")), QStringLiteral("/"));
         QCOMPARE(TQVDataset::TrimFolderText(QStringLiteral("/ab/")), QStringLiteral("/ab"));

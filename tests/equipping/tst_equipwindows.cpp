@@ -257,8 +257,11 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ? AND PERSONID = ?"),
                        {event, ids[1]}),
                  0);
+        // Each question names the person it is about.
         QVERIFY(script.Texts().contains(
-            QStringLiteral("Do you want to delete this attendee from all sessions?")));
+            QStringLiteral("Do you want to delete %1 from all sessions?").arg(names[0])));
+        QVERIFY(script.Texts().contains(
+            QStringLiteral("Do you want to delete %1 from all sessions?").arg(names[1])));
 
         // A session with its attendees, then the event with everything left on it.
         const int session = m->Events().CurrentSession();

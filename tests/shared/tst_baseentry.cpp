@@ -425,6 +425,23 @@ private Q_SLOTS:
             1);
     }
 
+    // The first time, the window opens over its manager; once the user has moved it, it opens
+    // where they left it.
+    void browseOpensOverItsManager() {
+        auto m = openManager();
+        m->window()->setGeometry(200, 150, 900, 640);
+        TBrowseForm* browse = shownBrowse(*m);
+        QVERIFY(browse);
+        QVERIFY(m->window()->frameGeometry().contains(browse->frameGeometry().center()));
+        browse->move(40, 60);
+        const QPoint moved = browse->pos();
+        browse->close();
+        QTRY_VERIFY(!m->findChild<TBrowseForm*>());
+        browse = shownBrowse(*m);
+        QVERIFY(browse);
+        QCOMPARE(browse->pos(), moved);
+    }
+
     // With every record loaded, a heading's drop-down lists the column's values and shows only
     // the rows of the one chosen; the manager then moves through those rows only.
     void browseFiltersByAColumnsValue() {

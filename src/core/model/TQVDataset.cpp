@@ -213,6 +213,10 @@ void TQVDataset::CreateDataModules() {
 }
 
 bool TQVDataset::CloseDataset() {
+    // Nothing open: nothing to record, so the windows recorded at the last closing (and the
+    // last dataset) are kept for the next opening.
+    if (!m_g.DatasetOpen && !m_db.IsOpen())
+        return true;
     if (RememberAndCloseManagers && !RememberAndCloseManagers())
         return false;
     const bool readOnly = m_db.IsReadOnly();

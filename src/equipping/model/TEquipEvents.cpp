@@ -354,6 +354,12 @@ QString TEquipEvents::nameOf(const QVariant& memberId) const {
     return m_people->Lookup(QStringLiteral("MEMBERID"), {memberId}, QStringLiteral("FULLNAME")).toString();
 }
 
+QString TEquipEvents::AttendeeName() const {
+    if (!m_attendees->Active() || m_attendees->IsEmpty())
+        return QString();
+    return nameOf(idOf(*m_attendees, PersonId));
+}
+
 QString TEquipEvents::EventInstructorName() const {
     return nameOf(idOf(m_events, QStringLiteral("INSTRUCTID")));
 }

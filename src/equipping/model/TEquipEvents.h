@@ -55,6 +55,8 @@ public:
 
     // The instructor's full name of the current event or session; empty without one.
     QString EventInstructorName() const;
+    // The full name of the attendee on the current row; empty without one.
+    QString AttendeeName() const;
     QString SessionInstructorName() const;
 
 private:

@@ -326,9 +326,20 @@ void TEquippingManager::AddAllClick() {
 void TEquippingManager::DeleteAttendeeClick() {
     if (m_events->Attendees().IsEmpty())
         return;
-    const auto answer = QMessageBox::question(
-        this, windowTitle(), QStringLiteral("Do you want to delete this attendee from all sessions?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    // The question names the person, and its answers say what each one deletes: "No" is
+    // "this session only", not "keep".
+    const QString name = m_events->AttendeeName();
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    name.isEmpty() ? tr("Do you want to delete this attendee from all sessions?")
+                                   : tr("Do you want to delete %1 from all sessions?").arg(name),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("All Sessions deletes the attendee from every session of this event; "
+                              "This Session Only from the session shown."));
+    box.button(QMessageBox::Yes)->setText(tr("&All Sessions"));
+    box.button(QMessageBox::No)->setText(tr("&This Session Only"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
     if (answer == QMessageBox::Yes)
         attempt(this, [this]() { m_events->DeleteAttendee(true); });
     else if (answer == QMessageBox::No)

@@ -19,12 +19,15 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include <xlsxwriter.h>
+
+#include <algorithm>
 
 TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     : QWidget(manager, Qt::Window), m_globals(globals) {
@@ -33,6 +36,21 @@ TBrowseForm::TBrowseForm(TQVGlobals& globals, QWidget* manager)
     AdjustFormFont(this);
     setWindowTitle(manager ? manager->windowTitle() : QString());
     resize(720, 420);
+    // Until the user places it (the placement is kept from then on), the window opens over
+    // its manager rather than wherever the desktop puts new windows.
+    if (manager) {
+        const QWidget* top = manager->window();
+        QRect r(QPoint(), frameSize());
+        r.moveCenter(top->frameGeometry().center());
+        if (const QScreen* screen = top->screen()) {
+            const QRect area = screen->availableGeometry();
+            r.moveRight(std::min(r.right(), area.right()));
+            r.moveBottom(std::min(r.bottom(), area.bottom()));
+            r.moveLeft(std::max(r.left(), area.left()));
+            r.moveTop(std::max(r.top(), area.top()));
+        }
+        move(r.topLeft());
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(this);
