@@ -12,6 +12,8 @@
 #include "core/ui/TRestoreForm.h"
 #include "shared/model/TdmFilters.h"
 
+#include <QFileInfo>
+
 TBackupCommands::TBackupCommands(TMainForm& main, std::unique_ptr<TdmFilters>& filters)
     : m_main(main), m_filters(filters) {}
 
@@ -74,10 +76,19 @@ void TBackupCommands::RestoreInto(const QString& folder) {
         s.RestoreData = form.RestoreData();
         s.RestoreLocal = form.RestoreLocal();
         if (form.HadContents() && form.RestoreLocal()) {
-            // The restored settings file rules now, but the dataset to reopen is this one.
+            // The restored settings file rules now, but the dataset to reopen is the one just
+            // restored (or, without data, the one open before). The dataset folder the file
+            // names may be another computer's: it is not looked for, nor warned about.
             const QString restoreName = s.RestoreName;
-            LoadSettings(g, messages);
-            g.CurrentDataset = g.LastDataset;
+            TRecordedMessages aside;
+            LoadSettings(g, aside);
+            for (const QString& text : std::as_const(aside.Errors))
+                messages.ShowError(text);
+            for (const QString& text : std::as_const(aside.Warnings))
+                if (!text.startsWith(QLatin1String("The dataset location ")))
+                    messages.ShowWarning(text);
+            const QString restored = form.RestoreData() ? form.DataFolder() : QString();
+            g.CurrentDataset = !restored.isEmpty() && QFileInfo(restored).isDir() ? restored : g.LastDataset;
             s.RestoreName = restoreName;
         }
     }

@@ -127,6 +127,33 @@ private Q_SLOTS:
         QVERIFY(m_w->Main->Manager(11));
     }
 
+    // On a new computer: the settings come from an office whose dataset folder is not here, and
+    // the data is restored to a folder of this computer. That folder is the one opened, and
+    // nothing warns about the other computer's folder.
+    void settingsFromAnotherComputerOpenTheRestoredData() {
+        const QString folder = m_p->Dir.filePath(QStringLiteral("usb stick"));
+        QDir().mkpath(folder);
+        const QString archive = backupFromTheMenu(folder);
+        QVERIFY(!archive.isEmpty());
+        const QString here = m_p->Dir.filePath(QStringLiteral("new computer data"));
+        QDir().mkpath(here);
+        run<TRestoreForm>("acRestore", [&](TRestoreForm* form) {
+            // The office's folder is not on this computer.
+            QVERIFY(QDir().rename(g().LastDataset, g().LastDataset + QStringLiteral(" elsewhere")));
+            typeInto(form->edFileName, archive);
+            typeInto(form->edDataFolder->Edit(), here);
+            QTest::mouseClick(form->cbRestoreLocal, Qt::LeftButton, {},
+                              QPoint(form->cbRestoreLocal->height() / 2, form->cbRestoreLocal->height() / 2));
+            QVERIFY(form->cbRestoreData->isChecked() && form->cbRestoreLocal->isChecked());
+            QTest::mouseClick(form->btnRestore, Qt::LeftButton);
+        });
+        QVERIFY2(m_p->Messages.Errors.isEmpty(), qPrintable(m_p->Messages.Errors.join(QLatin1Char('|'))));
+        QVERIFY2(m_p->Messages.Warnings.isEmpty(), qPrintable(m_p->Messages.Warnings.join(QLatin1Char('|'))));
+        QVERIFY(g().DatasetOpen);
+        QCOMPARE(g().CurrentDataset, here);
+        QCOMPARE(households(), 3);
+    }
+
     void backupNeedsADestination() {
         int shown = 0;
         run<TBackupForm>("acBackup", [&](TBackupForm* form) {

@@ -15,8 +15,12 @@
 #include "core/ui/TSaveDatasetForm.h"
 #include "core/ui/TSetupForm.h"
 #include "core/ui/TStartChoicesForm.h"
+#include "equipping/ui/TClassList.h"
+#include "groups/ui/TActivityReport.h"
 #include "library/model/TdmLibrary.h"
 #include "library/ui/TLibraryReportForm.h"
+#include "meetings/ui/TVisitorReportForm.h"
+#include "people/ui/TEmailListForm.h"
 #include "people/ui/TSelectListForm.h"
 #include "shared/ui/TTSBaseEntry2.h"
 #include "shared/ui/TTSFilterDialog.h"
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 // The help pages: every topic number the program's windows use has a page, every Help button
@@ -205,6 +210,50 @@ private Q_SLOTS:
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
         verifyShows(topic);
+    }
+
+    // Four windows share one page: each Help button opens the page at that window's own
+    // heading, not at the top of the page.
+    void sharedPageOpensAtTheWindowsHeading_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("E-mail List") << "E-mail List"
+                                     << "email-list";
+        QTest::newRow("Activity Report") << "Activity Report"
+                                         << "activity-report";
+        QTest::newRow("Equipping Attendee List") << "Equipping Attendee List"
+                                                 << "attendee-list";
+        QTest::newRow("Visitors Report") << "Visitors Report"
+                                         << "visitors-report";
+    }
+    void sharedPageOpensAtTheWindowsHeading() {
+        QFETCH(QString, window);
+        QFETCH(QString, section);
+        qvtest::TTestProgram& p = *m_w->Program;
+        std::unique_ptr<QDialog> dialog;
+        if (window == QLatin1String("E-mail List"))
+            dialog = std::make_unique<TEmailListForm>(p.Globals, p.Messages, *p.Dataset, nullptr);
+        else if (window == QLatin1String("Activity Report"))
+            dialog = std::make_unique<TActivityReport>(p.Globals, p.Messages, *p.Database);
+        else if (window == QLatin1String("Equipping Attendee List"))
+            dialog = std::make_unique<TClassList>(p.Globals, p.Messages, *p.Database);
+        else
+            dialog = std::make_unique<TVisitorReportForm>(p.Globals, p.Messages, *p.Dataset);
+        dialog->show();
+        QAbstractButton* button = helpButton(dialog.get());
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(help() && help()->isVisible());
+        QCOMPARE(help()->CurrentPage(), QStringLiteral("report-windows.html"));
+        QCOMPARE(help()->Browser()->source().fragment(), section);
+        // The heading is in view: past the top for every heading but the page's first.
+        help()->resize(500, 300);
+        help()->OpenTopic(157);
+        QCOMPARE(help()->Browser()->verticalScrollBar()->value(), 0);
+        help()->OpenTopic(157, section);
+        if (section != QLatin1String("email-list"))
+            QVERIFY(help()->Browser()->verticalScrollBar()->value() > 0);
+        help()->close();
     }
 
     void managersOpenTheirPageWithCtrlH_data() {

@@ -22,7 +22,7 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, QLayout* layout, int helpTop
 }
 
 TPrintButtons AddPrintButtons(QDialog* dialog, QLayout* layout, int helpTopic,
-                              const std::function<void()>& print) {
+                              const std::function<void()>& print, const QString& helpSection) {
     auto* buttons = new QDialogButtonBox(dialog);
     const auto add = [buttons](const QString& caption, QDialogButtonBox::ButtonRole role, const char* name) {
         QPushButton* b = buttons->addButton(caption, role);
@@ -36,7 +36,7 @@ TPrintButtons AddPrintButtons(QDialog* dialog, QLayout* layout, int helpTopic,
     QObject::connect(made.Print, &QPushButton::clicked, dialog, [print]() { print(); });
     QObject::connect(made.Close, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(made.Help, &QPushButton::clicked, dialog,
-                     [helpTopic]() { THelpWindow::ShowTopic(helpTopic); });
+                     [helpTopic, helpSection]() { THelpWindow::ShowTopic(helpTopic, helpSection); });
     layout->addWidget(buttons);
     return made;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QDialog;
@@ -20,5 +22,7 @@ struct TPrintButtons {
     QPushButton* Close;
     QPushButton* Help;
 };
+// helpSection: the heading of the topic's page that is about this window, when the page
+// serves several.
 TPrintButtons AddPrintButtons(QDialog* dialog, QLayout* layout, int helpTopic,
-                              const std::function<void()>& print);
+                              const std::function<void()>& print, const QString& helpSection = QString());

@@ -185,9 +185,9 @@ void THelpWindow::present() {
     activateWindow();
 }
 
-THelpWindow* THelpWindow::ShowTopic(int topic) {
+THelpWindow* THelpWindow::ShowTopic(int topic, const QString& section) {
     THelpWindow* w = programWindow();
-    w->OpenTopic(topic);
+    w->OpenTopic(topic, section);
     w->present();
     return w;
 }
@@ -199,7 +199,7 @@ THelpWindow* THelpWindow::ShowContents() {
     return w;
 }
 
-void THelpWindow::openFile(const QString& fileName) {
+void THelpWindow::openFile(const QString& fileName, const QString& section) {
     const QString path = JoinPath(m_library.Folder(), fileName);
     if (!QFileInfo(path).isFile()) {
         m_status->setText(
@@ -207,10 +207,13 @@ void THelpWindow::openFile(const QString& fileName) {
         return;
     }
     m_status->clear();
-    m_browser->setSource(QUrl::fromLocalFile(path));
+    QUrl page = QUrl::fromLocalFile(path);
+    if (!section.isEmpty())
+        page.setFragment(section);
+    m_browser->setSource(page);
 }
 
-void THelpWindow::OpenTopic(int topic) {
+void THelpWindow::OpenTopic(int topic, const QString& section) {
     // A window without a topic of its own gets the contents.
     if (topic == 0) {
         OpenContents();
@@ -224,7 +227,7 @@ void THelpWindow::OpenTopic(int topic) {
             tr("There is no help page for topic %1; the contents are shown instead.").arg(topic));
         return;
     }
-    openFile(QFileInfo(file).fileName());
+    openFile(QFileInfo(file).fileName(), section);
 }
 
 void THelpWindow::OpenContents() {

@@ -21,7 +21,8 @@ public:
 
     // Shows the page of the help topic in the program's help window (made on first use). It
     // is brought to the front over whatever modal dialog asked for it.
-    static THelpWindow* ShowTopic(int topic);
+    // A section names a heading of the page (its id), for a page that serves several windows.
+    static THelpWindow* ShowTopic(int topic, const QString& section = QString());
     static THelpWindow* ShowContents();
     // The program's help window when it has been made, else null.
     static THelpWindow* Instance();
@@ -29,7 +30,7 @@ public:
     static void SetFolder(const QString& folder);
     static QString Folder();
 
-    void OpenTopic(int topic);
+    void OpenTopic(int topic, const QString& section = QString());
     void OpenContents();
     void Search(const QString& words);
     // Bare name of the page shown.
@@ -44,7 +45,7 @@ public:
     QAction* ForwardAction() const { return m_forward; }
 
 private:
-    void openFile(const QString& fileName);
+    void openFile(const QString& fileName, const QString& section = QString());
     void present();
 
     THelpLibrary m_library;

@@ -104,6 +104,10 @@ bool TRestoreForm::RestoreData() const {
     return cbRestoreData->isChecked();
 }
 
+QString TRestoreForm::DataFolder() const {
+    return edDataFolder->Text().trimmed();
+}
+
 bool TRestoreForm::RestoreLocal() const {
     return cbRestoreLocal->isChecked();
 }

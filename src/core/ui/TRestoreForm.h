@@ -32,6 +32,8 @@ public:
     QString RestoreName() const;
     bool RestoreData() const;
     bool RestoreLocal() const;
+    // Where the data files are restored to, as typed.
+    QString DataFolder() const;
     // Whether the archive carried a table of contents and files were restored from it.
     bool HadContents() const { return m_hadContents; }
     bool Restored() const { return m_restored; }

@@ -36,7 +36,8 @@ TClassList::TClassList(TQVGlobals& globals, TUserMessages& messages, TDatabase& 
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(format);
-    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this]() { btnPrintClick(); });
+    const TPrintButtons buttons = AddPrintButtons(
+        this, layout, HelpTopic, [this]() { btnPrintClick(); }, QLatin1String(HelpSection));
     btnPrint = buttons.Print;
     btnClose = buttons.Close;
     btnHelp = buttons.Help;

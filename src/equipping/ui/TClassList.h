@@ -19,6 +19,7 @@ public:
     ~TClassList() override;
 
     static constexpr int HelpTopic = 157;
+    static constexpr const char* HelpSection = "attendee-list"; // this window's heading on the page
 
     QButtonGroup* rgFormat;
     QRadioButton* rbAddress;

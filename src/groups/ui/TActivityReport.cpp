@@ -28,7 +28,8 @@ TActivityReport::TActivityReport(TQVGlobals& globals, TUserMessages& messages, T
     layout->addWidget(cbIncludeInactive);
     layout->addWidget(cbPrintNotes);
     layout->addStretch(1);
-    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this]() { btnPrintClick(); });
+    const TPrintButtons buttons = AddPrintButtons(
+        this, layout, HelpTopic, [this]() { btnPrintClick(); }, QLatin1String(HelpSection));
     btnPrint = buttons.Print;
     btnClose = buttons.Close;
     btnHelp = buttons.Help;

@@ -15,6 +15,7 @@ class TActivityReport : public TTSReportForm {
     Q_OBJECT
 public:
     static constexpr int HelpTopic = 157;
+    static constexpr const char* HelpSection = "activity-report"; // this window's heading on the page
 
     TActivityReport(TQVGlobals& globals, TUserMessages& messages, TDatabase& db, QWidget* parent = nullptr);
     ~TActivityReport() override;

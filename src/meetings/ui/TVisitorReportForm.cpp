@@ -71,7 +71,8 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(times);
-    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this]() { btnPrintClick(); });
+    const TPrintButtons buttons = AddPrintButtons(
+        this, layout, HelpTopic, [this]() { btnPrintClick(); }, QLatin1String(HelpSection));
     btnPrint = buttons.Print;
     btnClose = buttons.Close;
     btnHelp = buttons.Help;

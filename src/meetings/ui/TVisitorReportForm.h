@@ -22,6 +22,7 @@ public:
     ~TVisitorReportForm() override;
 
     static constexpr int HelpTopic = 157;
+    static constexpr const char* HelpSection = "visitors-report"; // this window's heading on the page
 
     TLookupBox* cbActivity;
     TDateBox* edBeginDate;

@@ -82,7 +82,8 @@ TEmailListForm::TEmailListForm(TQVGlobals& globals, TUserMessages& messages, con
     connect(rgFormat, &QButtonGroup::idClicked, this, [this] { formatChanged(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [] { THelpWindow::ShowTopic(HelpTopic, QLatin1String(HelpSection)); });
     resize(640, 460);
 }
 

@@ -26,6 +26,7 @@ public:
     ~TEmailListForm() override;
 
     static constexpr int HelpTopic = 157;
+    static constexpr const char* HelpSection = "email-list"; // this window's heading on the page
 
     TReportFilterBox* gbFilter;
     TFilterEditor* FilterControl;
