@@ -4,6 +4,8 @@
 
 TDBMemo::TDBMemo(TDataSource* source, const QString& fieldName, QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("mm") + fieldName);
+    // Tab goes on to the next box, as in every other box; it is not typed into the notes.
+    setTabChangesFocus(true);
     m_link = new TFieldLink(
         this,
         [this](const QVariant& v) {

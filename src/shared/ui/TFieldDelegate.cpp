@@ -10,6 +10,7 @@
 #include "shared/ui/TTextBox.h"
 #include "shared/ui/TTimeBox.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -77,9 +78,16 @@ void TFieldDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     if (!value)
         return QStyledItemDelegate::setEditorData(editor, index);
     // What the user typed stays: a repaint of the row does not put the stored value back.
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified())
+    QLineEdit* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        line = box->lineEdit();
+    if (line && line->isModified())
         return;
     value->SetValue(index.data(TTableModel::KeyRole));
+    // The cell's text is selected, so the key that opened the editor, and the ones after it,
+    // replace it rather than being put in front of it.
+    if (line)
+        line->selectAll();
 }
 
 bool TFieldDelegate::readEditor(QWidget* editor, QVariant* value) const {
@@ -128,7 +136,7 @@ bool TFieldDelegate::eventFilter(QObject* object, QEvent* event) {
         if (key == Qt::Key_Escape) {
             // Escape first closes the list under a name box; then it gives the cell up.
             if (auto* box = qobject_cast<TLookupBox*>(editor); box && box->ListShown()) {
-                QCoreApplication::sendEvent(box, event);
+                box->HideList();
                 return true;
             }
         } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||

@@ -92,7 +92,7 @@ void TLookupBox::SetList(TLookupList* list) {
 void TLookupBox::Reload() {
     if (m_list)
         m_list->Invalidate();
-    hideList();
+    HideList();
     SetValue(m_shownKey);
 }
 
@@ -109,7 +109,7 @@ QVariant TLookupBox::Value() const {
 }
 
 void TLookupBox::SetValue(const QVariant& key) {
-    hideList();
+    HideList();
     m_hasChosen = false;
     m_shownKey = key.isNull() ? QVariant() : key;
     m_shownText = m_list ? m_list->TextOfKey(m_shownKey) : QString();
@@ -159,7 +159,7 @@ void TLookupBox::ensurePopup() {
 
 void TLookupBox::showEntries(const QVector<int>& entries, int highlight) {
     if (entries.isEmpty()) {
-        hideList();
+        HideList();
         return;
     }
     ensurePopup();
@@ -185,7 +185,7 @@ void TLookupBox::showEntries(const QVector<int>& entries, int highlight) {
     m_popup->raise();
 }
 
-void TLookupBox::hideList() {
+void TLookupBox::HideList() {
     if (m_popup)
         m_popup->hide();
 }
@@ -194,7 +194,7 @@ void TLookupBox::typed(const QString& text) {
     m_hasChosen = false;
     m_navigated = false;
     if (!m_list || text.trimmed().isEmpty()) {
-        hideList();
+        HideList();
         return;
     }
     const QVector<int> found = m_list->Matches(text);
@@ -241,7 +241,7 @@ void TLookupBox::Choose(int entry) {
     m_chosenKey = e.Key;
     m_chosenText = e.Text;
     m_hasChosen = true;
-    hideList();
+    HideList();
     setText(e.Text);
     setCursorPosition(0);
     Q_EMIT Chosen();
@@ -254,7 +254,7 @@ bool TLookupBox::event(QEvent* event) {
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && ListShown()) {
             if (const int e = Highlighted(); e >= 0)
                 Choose(e);
-            hideList();
+            HideList();
         }
     }
     return QLineEdit::event(event);
@@ -302,7 +302,7 @@ void TLookupBox::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             if (ListShown()) {
                 const int e = Highlighted();
-                hideList();
+                HideList();
                 if (e >= 0) {
                     Choose(e);
                     return;
@@ -311,7 +311,7 @@ void TLookupBox::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Escape:
             if (ListShown()) {
-                hideList();
+                HideList();
                 return;
             }
             break;
@@ -338,6 +338,6 @@ void TLookupBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TLookupBox::focusOutEvent(QFocusEvent* event) {
-    hideList();
+    HideList();
     QLineEdit::focusOutEvent(event);
 }

@@ -42,6 +42,7 @@ public:
     // The list under the box: the whole list, opened at the entry shown.
     void ShowList();
     bool ListShown() const;
+    void HideList();
     QTableView* ListView() const { return m_view; }
     // The entry highlighted in the list, or -1.
     int Highlighted() const;
@@ -62,7 +63,6 @@ protected:
 private:
     void typed(const QString& text);
     void showEntries(const QVector<int>& entries, int highlight);
-    void hideList();
     void moveHighlight(int by);
     void ensurePopup();
 
