@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -580,6 +582,7 @@ private Q_SLOTS:
     // Every bound box and every editable grid cell of a manager's saved record.
     void managers_data() {
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("byName"); // gifts keyed by the giver's name, not envelope
         const struct {
             const char* name;
             int code;
@@ -589,10 +592,15 @@ private Q_SLOTS:
             {"Contribution Manager", 10}, {"Posted Contributions", 12},   {"Library Manager", 11},
             {"Status Codes Setup", 2},    {"Contribution Funds Setup", 3}};
         for (const auto& [name, code] : managers)
-            QTest::newRow(name) << code;
+            QTest::newRow(name) << code << false;
+        QTest::newRow("Contribution Manager, by name") << 10 << true;
+        QTest::newRow("Posted Contributions, by name") << 12 << true;
     }
     void managers() {
         QFETCH(int, code);
+        QFETCH(bool, byName);
+        m_p->Globals.Settings.ContributeByName = byName;
+        const auto byEnvelope = qScopeGuard([this]() { m_p->Globals.Settings.ContributeByName = false; });
         m_faults.clear();
         m_p->Messages = TRecordedMessages();
         qvtest::TModalWatcher watcher(QMessageBox::Ok);
@@ -617,6 +625,50 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_w->Main->Manager(code));
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QLatin1Char('\n'))));
         QVERIFY(boxes > 0 || code == 12);
+    }
+
+    // "Add Member" in the Small Group and Activities Managers: the name typed into the new row
+    // is the person stored, with two others of that surname in the list.
+    void addMemberByName_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("small group, last, first") << 6 << "QVCelMem"
+                                                  << "Marchbanks, Keith";
+        QTest::newRow("small group, first last") << 6 << "QVCelMem"
+                                                 << "Keith Marchbanks";
+        QTest::newRow("activity, last, first") << 8 << "QVGrpMem"
+                                               << "Marchbanks, Keith";
+    }
+    void addMemberByName() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, typed);
+        qvtest::TModalWatcher watcher(QMessageBox::Ok);
+        auto* m = qobject_cast<TTSBaseEntry2*>(m_w->Main->OpenManager(code));
+        QVERIFY(m);
+        m->MainDataSet()->First();
+        QPushButton* add = m->findChild<QPushButton*>(QStringLiteral("btnAddMember"));
+        QVERIFY(add);
+        reveal(add);
+        activate(nullptr);
+        db().ExecQuery(QStringLiteral("DELETE FROM %1 WHERE MEMBERID = ?").arg(table), {m_keith});
+        const int before = db().ScalarQuery(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<TLookupBox*>(QApplication::focusWidget()));
+        for (const QChar c : typed)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c), {}, 20);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        m->PostPending();
+        QTRY_COMPARE(db().ScalarQuery(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(),
+                     before + 1);
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT count(*) FROM %1 WHERE MEMBERID = ?").arg(table),
+                                  {m_keith})
+                     .toInt(),
+                 1);
+        QVERIFY2(watcher.Texts.isEmpty(), qPrintable(watcher.Texts.join(QLatin1Char('|'))));
+        m->close();
+        QTRY_VERIFY(!m_w->Main->Manager(code));
     }
 
     // Every box of every dialog of the Reports menu: what is typed is what the dialog reads, or
