@@ -30,6 +30,8 @@ private Q_SLOTS:
         QTest::newRow("bad piece") << QStringLiteral("2.x.7") << TVersion{2, 0, 7, 0};
         QTest::newRow("cut after three dots") << QStringLiteral("1.2.3.4.5") << TVersion{1, 2, 3, 4};
         QTest::newRow("empty") << QString() << TVersion{0, 0, 0, 0};
+        QTest::newRow("build past 255") << QStringLiteral("1.0.0.300") << TVersion{1, 0, 0, 300};
+        QTest::newRow("negative piece") << QStringLiteral("1.-2.3") << TVersion{1, 0, 3, 0};
     }
     void parseVersion() {
         QFETCH(QString, text);
@@ -44,6 +46,9 @@ private Q_SLOTS:
                                 ParseVersion(QStringLiteral("1.5.3.1"))) > 0);
         QVERIFY(CompareVersions(ParseVersion(QStringLiteral("1.5.2.9")),
                                 ParseVersion(QStringLiteral("1.5.3.1"))) < 0);
+        // A server's 1.0.0.300 is newer than the installed 1.0.0.152, not 1.0.0.44.
+        QVERIFY(CompareVersions(ParseVersion(QStringLiteral("1.0.0.300")),
+                                ParseVersion(QStringLiteral("1.0.0.152"))) > 0);
         QCOMPARE(CompareVersions({1, 5, 3, 1}, {1, 5, 3, 1}), 0);
         TQVGlobals g;
         QCOMPARE(g.ProgramVersion, QStringLiteral(QV_VERSION));

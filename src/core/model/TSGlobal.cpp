@@ -13,8 +13,8 @@ TVersion ParseVersion(const QString& text) {
     const QStringList pieces = text.split(QLatin1Char('.'));
     for (int i = 0; i < 4 && i < pieces.size(); ++i) {
         bool ok = false;
-        const int n = pieces[i].trimmed().toInt(&ok);
-        v[i] = ok ? static_cast<quint8>(n) : 0;
+        const uint n = pieces[i].trimmed().toUInt(&ok);
+        v[i] = ok ? n : 0;
     }
     return v;
 }

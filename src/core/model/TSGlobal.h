@@ -6,10 +6,11 @@
 
 // Small routines shared by every part of the program.
 
-using TVersion = std::array<quint8, 4>; // major, minor, release, build
+using TVersion = std::array<quint32, 4>; // major, minor, release, build
 
-// Bytes start at 0; the text is cut at its first three dots; a piece that is not a
-// number gives 0; pieces that are missing stay 0.
+// Numbers start at 0; the text is cut at its first three dots; a piece that is not a
+// number (or is negative) gives 0; pieces that are missing stay 0. A part is not cut to a
+// byte: the build number (the count of commits) passes 255.
 TVersion ParseVersion(const QString& text);
 QString FormatVersion(const TVersion& version);
 QString FormatVersion3(const TVersion& version);
