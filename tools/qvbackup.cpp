@@ -52,9 +52,9 @@ int main(int argc, char* argv[]) {
     TRecordedMessages messages;
     InitProgramValues(globals, QCoreApplication::applicationDirPath(), QDir::tempPath());
     InitFolders(globals, messages);
-    const QString archive = TBackup::ArchiveName(destination, globals.ProductPrefix);
+    QString archive = TBackup::ArchiveName(destination, globals.ProductPrefix);
     try {
-        TBackup(BackupSources(globals, dataset)).Write(archive);
+        archive = TBackup(BackupSources(globals, dataset)).Write(archive);
     } catch (const EQvError& e) {
         return fail(e.Message());
     }

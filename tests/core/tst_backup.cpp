@@ -86,8 +86,7 @@ private:
 
     QString backup() {
         const QString archive = TBackup::ArchiveName(backupFolder(), g().ProductPrefix);
-        TBackup(BackupSources(g(), g().CurrentDataset)).Write(archive);
-        return archive;
+        return TBackup(BackupSources(g(), g().CurrentDataset)).Write(archive);
     }
 
     void closeAll() {
@@ -290,6 +289,25 @@ private Q_SLOTS:
         TDatabase check(QStringLiteral("check"));
         check.OpenFile(copy);
         QCOMPARE(check.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVPeople")).toInt(), people);
+    }
+
+    // Two backups in the same second (two programs, or qvbackup twice): the second archive
+    // takes a name of its own, and both can be restored.
+    void backupsInTheSameSecondKeepBothArchives() {
+        const QDateTime at(QDate(2026, 12, 17), QTime(4, 13, 11));
+        const QString name = TBackup::ArchiveName(backupFolder(), g().ProductPrefix, at);
+        const QString first = TBackup(BackupSources(g(), g().CurrentDataset)).Write(name);
+        const QString second = TBackup(BackupSources(g(), g().CurrentDataset)).Write(name);
+        const QString third = TBackup(BackupSources(g(), g().CurrentDataset)).Write(name);
+        QCOMPARE(first, QFileInfo(name).absoluteFilePath());
+        QCOMPARE(QFileInfo(second).fileName(), QFileInfo(name).completeBaseName() + QStringLiteral("-2.zip"));
+        QCOMPARE(QFileInfo(third).fileName(), QFileInfo(name).completeBaseName() + QStringLiteral("-3.zip"));
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden).size(), 3); // nothing left over
+        for (const QString& archive : {first, second, third}) {
+            TZipArchive zip;
+            zip.Open(archive);
+            QVERIFY(zip.IndexOf(QLatin1String(TBackupContents::FileName)) >= 0);
+        }
     }
 
     void cancelledBackupLeavesNoArchive() {
@@ -555,6 +573,26 @@ private Q_SLOTS:
             QVERIFY(zip.IndexOf(QStringLiteral("QVData.db")) >= 0);
             QVERIFY(zip.IndexOf(QStringLiteral("backup.ini")) >= 0);
         }
+    }
+
+    // qvbackup twice at once into one folder: two archives, each named as printed.
+    void commandLineBackupsAtOnceKeepBoth() {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/qvbackup");
+        if (!QFileInfo(tool).isExecutable())
+            QSKIP("qvbackup is not built beside the tests");
+        const QString into = m_p->Dir.filePath(QStringLiteral("nightly"));
+        QDir().mkpath(into);
+        QProcess a, b;
+        a.start(tool, {m_p->Dir.filePath(QStringLiteral("data")), into});
+        b.start(tool, {m_p->Dir.filePath(QStringLiteral("data")), into});
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const QString first = QString::fromUtf8(a.readAllStandardOutput()).trimmed();
+        const QString second = QString::fromUtf8(b.readAllStandardOutput()).trimmed();
+        QVERIFY2(first != second, qPrintable(first));
+        QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(second));
+        QCOMPARE(QDir(into).entryList({QStringLiteral("*.zip")}, QDir::Files).size(), 2);
     }
 };
 

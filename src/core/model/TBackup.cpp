@@ -28,7 +28,7 @@ QString TBackup::ArchiveName(const QString& folder, const QString& productPrefix
     return JoinPath(folder, BackupStamp(productPrefix, at) + QStringLiteral(".zip"));
 }
 
-void TBackup::Write(const QString& archive, const TProgress& progress) {
+QString TBackup::Write(const QString& archive, const TProgress& progress) {
     const TSources& s = m_sources;
     m_contents = TBackupContents::Existing(s.DataFolder, s.DataNames, s.LocalFolder, s.LocalNames);
     if (!QFileInfo(QFileInfo(archive).absolutePath()).isDir())
@@ -66,13 +66,31 @@ void TBackup::Write(const QString& archive, const TProgress& progress) {
         entry.path = copy;
     }
 
+    // Written under a name of its own beside the archive, then given the archive's name, which
+    // is never taken from another archive: a rename that does not replace decides it.
+    const QFileInfo target(archive);
+    const QString part = JoinPath(
+        target.absolutePath(),
+        QStringLiteral(".%1.part-%2").arg(target.fileName()).arg(QCoreApplication::applicationPid()));
     TZipArchive zip;
-    zip.Create(archive);
+    zip.Create(part);
     for (const TEntry& entry : std::as_const(entries))
         zip.AddFile(entry.name, entry.path);
     zip.AddData(QLatin1String(TBackupContents::FileName), m_contents.ToIni());
     zip.Commit([&](int percent) {
         return !progress || progress(SnapshotShare + percent * (100 - SnapshotShare) / 100);
     });
-    QFile::setPermissions(archive, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString base = JoinPath(target.absolutePath(), target.completeBaseName());
+    const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+    for (int n = 1; n < 1000; ++n) {
+        const QString name =
+            n == 1 ? target.absoluteFilePath() : QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix);
+        if (QFile::exists(name))
+            continue;
+        if (QFile::rename(part, name))
+            return name;
+    }
+    QFile::remove(part);
+    throw EQvError(tr("The backup could not be given a name of its own in %1.").arg(target.absolutePath()));
 }

@@ -27,10 +27,12 @@ public:
     static QString ArchiveName(const QString& folder, const QString& productPrefix,
                                const QDateTime& at = QDateTime::currentDateTime());
 
-    // Writes the archive (replacing one of the same name). Throws EQvError, or EQvCancelled
-    // when progress said stop; either way no archive is left behind. The archive is readable
-    // by its owner only: it holds the congregation's personal data.
-    void Write(const QString& archive, const TProgress& progress = {});
+    // Writes the archive and returns its name. An archive already there is never replaced
+    // (two backups in the same second): the new one takes the next free name, "…-2.zip" and
+    // so on. Throws EQvError, or EQvCancelled when progress said stop; either way no archive
+    // is left behind. The archive is readable by its owner only: it holds the congregation's
+    // personal data.
+    QString Write(const QString& archive, const TProgress& progress = {});
 
     // What the archive holds, as written by the last Write.
     const TBackupContents& Contents() const { return m_contents; }

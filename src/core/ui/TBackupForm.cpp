@@ -73,12 +73,12 @@ void TBackupForm::btnBackupClick() {
     btnBackup->setEnabled(false);
     edDestination->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString archive = TBackup::ArchiveName(Destination(), m_prefix);
+    QString archive = TBackup::ArchiveName(Destination(), m_prefix);
     bool written = false;
     bool cancelled = false;
     QString error;
     try {
-        TBackup(m_sources).Write(archive, [this](int percent) {
+        archive = TBackup(m_sources).Write(archive, [this](int percent) {
             ProgressBar->setValue(percent);
             // The window stays alive and Cancel can be pressed while the work goes on.
             QApplication::processEvents();
