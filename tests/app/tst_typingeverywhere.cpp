@@ -280,10 +280,6 @@ private:
             return QTime::fromString(stored.toString().left(5), QStringLiteral("HH:mm")) == expected.toTime();
         case TKind::Money: // kept in ten-thousandths
             return stored.toLongLong() == TUserValues().ParseMoney(expected.toString()).Units();
-        case TKind::Integer:
-        case TKind::Person:
-        case TKind::Lookup:
-            return stored.toString() == expected.toString();
         default:
             return stored.toString() == expected.toString();
         }
@@ -308,6 +304,7 @@ private:
     int messageCount(const qvtest::TModalWatcher& watcher) const {
         return int(watcher.Texts.size() + m_p->Messages.Errors.size() + m_p->Messages.Warnings.size());
     }
+    QString lastMessage(const qvtest::TModalWatcher& watcher) const { return lastMessage(watcher); }
 
     // Saves as the user does, with the window's Save button; a record of a table the button does
     // not save (a detail row) is saved by the window when the user moves on, which is done here
@@ -352,6 +349,42 @@ private:
         QApplication::processEvents();
     }
 
+    // What one input gave: the stored row as typed, or a refusal with the row unchanged. With
+    // others, no column but the one typed (and those a rule fills from it) may change.
+    void judge(const QString& where, const TInput& in, TKind kind, const QVariantMap& before,
+               const QVariantMap& after, const QString& column, bool refused, bool others,
+               const qvtest::TModalWatcher& watcher) {
+        if (in.Refused) {
+            if (!refused)
+                m_faults << where + QStringLiteral(": no message");
+            if (after != before)
+                m_faults << where + QStringLiteral(": the row changed though refused");
+        } else if (refused) {
+            m_faults << where + QStringLiteral(": refused: ") + lastMessage(watcher);
+        } else if (!sameValue(after.value(column), in.Expected, kind)) {
+            m_faults << where + QStringLiteral(": stored '%1', expected '%2'")
+                                    .arg(after.value(column).toString(), in.Expected.toString());
+        } else if (others) {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (it.key() != column && !followsOthers(it.key()) && !followsField(it.key(), column) &&
+                    after.value(it.key()) != it.value())
+                    m_faults << where + QStringLiteral(": %1 changed too").arg(it.key());
+        }
+    }
+
+    // The inputs for a bound box: those of its kind, or the entries of a list that takes only
+    // its own (M or F).
+    QVector<TInput> inputsForBox(QWidget* box, TKind kind, const TField& field) {
+        if (auto* listBox = qobject_cast<TListBox*>(box); listBox && listBox->validator()) {
+            QVector<TInput> inputs;
+            for (const QString& item : listBox->Items())
+                inputs << TInput{item, item};
+            return inputs;
+        }
+        auto* lookup = qobject_cast<TLookupBox*>(box);
+        return inputsFor(kind, field.Size(), field.Required(), lookup ? lookup->List() : nullptr);
+    }
+
     // Every input of its kind into one bound box of a saved record.
     void typeIntoBox(TTSBaseEntry2* m, TFieldLink* link, qvtest::TModalWatcher& watcher) {
         QWidget* box = link->Control();
@@ -362,16 +395,8 @@ private:
         const std::optional<TKind> kind = kindOf(box, *field);
         if (!kind)
             return;
-        auto* lookup = qobject_cast<TLookupBox*>(box);
-        QVector<TInput> inputs =
-            inputsFor(*kind, field->Size(), field->Required(), lookup ? lookup->List() : nullptr);
-        // A list that takes only its own entries (M or F) gets those.
-        if (auto* listBox = qobject_cast<TListBox*>(box); listBox && listBox->validator()) {
-            inputs.clear();
-            for (const QString& item : listBox->Items())
-                inputs << TInput{item, item};
-        }
-        for (const TInput& in : std::as_const(inputs)) {
+        const QVector<TInput> inputs = inputsForBox(box, *kind, *field);
+        for (const TInput& in : inputs) {
             reveal(box);
             QApplication::processEvents();
             if (!box->isVisible() || !box->isEnabled())
@@ -389,25 +414,8 @@ private:
             const QString where =
                 QStringLiteral("%1 %2.%3 (%4) typed '%5'")
                     .arg(m->windowTitle(), t.TableName(), field->FieldName(), kindName(*kind), in.Typed);
-            const QString column = field->FieldName().toUpper();
             const bool refused = messageCount(watcher) > messages;
-            if (in.Refused) {
-                if (!refused)
-                    m_faults << where + QStringLiteral(": no message");
-                if (after != before)
-                    m_faults << where + QStringLiteral(": the row changed though refused");
-            } else if (refused) {
-                m_faults << where + QStringLiteral(": refused: ") +
-                                (watcher.Texts + m_p->Messages.Errors + m_p->Messages.Warnings).last();
-            } else if (!sameValue(after.value(column), in.Expected, *kind)) {
-                m_faults << where + QStringLiteral(": stored '%1', expected '%2'")
-                                        .arg(after.value(column).toString(), in.Expected.toString());
-            } else {
-                for (auto it = before.cbegin(); it != before.cend(); ++it)
-                    if (it.key() != column && !followsOthers(it.key()) && !followsField(it.key(), column) &&
-                        after.value(it.key()) != it.value())
-                        m_faults << where + QStringLiteral(": %1 changed too").arg(it.key());
-            }
+            judge(where, in, *kind, before, after, field->FieldName().toUpper(), refused, true, watcher);
             cancel(m, t, refused);
         }
     }
@@ -468,20 +476,9 @@ private:
                 const QString where =
                     QStringLiteral("%1 grid %2 cell %3 (%4) typed '%5'")
                         .arg(m->windowTitle(), t->TableName(), shown->FieldName(), kindName(*kind), in.Typed);
-                const QString col = stored->FieldName().toUpper();
                 const bool refused = messageCount(watcher) > messages;
-                if (in.Refused) {
-                    if (!refused)
-                        m_faults << where + QStringLiteral(": no message");
-                    if (after != before)
-                        m_faults << where + QStringLiteral(": the row changed though refused");
-                } else if (refused) {
-                    m_faults << where + QStringLiteral(": refused: ") +
-                                    (watcher.Texts + m_p->Messages.Errors + m_p->Messages.Warnings).last();
-                } else if (!sameValue(after.value(col), in.Expected, *kind)) {
-                    m_faults << where + QStringLiteral(": stored '%1', expected '%2'")
-                                            .arg(after.value(col).toString(), in.Expected.toString());
-                }
+                judge(where, in, *kind, before, after, stored->FieldName().toUpper(), refused, false,
+                      watcher);
                 if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid)
                     QTest::keyClick(editor, Qt::Key_Escape);
                 cancel(m, *t, refused);
@@ -516,15 +513,8 @@ private:
             auto* line = qobject_cast<QLineEdit*>(box);
             if (!box->isVisible() || !box->isEnabled() || (line && line->isReadOnly()))
                 continue;
-            auto* lookup = qobject_cast<TLookupBox*>(box);
-            QVector<TInput> inputs =
-                inputsFor(*kind, field->Size(), field->Required(), lookup ? lookup->List() : nullptr);
-            if (auto* listBox = qobject_cast<TListBox*>(box); listBox && listBox->validator()) {
-                inputs.clear();
-                for (const QString& item : listBox->Items())
-                    inputs << TInput{item, item};
-            }
-            for (const TInput& in : std::as_const(inputs))
+            const QVector<TInput> inputs = inputsForBox(box, *kind, *field);
+            for (const TInput& in : inputs)
                 if (!in.Refused && !in.Typed.isEmpty()) {
                     typeInto(box, in.Typed);
                     typed << qMakePair(field, in);
@@ -535,8 +525,7 @@ private:
         save(m, t, messages, watcher);
         const QString where = m->windowTitle() + QStringLiteral(" new record");
         if (messageCount(watcher) > messages) {
-            m_faults << where + QStringLiteral(": refused: ") +
-                            (watcher.Texts + m_p->Messages.Errors + m_p->Messages.Warnings).last();
+            m_faults << where + QStringLiteral(": refused: ") + lastMessage(watcher);
             cancel(m, t, true);
             return;
         }

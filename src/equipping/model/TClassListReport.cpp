@@ -141,13 +141,13 @@ void TClassListReport::ReportSystemPrintHeader(ReportCanvas& c) {
                   {2, tr("Name")}, {1, tr("Phone")}, {1.5, tr("Role")}, {1, tr("Attend")}, {1, tr("Paid")}};
     // Side by side from the left edge of the print area; a column that would reach past its
     // right edge (wide margins) is narrowed to end there.
-    double x = c.SectionLeft();
+    QVector<double> widths;
     QStringList captions;
     for (const auto& column : columns) {
-        c.SetTab(x, ReportAlign::Left, std::max(MinColumn, std::min(column.first, c.SectionRight() - x)), 1);
-        x += column.first;
+        widths << column.first;
         captions << column.second;
     }
+    c.SetColumnTabs(c.SectionLeft(), widths, 1);
     c.PrintTabRow(captions);
     c.SetBold(false);
     c.SetPen(Qt::black, Qt::SolidLine, 2);

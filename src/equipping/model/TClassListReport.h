@@ -29,8 +29,6 @@ public:
     const QVector<QVariantMap>& Rows() const { return m_rows; }
     // The address as the list prints it: the parts that are there, the city followed by ", ".
     static QString AddressText(const QVariantMap& row);
-    // The narrowest a column is made to keep it within the print area.
-    static constexpr double MinColumn = 0.5;
 
 protected:
     void ReportSystemBeforePrint(ReportCanvas& canvas) override;

@@ -89,11 +89,7 @@ void TVisitorReport::setTabs(ReportCanvas& c) {
     c.ClearTabs();
     // Name, address, phone and e-mail side by side; a column that would reach past the
     // print area (wide margins) is narrowed to end at it.
-    double x = 0.5;
-    for (const double width : {1.8, 3.0, 1.0, 1.7}) {
-        c.SetTab(x, ReportAlign::Left, std::max(MinColumn, std::min(width, c.SectionRight() - x)));
-        x += width;
-    }
+    c.SetColumnTabs(0.5, {1.8, 3.0, 1.0, 1.7});
 }
 
 void TVisitorReport::PrintNote(ReportCanvas& c, const TReportSetup& setup, const QString& note) {

@@ -33,8 +33,6 @@ public:
     static QDate LastSunday(const QDate& today);
     // A visitor's note on the lines below the row, in italics, wrapped within the print area.
     static void PrintNote(ReportCanvas& canvas, const TReportSetup& setup, const QString& note);
-    // The narrowest a column is made to keep it within the print area.
-    static constexpr double MinColumn = 0.5;
 
 protected:
     void ReportSystemBeforePrint(ReportCanvas& canvas) override;

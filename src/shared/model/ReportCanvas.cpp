@@ -245,6 +245,13 @@ void ReportCanvas::PrintTab(const QString& text) {
     m_x = tab.Width > 0 ? right : anchor + TextWidth(shown);
 }
 
+void ReportCanvas::SetColumnTabs(double x, const QVector<double>& widths, int margin) {
+    for (const double width : widths) {
+        SetTab(x, ReportAlign::Left, std::max(MinColumn, std::min(width, SectionRight() - x)), margin);
+        x += width;
+    }
+}
+
 void ReportCanvas::PrintMemo(const QString& text, double fromX, double toX) {
     // A memo keeps its font on the pages it runs onto, whatever the page header set.
     const ReportFont font = m_font;

@@ -111,6 +111,10 @@ public:
     // Tab stops
     void ClearTabs();
     void SetTab(double pos, ReportAlign justify, double width, int margin = 0, int lines = 0, int shade = 0);
+    // Left-aligned stops side by side from x, one per width; a stop that would reach past the
+    // print area (wide margins) is narrowed to end at it, down to MinColumn.
+    void SetColumnTabs(double x, const QVector<double>& widths, int margin = 0);
+    static constexpr double MinColumn = 0.5;
     void SetTabShade(int percent) { m_tabShade = percent; } // for stops printed without a shade of their own
     const QVector<ReportTab>& Tabs() const { return m_tabs; }
     // Puts back stops kept aside from Tabs(): a report that switches between layouts on one
