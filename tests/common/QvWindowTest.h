@@ -31,6 +31,7 @@ public:
     void SetAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
     std::function<void(QDialog*)> OnDialog;
     QStringList Texts;
+    QStringList Details; // the informative text of each box, beside Texts
 
 private:
     void check() {
@@ -39,6 +40,7 @@ private:
             return;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             Texts << box->text();
+            Details << box->informativeText();
             QAbstractButton* b = box->button(m_answer);
             if (!b)
                 b = box->button(QMessageBox::Ok);

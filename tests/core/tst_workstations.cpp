@@ -103,17 +103,40 @@ private Q_SLOTS:
                      stored(QStringLiteral("FIRSTNAME")).toString());
     }
 
-    void aSaveAfterTheOtherSavedIsNotAClash() {
+    // b still shows the record as read before a saved: its edit stands on what it shows, so the
+    // save is refused. Once b has moved (or read the record afresh) it edits what is stored.
+    void aSaveAfterTheOtherSavedStandsOnWhatWasShown_data() {
+        QTest::addColumn<bool>("movedMeanwhile");
+        QTest::newRow("stale screen") << false;
+        QTest::newRow("moved after the other saved") << true;
+    }
+    void aSaveAfterTheOtherSavedStandsOnWhatWasShown() {
+        QFETCH(bool, movedMeanwhile);
         auto a = openPeople(*m_peopleA);
         auto b = openPeople(*m_peopleB);
         a->Edit();
         (*a)[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("Smyth"));
         a->Post();
-        // b starts editing after a saved: it edits what is stored now.
+        if (movedMeanwhile)
+            b->First();
         b->Edit();
         (*b)[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Jon"));
-        b->Post();
-        QCOMPARE(stored(QStringLiteral("FULLNAME")).toString(), QStringLiteral("Smyth, Jon"));
+        if (movedMeanwhile) {
+            b->Post();
+            QCOMPARE(stored(QStringLiteral("FULLNAME")).toString(), QStringLiteral("Smyth, Jon"));
+            return;
+        }
+        try {
+            b->Post();
+            QFAIL("a save over a stale screen went through");
+        } catch (const EQvRecordChanged& clash) {
+            QStringList theirs;
+            for (const auto& d : clash.Differences())
+                theirs << d.Label + QLatin1Char('=') + d.Theirs;
+            QVERIFY2(theirs.contains(QStringLiteral("Last Name=Smyth")), qPrintable(theirs.join(u'|')));
+            QVERIFY2(!theirs.join(u'|').contains(QStringLiteral("Changed")), qPrintable(theirs.join(u'|')));
+        }
+        QCOMPARE(stored(QStringLiteral("FULLNAME")).toString(), QStringLiteral("Smyth, John"));
     }
 
     void aRecordDeletedMeanwhileIsSaidSo() {

@@ -1,3 +1,4 @@
+#include "QvDialogScript.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
@@ -17,11 +18,13 @@
 #include "shared/ui/TBrowseForm.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBEdit.h"
+#include "shared/ui/TDBMemo.h"
 #include "shared/ui/TFilterHeader.h"
 #include "shared/ui/TFindForm.h"
 #include "shared/ui/TGridPrintForm.h"
 #include "shared/ui/TSearchForm.h"
 #include "shared/ui/TTSBaseEntry2.h"
+#include "shared/ui/TTableGrid.h"
 
 #include "shared/ui/TDateBox.h"
 #include <QAction>
@@ -81,8 +84,10 @@ public:
         auto* layout = new QVBoxLayout(Client());
         Name = new TDBEdit(DataSource1, QStringLiteral("NAME"), Client());
         Born = new TDBDateEdit(DataSource1, QStringLiteral("BORN"), Client());
+        Notes = new TDBMemo(DataSource1, QStringLiteral("NOTES"), Client());
         layout->addWidget(Name);
         layout->addWidget(Born);
+        layout->addWidget(Notes);
         SetToolbarButtons({bbFirst, bbPrior, bbNext, bbLast, Separator, bbInsert, bbChange, bbDelete,
                            Separator, bbPost, bbCancel, Separator, bcIndexSelect, bbFind, bbSearch, bbBrowse,
                            bbHelp});
@@ -97,6 +102,7 @@ public:
     void BeforePostRecord() override { Log << QStringLiteral("window before-post"); }
     TDBEdit* Name;
     TDBDateEdit* Born;
+    TDBMemo* Notes;
     QStringList Log;
 };
 
@@ -423,6 +429,90 @@ private Q_SLOTS:
             m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVThings WHERE NAME = 'Delta'"))
                 .toInt(),
             1);
+    }
+
+    // Two workstations show the same record; the other saves a change first. What this one types
+    // over the values it still shows is refused with the other's values, in a box, a memo and a
+    // grid cell alike, and the other's save stays.
+    void aStaleScreenIsRefusedWithTheOthersValues_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("bound box") << "box";
+        QTest::newRow("memo") << "memo";
+        QTest::newRow("grid cell") << "grid";
+    }
+    void aStaleScreenIsRefusedWithTheOthersValues() {
+        QFETCH(QString, editor);
+        qvtest::TModalWatcher watcher(QMessageBox::Cancel); // keep editing
+        auto m = openManager();
+        TTable& t = *m->MainDataSet();
+        t.Insert();
+        t[QStringLiteral("NAME")].SetValue(QStringLiteral("Homemaker"));
+        t[QStringLiteral("NOTES")].SetValue(QStringLiteral("Visited"));
+        t.Post();
+        TTable gridTable(*m_p->Database, QStringLiteral("QVThings"));
+        gridTable.Open();
+        TTableGrid grid(&gridTable);
+        grid.SetColumns({{QStringLiteral("NAME"), QStringLiteral("Name")}});
+        grid.SetEditable(true);
+        QSignalSpy refused(&grid, &TTableGrid::EditRefused);
+        if (editor == QLatin1String("grid")) {
+            grid.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        }
+        QTest::qWait(50);
+        // The other workstation: a connection of its own to the same file.
+        TdmDatabase other(QStringLiteral("other"));
+        other.OpenDataset(m_p->Globals.CurrentDataset);
+        other.ExecQuery(
+            QStringLiteral("UPDATE QVThings SET NAME = 'Homemaker B-edit', NOTES = 'Visited B-edit'"));
+        QTest::qWait(50);
+        const QString field =
+            editor == QLatin1String("memo") ? QStringLiteral("NOTES") : QStringLiteral("NAME");
+        const QString theirs = editor == QLatin1String("memo") ? QStringLiteral("Visited B-edit")
+                                                               : QStringLiteral("Homemaker B-edit");
+        if (editor == QLatin1String("grid")) {
+            const QModelIndex cell = grid.model()->index(0, 0);
+            QCOMPARE(cell.data().toString(), QStringLiteral("Homemaker")); // what the screen shows
+            grid.setCurrentIndex(cell);
+            QTest::keyClick(grid.viewport(), Qt::Key_F2);
+            QWidget* box = QApplication::focusWidget();
+            QVERIFY(box && box != &grid);
+            QTest::keyClick(box, Qt::Key_End);
+            qvtest::typeInto(box, QStringLiteral(" A-edit"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCOMPARE(refused.size(), 1);
+            QVERIFY2(refused.first().first().toString().contains(theirs),
+                     qPrintable(refused.first().first().toString()));
+            QCOMPARE(grid.model()->index(0, 0).data().toString(), theirs); // the row shows what is stored
+        } else {
+            QWidget* box = editor == QLatin1String("memo") ? static_cast<QWidget*>(m->Notes) : m->Name;
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_End,
+                            editor == QLatin1String("memo") ? Qt::ControlModifier : Qt::NoModifier);
+            qvtest::typeInto(box, QStringLiteral(" A-edit"));
+            QTest::keyClick(box, Qt::Key_F10);
+            QCOMPARE(watcher.Texts, QStringList{QStringLiteral("This record was changed by another user")});
+            QVERIFY2(watcher.Details.first().contains(theirs), qPrintable(watcher.Details.first()));
+            QVERIFY(!watcher.Details.first().contains(QStringLiteral("Changed"))); // no stamps listed
+            QCOMPARE(t.State(), TDataSetState::Edit); // the edit stays to be settled
+            QCOMPARE(t[field].AsString(), editor == QLatin1String("memo")
+                                              ? QStringLiteral("Visited A-edit")
+                                              : QStringLiteral("Homemaker A-edit"));
+        }
+        QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT %1 FROM QVThings").arg(field)).toString(),
+                 theirs);
+        // Once the record shown is what is stored, the same typing saves.
+        if (editor != QLatin1String("grid")) {
+            m->Cancel();
+            QCOMPARE(m->Name->text(), QStringLiteral("Homemaker B-edit"));
+            m->Name->setFocus();
+            QTest::keyClick(m->Name, Qt::Key_End);
+            qvtest::typeInto(m->Name, QStringLiteral(" A"));
+            QTest::keyClick(m->Name, Qt::Key_F10);
+            QCOMPARE(t.State(), TDataSetState::Browse);
+            QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT NAME FROM QVThings")).toString(),
+                     QStringLiteral("Homemaker B-edit A"));
+        }
     }
 
     // The first time, the window opens over its manager; once the user has moved it, it opens

@@ -13,3 +13,9 @@ void TAuditStamp::Apply(TTable& table, const QString& keyField, int userId) {
     table[QStringLiteral("CHANGEDBY")].SetValue(userId);
     table[QStringLiteral("CHANGED")].SetValue(now);
 }
+
+bool TAuditStamp::IsStampField(const QString& fieldName) {
+    static const QStringList stamps{QStringLiteral("ADDED"), QStringLiteral("ADDEDBY"),
+                                    QStringLiteral("CHANGED"), QStringLiteral("CHANGEDBY")};
+    return stamps.contains(fieldName, Qt::CaseInsensitive);
+}

@@ -10,4 +10,6 @@ class TTable;
 class TAuditStamp {
 public:
     static void Apply(TTable& table, const QString& keyField, int userId);
+    // ADDED, ADDEDBY, CHANGED or CHANGEDBY.
+    static bool IsStampField(const QString& fieldName);
 };

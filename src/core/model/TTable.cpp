@@ -4,6 +4,7 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/EQvRecordChanged.h"
+#include "core/model/TAuditStamp.h"
 #include "core/model/TCollation.h"
 #include "core/model/TDatabase.h"
 
@@ -874,6 +875,8 @@ void TTable::runCalc(QVector<QVariant>& buffer) {
 
 void TTable::loadBuffer(qint64 id, const TRow* row) {
     m_bufferId = id;
+    // Rows come from the list read then or from reads after it.
+    m_bufferSeen = m_seenGlobal >> TDatabase::ExternalShift;
     if (row == &m_streamRow) {
         // A row read in order is used once: it becomes the buffer instead of being copied.
         const qsizetype size = m_buffer.size();
@@ -1060,7 +1063,9 @@ bool TTable::GotoBookmark(TBookmark bookmark) {
     const int p = findPosition(bookmark);
     if (p < 0)
         return false;
-    setPosition(p);
+    // The current record stays as read: it is what the screen shows, and an edit stands on it.
+    if (p != m_pos || bookmark != m_bufferId)
+        setPosition(p);
     m_bof = m_eof = false;
     return true;
 }
@@ -1641,21 +1646,38 @@ void TTable::Edit() {
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to edit").arg(TableName()));
     runHooks(BeforeEdit);
-    // Edit what is stored now, not what was read earlier (nor what a walk of ours still sees).
     m_db.ReleaseReaders();
-    m_cache.remove(m_bufferId);
-    QVector<qint64> one{m_bufferId};
-    fetchRows(one);
-    auto it = m_cache.constFind(m_bufferId);
-    if (it == m_cache.constEnd())
+    const QVector<QVariant> shown = m_buffer;
+    const quint64 shownSeen = m_bufferSeen;
+    if (!refreshBuffer(m_bufferId))
         throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
-    loadBuffer(m_bufferId, &it.value());
+    // The edit stands on what the user was looking at. Only this program's own saves since then
+    // (counts kept by other tables, a walk's older read) are taken in silently; when another
+    // program saved meanwhile, the values shown stay the baseline, and a save over a record it
+    // changed is refused with its values.
+    if (m_bufferSeen != shownSeen) {
+        m_buffer = shown;
+        m_bufferSeen = shownSeen;
+    }
     m_saved = m_buffer;
     m_changed = QVector<bool>(m_dataCount, false);
     m_modified = false;
     setState(TDataSetState::Edit);
     if (!m_controlsDisabled)
         Q_EMIT RecordChanged();
+}
+
+bool TTable::refreshBuffer(qint64 id) {
+    // The count first: the row read after it is at least that fresh.
+    const quint64 seen = m_db.ExternalChangeCount();
+    m_cache.remove(id);
+    fetchRows({id});
+    auto it = m_cache.constFind(id);
+    if (it == m_cache.constEnd())
+        return false;
+    loadBuffer(id, &it.value());
+    m_bufferSeen = seen;
+    return true;
 }
 
 void TTable::Post() {
@@ -1673,10 +1695,8 @@ void TTable::ReloadRecord() {
     Cancel();
     if (!editing)
         return;
-    m_cache.remove(id);
-    fetchRows({id});
-    auto it = m_cache.constFind(id);
-    loadBuffer(id, it != m_cache.constEnd() ? &it.value() : nullptr);
+    if (!refreshBuffer(id))
+        loadBuffer(id, nullptr);
     m_listValid = false;
     if (!m_controlsDisabled)
         Q_EMIT RecordChanged();
@@ -1686,7 +1706,9 @@ void TTable::checkNotChanged(const TRow& stored, bool overwrite) {
     QVector<EQvRecordChanged::TDifference> differences;
     for (int i = 0; i < m_dataCount; ++i) {
         const TField* f = m_fields[static_cast<size_t>(i)].get();
-        if (f->Derived() || compareStored(stored[i], m_saved.value(i), false) == 0)
+        // Who saved last and when is no difference the user could settle.
+        if (f->Derived() || TAuditStamp::IsStampField(f->FieldName()) ||
+            compareStored(stored[i], m_saved.value(i), false) == 0)
             continue;
         differences.append({f->DisplayLabel(),
                             TField::DisplayTextOf(f->DataType(), FromStorage(f->DataType(), stored[i])),
@@ -1792,12 +1814,7 @@ void TTable::post(bool overwrite) {
             m_listValid = false;
     }
     // The stored record, with the numbers the database gave it.
-    m_cache.remove(id);
-    fetchRows({id});
-    auto it = m_cache.constFind(id);
-    if (it != m_cache.constEnd())
-        loadBuffer(id, &it.value());
-    else
+    if (!refreshBuffer(id))
         m_bufferId = id;
     m_modified = false;
     m_changed.clear();
@@ -1823,11 +1840,7 @@ void TTable::Cancel() {
     } else {
         // The record as it is stored now: what other saves changed meanwhile (counts derived
         // from other rows, another workstation's edit) shows, not the values the edit began with.
-        const qint64 id = m_bufferId;
-        m_cache.remove(id);
-        fetchRows({id});
-        if (auto it = m_cache.constFind(id); it != m_cache.constEnd())
-            loadBuffer(id, &it.value());
+        refreshBuffer(m_bufferId);
     }
     runHooks(AfterCancel);
     if (!m_controlsDisabled)

@@ -228,6 +228,8 @@ private:
     bool fetchRows(const QVector<qint64>& ids);
     void setPosition(int pos, bool emitScroll = true);
     void loadBuffer(qint64 id, const TRow* row);
+    // Reads the record afresh into the buffer; false when it is no longer stored.
+    bool refreshBuffer(qint64 id);
     void runCalc(QVector<QVariant>& buffer);
     void runHooks(const QVector<THook>& hooks);
     QVariant fieldValue(const TField* f) const;
@@ -274,6 +276,9 @@ private:
     QVector<QVariant> m_buffer; // data fields then calculated fields
     QVector<QVariant>* m_active = &m_buffer;
     qint64 m_bufferId = 0;
+    // The count of other programs' saves (TDatabase::ExternalChangeCount) no later than the
+    // moment the record in the buffer was read: what the screen shows is at least that old.
+    quint64 m_bufferSeen = 0;
     QVector<QVariant> m_saved; // the record before editing
     QVector<bool> m_changed;
     bool m_modified = false;

@@ -1,5 +1,7 @@
 #include "core/model/TTableModel.h"
 
+#include "core/model/EQvRecordChanged.h"
+
 #include "core/model/EQvError.h"
 #include "core/model/TTable.h"
 
@@ -218,10 +220,14 @@ bool TTableModel::setData(const QModelIndex& index, const QVariant& value, int r
             m_table->Post();
         }
     } catch (const EQvError& e) {
-        m_lastError = e.Message();
-        // A refused new record stays to be mended or given up.
+        const auto* clash = dynamic_cast<const EQvRecordChanged*>(&e);
+        m_lastError = clash ? clash->Summary() : e.Message();
+        // A refused new record stays to be mended or given up; a refused change gives way to
+        // what is stored now, which the row then shows.
         if (m_table->State() == TDataSetState::Edit)
             m_table->Cancel();
+        if (!newRow)
+            Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
         Q_EMIT ChangeRefused(m_lastError);
         return false;
     }
