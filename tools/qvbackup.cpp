@@ -5,6 +5,7 @@
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TBackup.h"
+#include "core/model/TFileModes.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmDatabase.h"
@@ -25,12 +26,15 @@ int fail(const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    TFileModes::ProtectProcess();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvbackup"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes a backup archive (QVyymmddhhnnss.zip) of a dataset and the program's settings, "
-        "the same as File > Backup in the program. The dataset may be open meanwhile."));
+        "the same as File > Backup in the program. The dataset may be open meanwhile.\n"
+        "Exit status: 0 written; 1 not written; 3 written, but the data is damaged (the archive is "
+        "named QV…-damaged.zip)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("dataset"), QStringLiteral("The dataset folder."));
     parser.addPositionalArgument(QStringLiteral("destination"),
@@ -53,11 +57,18 @@ int main(int argc, char* argv[]) {
     InitProgramValues(globals, QCoreApplication::applicationDirPath(), QDir::tempPath());
     InitFolders(globals, messages);
     QString archive = TBackup::ArchiveName(destination, globals.ProductPrefix);
+    TBackup backup(BackupSources(globals, dataset));
     try {
-        archive = TBackup(BackupSources(globals, dataset)).Write(archive);
+        archive = backup.Write(archive);
     } catch (const EQvError& e) {
         return fail(e.Message());
     }
     std::printf("%s\n", qPrintable(archive));
+    if (!backup.Damage().isEmpty()) {
+        // Written all the same, and named so; the exit status tells a script to look.
+        std::fprintf(stderr, "qvbackup: the data is damaged; the archive is marked as such:\n%s",
+                     qPrintable(backup.Damage()));
+        return 3;
+    }
     return 0;
 }

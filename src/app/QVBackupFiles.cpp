@@ -1,7 +1,9 @@
 #include "app/QVBackupFiles.h"
 
+#include "core/model/TBackup.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TQVGlobals.h"
+#include "core/model/TSLog.h"
 #include "core/model/TdmDatabase.h"
 #include "shared/model/TdmFilters.h"
 
@@ -24,7 +26,12 @@ TBackup::TSources BackupSources(const TQVGlobals& globals, const QString& datase
 
 void InstallSilentBackup(TQVDataset& dataset, const TQVGlobals& globals) {
     dataset.SilentBackup = [&globals](const QString& archive) {
-        TBackup(BackupSources(globals, globals.CurrentDataset)).Write(archive);
+        TBackup backup(BackupSources(globals, globals.CurrentDataset));
+        const QString written = backup.Write(archive);
+        if (!backup.Damage().isEmpty())
+            TLog::Error(QStringLiteral("The data backed up before the upgrade is damaged (") + written +
+                            QLatin1Char(')'),
+                        backup.Damage());
         return true;
     };
 }

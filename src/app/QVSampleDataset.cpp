@@ -28,7 +28,6 @@ bool EnsureSampleDataset(TQVGlobals& globals, TUserMessages& messages) {
     TQVGlobals local = globals;
     local.CurrentDataset = folder;
     local.DatasetOpen = false;
-    const QString workingFolder = QDir::currentPath();
     bool made = false;
     {
         TdmDatabase db(QStringLiteral("QVSampleDataset"));
@@ -45,6 +44,5 @@ bool EnsureSampleDataset(TQVGlobals& globals, TUserMessages& messages) {
             }
         }
     }
-    QDir::setCurrent(workingFolder);
     return made;
 }

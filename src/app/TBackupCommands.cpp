@@ -26,7 +26,7 @@ void TBackupCommands::Install() {
 
 void TBackupCommands::Backup() {
     TQVGlobals& g = m_main.Globals();
-    if (!g.DatasetOpen || !m_main.RememberManagers())
+    if (!g.DatasetOpen || !g.CurrentUserIsAdmin || !m_main.RememberManagers())
         return;
     TBackupForm form(BackupSources(g, g.CurrentDataset), g.ProductPrefix, g.Settings.BackupDest,
                      m_main.Messages(), &m_main);
@@ -50,7 +50,7 @@ void TBackupCommands::openFilters() {
 
 void TBackupCommands::Restore() {
     TQVGlobals& g = m_main.Globals();
-    if (!g.DatasetOpen || !m_main.Dataset().CloseDataset())
+    if (!g.DatasetOpen || !g.CurrentUserIsAdmin || !m_main.Dataset().CloseDataset())
         return;
     RestoreInto(g.LastDataset);
 }
@@ -70,6 +70,7 @@ void TBackupCommands::RestoreInto(const QString& folder) {
     initial.RestoreLocal = s.RestoreLocal;
     initial.LocalFolder = g.AppDataFolder;
     initial.BrowseFolder = s.BackupDest;
+    initial.ProgramVersion = g.ProgramVersionParts;
     TRestoreForm form(initial, LocalSettingsFiles(), messages, &m_main);
     if (form.exec() == QDialog::Accepted) {
         s.RestoreName = form.RestoreName();

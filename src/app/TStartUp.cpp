@@ -7,6 +7,7 @@
 #include "app/TSupportCommands.h"
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
+#include "core/model/TFileModes.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TSLog.h"
 #include "core/model/TdmDatabase.h"
@@ -24,6 +25,7 @@ TStartUp::TStartUp() = default;
 TStartUp::~TStartUp() = default;
 
 int TStartUp::Run() {
+    TFileModes::ProtectProcess();
     // Program-wide values; the program works from its own folder.
     InitProgramValues(m_globals, QCoreApplication::applicationDirPath(), QDir::tempPath());
     QDir::setCurrent(m_globals.ProgramFolder);

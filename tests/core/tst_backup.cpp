@@ -5,12 +5,15 @@
 #include "app/QVDataModules.h"
 #include "app/QVSampleDataset.h"
 #include "core/model/EQvCancelled.h"
+#include "core/model/EQvDamagedData.h"
 #include "core/model/TBackup.h"
 #include "core/model/TFileSwap.h"
 #include "core/model/TIniFile.h"
 #include "core/model/TRestore.h"
 #include "core/model/TSLog.h"
 #include "core/model/TZipArchive.h"
+#include "shared/model/ReportDocument.h"
+#include "shared/model/ReportTextExporter.h"
 #include "shared/model/TdmFilters.h"
 
 #include <QCryptographicHash>
@@ -19,6 +22,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 // Backup archives of the sample congregation and their restore: every row comes back, a
 // damaged or hostile archive is refused with the data left as it was, older archives ask
@@ -106,6 +111,7 @@ private:
         o.RestoreLocal = local;
         o.LocalFolder = g().AppDataFolder;
         o.LocalNames = LocalSettingsFiles();
+        o.ProgramVersion = g().ProgramVersionParts;
         return o;
     }
     void setChurchName(const QString& name) {
@@ -342,6 +348,12 @@ private Q_SLOTS:
                                              << "QVData.db is missing";
         QTest::newRow("endless table of contents") << "count"
                                                    << "table of contents of the backup file is damaged";
+        QTest::newRow("data of a later version") << "later"
+                                                 << "later version of the program (9.0.0.0)";
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "is not a dataset of this program";
+        QTest::newRow("documents, no table of contents") << "documents"
+                                                         << "is not a backup of a dataset";
     }
     void damagedArchiveIsRefused() {
         QFETCH(QString, damage);
@@ -395,6 +407,22 @@ private Q_SLOTS:
             writeArchive(archive, {{"QVDATA.INI", settings}, {"backup.ini", toc}});
         } else if (damage == QLatin1String("count")) {
             writeArchive(archive, {{"QVData.db", database}, {"backup.ini", "[Data]\nCount=2000000000\n"}});
+        } else if (damage == QLatin1String("later")) {
+            writeArchive(archive, {{"QVDATA.INI", "[Data]\nProgramVer=9.0.0.0\n"},
+                                   {"QVData.db", database},
+                                   {"backup.ini", contentsIni({"QVDATA.INI", "QVData.db"}, {})}});
+        } else if (damage == QLatin1String("foreign")) {
+            const QString file = m_p->Dir.filePath(QStringLiteral("foreign.db"));
+            {
+                TDatabase foreign(QStringLiteral("foreign"));
+                foreign.OpenFile(file, false);
+                foreign.ExecQuery(QStringLiteral("CREATE TABLE Recipes (Title TEXT, Steps TEXT)"));
+            }
+            writeArchive(archive, {{"QVDATA.INI", settings},
+                                   {"QVData.db", readFile(file)},
+                                   {"backup.ini", contentsIni({"QVDATA.INI", "QVData.db"}, {})}});
+        } else if (damage == QLatin1String("documents")) {
+            writeArchive(archive, {{"Letter to the council.txt", "Dear all"}, {"photo.jpg", "\xff\xd8\xff"}});
         }
         closeAll();
         const QMap<QString, QByteArray> before = fingerprint();
@@ -573,6 +601,158 @@ private Q_SLOTS:
             QVERIFY(zip.IndexOf(QStringLiteral("QVData.db")) >= 0);
             QVERIFY(zip.IndexOf(QStringLiteral("backup.ini")) >= 0);
         }
+    }
+
+    // An index page damaged: the dataset still opens and every row can be read. The backup finds
+    // it, says so and marks the archive; restoring that archive brings back every row; Rebuild
+    // makes the file anew with every row and keeps the damaged one.
+    void aDamagedIndexIsFoundAtBackupAndRebuiltWithEveryRow() {
+        const QMap<QString, QStringList> before = dump();
+        // The page of an index of the people, as the open file has it now.
+        auto indexPage = [this]() {
+            return db()
+                .ScalarQuery(QStringLiteral("SELECT MAX(rootpage) FROM sqlite_master WHERE "
+                                            "type = 'index' AND tbl_name = 'QVPeople'"))
+                .toInt();
+        };
+        int page = indexPage();
+        closeAll();
+        const QString file = JoinPath(dataFolder(), QStringLiteral("QVData.db"));
+        auto damageIndex = [&]() {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray header = f.read(18);
+            const int pageSize = (static_cast<uchar>(header[16]) << 8) | static_cast<uchar>(header[17]);
+            QVERIFY(f.seek(qint64(page - 1) * pageSize));
+            QVERIFY(f.write(QByteArray(64, '\x77')) == 64);
+        };
+        damageIndex();
+        QVERIFY(!TDatabase::CheckFileIntegrity(file).isEmpty());
+
+        TBackup backup(BackupSources(g(), dataFolder()));
+        const QString archive = backup.Write(TBackup::ArchiveName(backupFolder(), g().ProductPrefix));
+        QVERIFY(!backup.Damage().isEmpty());
+        QVERIFY2(archive.endsWith(QLatin1String("-damaged.zip")), qPrintable(archive));
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/qvbackup");
+        if (QFileInfo(tool).isExecutable()) {
+            QProcess run;
+            run.start(tool, {dataFolder(), backupFolder()});
+            QVERIFY(run.waitForFinished(60000));
+            QCOMPARE(run.exitCode(), 3);
+            QVERIFY(QString::fromUtf8(run.readAllStandardOutput()).contains(QLatin1String("-damaged")));
+        }
+
+        TRecordedMessages yes(true);
+        QCOMPARE(TRestore(yes).Run(options(archive, true, false)), TRestore::TResult::Restored);
+        QCOMPARE(yes.Questions.size(), 1);
+        QVERIFY(TDatabase::CheckFileIntegrity(file).isEmpty());
+        reopen();
+        QCOMPARE(dump(), before);
+        page = indexPage();
+        closeAll();
+
+        damageIndex();
+        QStringList lost;
+        QCOMPARE(TDatabase::RepairFile(file, &lost), QString());
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'|')));
+        QVERIFY(TDatabase::CheckFileIntegrity(file).isEmpty());
+        QCOMPARE(QDir(dataFolder()).entryList({QStringLiteral("QVData.db.damaged-*")}, QDir::Files).size(),
+                 1);
+        QCOMPARE(QFileInfo(file).permissions().toInt() & 0x0077, 0);
+        reopen();
+        QCOMPARE(dump(), before);
+    }
+
+    // The data file gone, deleted or moved aside by a restore stopped in its swap: the dataset
+    // is not opened as a new, empty one; the missing file is named, and a copy the restore left
+    // can be put back.
+    void aMissingDataFileIsNamed_data() {
+        QTest::addColumn<bool>("leftByARestore");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("restore stopped in the swap") << true;
+    }
+    void aMissingDataFileIsNamed() {
+        QFETCH(bool, leftByARestore);
+        const int people = db().ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVPeople")).toInt();
+        closeAll();
+        const QString file = JoinPath(dataFolder(), QStringLiteral("QVData.db"));
+        const QString aside = JoinPath(dataFolder(), QStringLiteral(".qvrestore-Ab12Cd/old"));
+        QDir().mkpath(aside);
+        if (leftByARestore)
+            QVERIFY(QFile::rename(file, JoinPath(aside, QStringLiteral("QVData.db"))));
+        else
+            QVERIFY(QFile::remove(file));
+        QString said;
+        m_p->Dataset->DamagedData = [&](const QString&, const EQvDamagedData& damage) {
+            QVERIFY(damage.IsMissing());
+            said = damage.Message();
+        };
+        g().CurrentDataset = dataFolder();
+        QVERIFY(!m_p->Dataset->OpenDataset());
+        QCOMPARE(said, QStringLiteral("The data file %1 is missing.").arg(file));
+        QVERIFY(!QFileInfo::exists(file)); // no empty congregation made in its place
+        const QVector<TRestore::TLeftOver> copies =
+            TRestore::LeftOverCopies(dataFolder(), QStringLiteral("QVData.db"));
+        QCOMPARE(copies.size(), leftByARestore ? 1 : 0);
+        if (!leftByARestore)
+            return;
+        QVERIFY(copies.first().DataBefore);
+        TRestore::PutBack(copies.first(), dataFolder(), QStringLiteral("QVData.db"));
+        m_p->Dataset->DamagedData = nullptr;
+        reopen();
+        QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVPeople")).toInt(), people);
+    }
+
+    // Another program has the dataset open: the restore is refused, naming who, and nothing
+    // changes. Once it has closed (or left only the mark of a program that stopped) the restore
+    // goes ahead.
+    void aRestoreIsRefusedWhileAnotherProgramHasTheDatasetOpen() {
+        const QString archive = backup();
+        closeAll();
+        auto other = std::make_unique<TdmDatabase>(QStringLiteral("other"));
+        other->OpenDataset(dataFolder());
+        QVERIFY(other->Session());
+        other->Session()->SetUser(QStringLiteral("KEITH"));
+        const QMap<QString, QByteArray> before = fingerprint();
+        try {
+            TRestore(m_p->Messages).Run(options(archive, true, false));
+            QFAIL("restored under another program");
+        } catch (const EQvError& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("open in another program")) &&
+                         e.Message().contains(QStringLiteral("KEITH on ")),
+                     qPrintable(e.Message()));
+        }
+        QCOMPARE(fingerprint(), before);
+        other.reset();
+        const QString stale = JoinPath(dataFolder(), QStringLiteral(".qvsession-gone-1-1"));
+        writeFile(stale, "ADMIN\ngone\n1\n");
+        QCOMPARE(TRestore(m_p->Messages).Run(options(archive, true, false)), TRestore::TResult::Restored);
+        QVERIFY(!QFileInfo::exists(stale));
+        reopen();
+    }
+
+    // Under the common umask 022, every file the program writes is its owner's alone.
+    void everyFileWrittenIsPrivate() {
+        const mode_t old = ::umask(022);
+        const QString archive = backup();
+        closeAll();
+        QCOMPARE(TRestore(m_p->Messages).Run(options(archive, true, true)), TRestore::TResult::Restored);
+        reopen();
+        const QString report = m_p->Dir.filePath(QStringLiteral("report.txt"));
+        QString error;
+        QVERIFY(ReportTextExporter::Write(ReportDocument(), report, &error));
+        const QString log = m_p->Dir.filePath(QStringLiteral("QV.csl"));
+        TLog::Open(log, true);
+        TLog::Message(QStringLiteral("a line"));
+        TLog::Close();
+        ::umask(old);
+        QStringList files{archive, report, log, g().SettingsFileName()};
+        for (const QString& name : QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden))
+            files << JoinPath(dataFolder(), name);
+        QVERIFY(files.contains(JoinPath(dataFolder(), QStringLiteral("QVData.db-shm"))));
+        for (const QString& f : std::as_const(files))
+            QVERIFY2((QFileInfo(f).permissions().toInt() & 0x0077) == 0,
+                     qPrintable(QStringLiteral("%1 %2").arg(f).arg(int(QFileInfo(f).permissions()), 0, 16)));
     }
 
     // qvbackup twice at once into one folder: two archives, each named as printed.

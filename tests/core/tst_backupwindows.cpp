@@ -72,6 +72,7 @@ private Q_SLOTS:
         QVERIFY(m_w->Open());
         m_p = m_w->Program.get();
         g().CurrentUserIsAdmin = true;
+        m_w->Main->UpdateMainMenus();
         m_commands = std::make_unique<TBackupCommands>(*m_w->Main, m_w->Filters);
         m_commands->Install();
         for (int f = 0; f < 3; ++f) {
@@ -175,6 +176,46 @@ private Q_SLOTS:
         QVERIFY(g().DatasetOpen);
         QCOMPARE(households(), 2);
         QVERIFY(m_w->Filters);
+    }
+
+    // A backup holds every visit and gift, a restore replaces everyone's data: both are the
+    // administrators'.
+    void backupAndRestoreAreForAdministrators() {
+        g().CurrentUserIsAdmin = false;
+        m_w->Main->UpdateMainMenus();
+        for (const char* name : {"acBackup", "acRestore"}) {
+            QAction* a = m_w->Main->Action(QLatin1String(name));
+            QVERIFY(!a->isEnabled());
+            qvtest::TModalWatcher watcher;
+            a->trigger();
+            QVERIFY(watcher.Texts.isEmpty());
+        }
+        QVERIFY(g().DatasetOpen); // nothing was closed for a restore
+        g().CurrentUserIsAdmin = true;
+        m_w->Main->UpdateMainMenus();
+        QVERIFY(m_w->Main->Action(QStringLiteral("acBackup"))->isEnabled());
+    }
+
+    // A folder that is not there yet is made; a backup that fails keeps the window open.
+    void backupMakesItsFolderAndStaysOpenAfterAnError() {
+        const QString folder = m_p->Dir.filePath(QStringLiteral("new/nightly"));
+        QVERIFY(!backupFromTheMenu(folder).isEmpty());
+        const QString blocked = m_p->Dir.filePath(QStringLiteral("a file"));
+        QFile f(blocked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        bool stayed = false;
+        run<TBackupForm>("acBackup", [&](TBackupForm* form) {
+            typeInto(form->edDestination->Edit(), blocked + QStringLiteral("/below"));
+            QTest::mouseClick(form->btnBackup, Qt::LeftButton);
+            stayed = form->isVisible();
+            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        });
+        QVERIFY(stayed);
+        QCOMPARE(m_p->Messages.Errors.size(), 1);
+        QVERIFY2(
+            m_p->Messages.Errors.first().startsWith(QStringLiteral("Unable to create the backup folder")),
+            qPrintable(m_p->Messages.Errors.first()));
     }
 
     void restoreNeedsAnExistingFile_data() {

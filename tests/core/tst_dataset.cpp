@@ -136,8 +136,9 @@ private Q_SLOTS:
                                             "It appears this dataset was opened by a later version");
         QTest::newRow("later major") << QStringLiteral("2.0.0.0") << true << false << false
                                      << QStringLiteral("Dataset version: 2.0.0.0");
-        QTest::newRow("older without data")
-            << QStringLiteral("1.4.2.0") << false << true << false << QString();
+        // The record says a program opened it, but its data file is gone: not a new dataset.
+        QTest::newRow("record without its data file")
+            << QStringLiteral("1.4.2.0") << false << false << false << QStringLiteral("QVData.db is missing");
     }
     void versionCheck() {
         QFETCH(QString, record);
@@ -157,7 +158,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_messages.Errors.size(), 1);
             QVERIFY2(
-                m_messages.Errors.first().startsWith(QStringLiteral("Unable to open dataset in ") + folder),
+                m_messages.Errors.first().startsWith(QStringLiteral("Unable to open dataset in ") + folder) ||
+                    m_messages.Errors.first().startsWith(QStringLiteral("The data file ") + folder),
                 qPrintable(m_messages.Errors.first()));
             QVERIFY(m_messages.Errors.first().contains(message));
             QVERIFY(m_g.CurrentDataset.isEmpty());
@@ -167,6 +169,8 @@ private Q_SLOTS:
             QCOMPARE(readRecord(folder), QStringLiteral("1.5.3.1"));
         else if (!record.isEmpty())
             QCOMPARE(readRecord(folder), record); // a refused dataset is left as it was
+        if (!hasData && !accepted)
+            QVERIFY(!QFileInfo::exists(TdmDatabase::DatabaseFileName(folder)));
     }
 
     void dataWithoutRecordRefusedStaysAsItWas() {

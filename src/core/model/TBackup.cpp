@@ -30,6 +30,7 @@ QString TBackup::ArchiveName(const QString& folder, const QString& productPrefix
 
 QString TBackup::Write(const QString& archive, const TProgress& progress) {
     const TSources& s = m_sources;
+    m_damage.clear();
     m_contents = TBackupContents::Existing(s.DataFolder, s.DataNames, s.LocalFolder, s.LocalNames);
     if (!QFileInfo(QFileInfo(archive).absolutePath()).isDir())
         throw EQvError(tr("The backup folder %1 does not exist.").arg(QFileInfo(archive).absolutePath()));
@@ -64,11 +65,17 @@ QString TBackup::Write(const QString& archive, const TProgress& progress) {
                    progress((n * 100 + percent) * SnapshotShare / (100 * static_cast<int>(databases.size())));
         });
         entry.path = copy;
+        const QString problems = TDatabase::CheckFileIntegrity(copy);
+        if (!problems.isEmpty())
+            m_damage += QStringLiteral("%1: %2\n").arg(entry.name, problems);
     }
 
     // Written under a name of its own beside the archive, then given the archive's name, which
     // is never taken from another archive: a rename that does not replace decides it.
-    const QFileInfo target(archive);
+    const QFileInfo target(m_damage.isEmpty() ? QFileInfo(archive)
+                                              : QFileInfo(QFileInfo(archive).absoluteDir(),
+                                                          QFileInfo(archive).completeBaseName() +
+                                                              QStringLiteral("-damaged.zip")));
     const QString part = JoinPath(
         target.absolutePath(),
         QStringLiteral(".%1.part-%2").arg(target.fileName()).arg(QCoreApplication::applicationPid()));

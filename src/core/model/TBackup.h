@@ -36,8 +36,13 @@ public:
 
     // What the archive holds, as written by the last Write.
     const TBackupContents& Contents() const { return m_contents; }
+    // What the check of the databases found wrong in the last Write, empty when they are sound.
+    // A damaged database is still backed up (it may be all there is), in an archive named
+    // "…-damaged.zip".
+    const QString& Damage() const { return m_damage; }
 
 private:
     TSources m_sources;
     TBackupContents m_contents;
+    QString m_damage;
 };

@@ -4,9 +4,11 @@
 #include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/TCollation.h"
+#include "core/model/TFileModes.h"
 #include "core/model/TTable.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -84,10 +87,7 @@ class TNewDatabaseFile {
 public:
     explicit TNewDatabaseFile(const QString& fileName) : m_fileName(fileName) {
         const QByteArray path = QFile::encodeName(fileName);
-        struct stat folder {};
-        const bool groupShared =
-            ::stat(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), &folder) == 0 &&
-            (folder.st_mode & S_ISGID);
+        const bool groupShared = TFileModes::GroupShared(QFileInfo(fileName).absolutePath());
         const int fd =
             ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, groupShared ? 0660 : 0600);
         if (fd >= 0) {
@@ -788,7 +788,11 @@ quint64 TDatabase::GlobalChangeCount() {
             external = static_cast<quint64>(sqlite3_column_int64(m_dataVersion, 0));
         sqlite3_reset(m_dataVersion);
     }
-    return m_sqlChanges + (external << 40);
+    return m_sqlChanges + (external << ExternalShift);
+}
+
+quint64 TDatabase::ExternalChangeCount() {
+    return GlobalChangeCount() >> ExternalShift;
 }
 
 void TDatabase::RegisterTable(TTable* table) {
@@ -947,18 +951,130 @@ QVector<TDatabase::TTableVersion> TDatabase::ReadFileTableVersions(const QString
     return tables;
 }
 
-QString TDatabase::RepairFile(const QString& file) {
-    try {
-        TFileConnection db(file, SQLITE_OPEN_READWRITE);
-        // Damaged indexes are made again from the rows; damaged rows are beyond a rebuild.
-        char* error = nullptr;
-        if (sqlite3_exec(db.Handle(), "REINDEX", nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(error);
-            sqlite3_free(error);
-            return text;
+namespace {
+
+// Copies the rows of one table, in the order they are stored, until the end or the first that
+// cannot be read; the count copied.
+qint64 copyRows(sqlite3* from, sqlite3* to, const QString& table, bool* complete) {
+    QStringList columns;
+    sqlite3_stmt* info = nullptr;
+    const QByteArray infoSql =
+        QStringLiteral("PRAGMA table_info(%1)").arg(TDatabase::QuoteName(table)).toUtf8();
+    if (sqlite3_prepare_v2(from, infoSql.constData(), -1, &info, nullptr) == SQLITE_OK)
+        while (sqlite3_step(info) == SQLITE_ROW)
+            columns << TDatabase::QuoteName(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))));
+    sqlite3_finalize(info);
+    *complete = false;
+    if (columns.isEmpty())
+        return 0;
+    QStringList marks;
+    for (int i = 0; i <= columns.size(); ++i)
+        marks << QStringLiteral("?");
+    // Read through the table itself, never through one of its indexes, which may be what is damaged.
+    const QByteArray readSql = QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED")
+                                   .arg(columns.join(QLatin1Char(',')), TDatabase::QuoteName(table))
+                                   .toUtf8();
+    const QByteArray writeSql =
+        QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+            .arg(TDatabase::QuoteName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+            .toUtf8();
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    qint64 count = 0;
+    if (sqlite3_prepare_v2(from, readSql.constData(), -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(to, writeSql.constData(), -1, &write, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            for (int c = 0; c <= columns.size(); ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            if (sqlite3_step(write) != SQLITE_DONE)
+                break;
+            sqlite3_reset(write);
+            ++count;
         }
+        *complete = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    return count;
+}
+
+} // namespace
+
+QString TDatabase::RepairFile(const QString& file, QStringList* lost) {
+    const QString fresh = file + QStringLiteral(".rebuilt");
+    QFile::remove(fresh);
+    try {
+        {
+            // The damaged file is opened for writing only because a database in WAL mode needs
+            // its shared memory file; nothing is written to it.
+            TFileConnection from(file, SQLITE_OPEN_READWRITE);
+            const QVector<QStringList> schema = from.Rows(QStringLiteral(
+                "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
+            const QVector<QStringList> versions = from.Rows(QStringLiteral("PRAGMA user_version"));
+            TNewDatabaseFile made(fresh);
+            TFileConnection to(fresh, SQLITE_OPEN_READWRITE);
+            auto run = [&](const QString& sql) {
+                char* error = nullptr;
+                if (sqlite3_exec(to.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) !=
+                    SQLITE_OK) {
+                    const QString text = QString::fromUtf8(error);
+                    sqlite3_free(error);
+                    throw EQvError(text);
+                }
+            };
+            run(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN"));
+            for (const QStringList& row : schema)
+                if (row[0] == QLatin1String("table") && !row[1].startsWith(QLatin1String("sqlite_")))
+                    run(row[2]);
+            for (const QStringList& row : schema) {
+                if (row[0] != QLatin1String("table") || row[1].startsWith(QLatin1String("sqlite_")))
+                    continue;
+                bool complete = false;
+                const qint64 copied = copyRows(from.Handle(), to.Handle(), row[1], &complete);
+                if (!complete && lost)
+                    *lost << QCoreApplication::translate("TDatabase", "%1: only %2 rows could be read")
+                                 .arg(row[1])
+                                 .arg(copied);
+            }
+            // The next numbers of the tables that count up.
+            if (std::any_of(schema.cbegin(), schema.cend(),
+                            [](const QStringList& r) { return r[1] == QLatin1String("sqlite_sequence"); })) {
+                for (const QStringList& seq :
+                     from.Rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence")))
+                    run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', %2)")
+                            .arg(QString(seq[0]).replace(QLatin1Char('\''), QStringLiteral("''")))
+                            .arg(seq[1].toLongLong()));
+            }
+            for (const QStringList& row : schema)
+                if (row[0] != QLatin1String("table"))
+                    run(row[2]);
+            run(QStringLiteral("PRAGMA user_version = %1").arg(versions.value(0).value(0).toInt()));
+            run(QStringLiteral("COMMIT"));
+            run(QStringLiteral("PRAGMA journal_mode = WAL"));
+            made.Keep();
+        }
+        const QString problems = CheckFileIntegrity(fresh);
+        if (!problems.isEmpty())
+            throw EQvError(problems);
+        // The damaged file goes aside with the files it kept beside itself; the new one takes its place.
+        const QString aside = file + QStringLiteral(".damaged-") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
+        for (const char* companion : {"-wal", "-shm"})
+            QFile::rename(file + QLatin1String(companion), aside + QLatin1String(companion));
+        if (!QFile::rename(file, aside))
+            throw EQvError(QCoreApplication::translate("TDatabase", "Unable to move %1 aside").arg(file));
+        if (!QFile::rename(fresh, file)) {
+            QFile::rename(aside, file);
+            throw EQvError(
+                QCoreApplication::translate("TDatabase", "Unable to put the rebuilt file in place of %1")
+                    .arg(file));
+        }
+        TFileModes::MakePrivate(file);
     } catch (const EQvError& e) {
+        QFile::remove(fresh);
         return e.Message();
     }
-    return CheckFileIntegrity(file);
+    return QString();
 }

@@ -32,9 +32,12 @@ public:
     // user may not write); nothing is created or changed in it.
     void OpenFile(const QString& fileName, bool readOnly = false);
     bool IsReadOnly() const { return m_readOnly; }
-    // Rebuilds the indexes of a damaged file and checks it again; empty when it is sound now,
-    // else what is still wrong.
-    static QString RepairFile(const QString& file);
+    // Rebuilds a damaged file from the rows that can still be read: a new file is made beside
+    // it with the same tables, every readable row, the indexes made anew, and takes the damaged
+    // file's place; the damaged file is kept beside it (".damaged-<time>"). Empty when the file
+    // is sound now, else why it could not be rebuilt (the file then stays as it was). lost: the
+    // tables whose rows could be read only in part, with the count read.
+    static QString RepairFile(const QString& file, QStringList* lost = nullptr);
     void Close();
     bool IsOpen() const;
     QString FileName() const { return m_fileName; }
@@ -87,6 +90,9 @@ public:
     void NoteChange(const QString& table);
     // Changes made through SQL statements or by other connections (other program instances).
     quint64 GlobalChangeCount();
+    // Saves by other connections only: the bits of GlobalChangeCount from ExternalShift up.
+    static constexpr int ExternalShift = 40;
+    quint64 ExternalChangeCount();
 
     void RegisterTable(TTable* table);
     // Lets go of the walks in progress of the table objects on this connection, so that the

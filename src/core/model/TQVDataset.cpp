@@ -85,16 +85,31 @@ bool TQVDataset::OpenDataset() {
 bool TQVDataset::openSteps(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw EQvError(QStringLiteral("Folder does not exist"));
-    QDir::setCurrent(folder);
+    // The working folder stays the program's: every path into the dataset is whole, and nothing
+    // the process leaves behind lands among the data.
+    // A dataset whose data file went (deleted, or a restore stopped while swapping files) is
+    // not opened as a new, empty one.
+    const QString file = TdmDatabase::DatabaseFileName(folder);
+    if (!QFileInfo::exists(file) && WasDataset(folder))
+        throw EQvDamagedData::Missing(file);
     m_db.OpenDataset(folder);
     if (UsersFactory)
         m_modules.push_back(UsersFactory(m_db, m_g));
     if (Login && !Login())
         return false;
+    if (TDatasetSession* session = m_db.Session())
+        session->SetUser(m_g.LastUser);
     if (!CheckDatasetVersion())
         return false;
     CreateDataModules();
     return true;
+}
+
+bool TQVDataset::WasDataset(const QString& folder) {
+    TIniFile record(JoinPath(folder, QLatin1String(TQVGlobals::DatasetSettingsFile)));
+    return (record.Load() &&
+            !record.ReadString(QStringLiteral("Data"), QStringLiteral("ProgramVer")).isEmpty()) ||
+           !QDir(folder).entryList({QStringLiteral(".qvrestore-*")}, QDir::Dirs | QDir::Hidden).isEmpty();
 }
 
 bool TQVDataset::CheckDatasetVersion() {
@@ -257,7 +272,6 @@ bool TQVDataset::NewDataset(const QString& root, const QString& name) {
     }
     if (!CloseDataset())
         return false;
-    QDir::setCurrent(r);
     const QString cleanName = name.trimmed();
     if (!cleanName.isEmpty())
         QDir(r).mkdir(cleanName);

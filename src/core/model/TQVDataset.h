@@ -38,6 +38,9 @@ public:
     bool OpenDataset();
     // False when a manager window could not be closed; the dataset then stays open.
     bool CloseDataset();
+    // Whether the folder held a dataset: its record of the version names one, or a restore
+    // left its work there.
+    static bool WasDataset(const QString& folder);
     bool CheckDatasetVersion();
     void CreateDataModules();
     bool IsOpen() const;

@@ -3,17 +3,26 @@
 #include "core/model/EQvCancelled.h"
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TDatasetSession.h"
+#include "core/model/TFileModes.h"
 #include "core/model/TFileSwap.h"
+#include "core/model/TIniFile.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TRebuildDataFiles.h"
 #include "core/model/TSGlobal.h"
 #include "core/model/TSLog.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TZipArchive.h"
+#include "core/model/TdmDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -36,9 +45,59 @@ bool looksLikeDatabase(const QString& name, const QString& path) {
     return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || TDatabase::IsDatabaseFile(path);
 }
 
+// A file of a dataset: its database, its record, or a table file of the older versions
+// (QVPeople.DAT and the like).
+bool isDatasetFileName(const QString& name) {
+    const QString base = name.section(QLatin1Char('.'), 0, 0);
+    if (base.compare(QLatin1String("QVData"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QVector<TRebuildDataFiles::Entry>& tables = TRebuildDataFiles::Entries();
+    return std::any_of(tables.cbegin(), tables.cend(), [&base](const TRebuildDataFiles::Entry& e) {
+        return e.Table.compare(base, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
 
+void TRestore::refuseWhileOpenElsewhere(const TOptions& o) {
+    if (!o.RestoreData)
+        return;
+    const QStringList others = TDatasetSession::OthersOpen(o.DataFolder);
+    if (!others.isEmpty())
+        throw EQvError(tr("The dataset in %1 is open in another program:\n%2\nIt must be closed there before "
+                          "it can be restored. Nothing was restored.")
+                           .arg(o.DataFolder, others.join(QLatin1Char('\n'))));
+}
+
+void TRestore::checkIsDataset(const QString& databaseFile, const QString& recordFile, const TOptions& o) {
+    if (!recordFile.isEmpty()) {
+        TIniFile record(recordFile);
+        record.Load();
+        const TVersion version =
+            ParseVersion(record.ReadString(QStringLiteral("Data"), QStringLiteral("ProgramVer")));
+        if (IsLaterDataset(version, o.ProgramVersion))
+            throw EQvError(
+                tr("The backup file holds data of a later version of the program (%1); this program "
+                   "(version %2) cannot open it. Nothing was restored.")
+                    .arg(FormatVersion(version), FormatVersion(o.ProgramVersion)));
+    }
+    if (databaseFile.isEmpty())
+        return;
+    bool ours = false;
+    try {
+        for (const TDatabase::TTableVersion& t : TDatabase::ReadFileTableVersions(databaseFile))
+            ours = ours || t.Name.compare(QLatin1String(TdmDatabase::PeopleTable), Qt::CaseInsensitive) == 0;
+    } catch (const EQvError&) {
+        ours = false;
+    }
+    if (!ours)
+        throw EQvError(tr("The database %1 in the backup file is not a dataset of this program. Nothing was "
+                          "restored.")
+                           .arg(QLatin1String(TdmDatabase::DatabaseFile)));
+}
+
 TRestore::TResult TRestore::Run(const TOptions& o, const TProgress& progress) {
+    refuseWhileOpenElsewhere(o);
     m_hadContents = false;
     m_contents = TBackupContents();
     TZipArchive zip;
@@ -77,7 +136,14 @@ TRestore::TResult TRestore::Run(const TOptions& o, const TProgress& progress) {
         if (o.RestoreLocal)
             add(m_contents.Local, o.LocalFolder, o.LocalNames);
     } else if (o.RestoreData && !zip.EntryNames().isEmpty()) {
-        // An archive of an older version: every file belongs to the dataset.
+        // An archive of an older version: every file belongs to the dataset, and the files of
+        // a dataset are among them. Any other zip file (of documents, photos) is not a backup.
+        const QStringList names = zip.EntryNames();
+        if (std::none_of(names.cbegin(), names.cend(), isDatasetFileName))
+            throw EQvError(
+                tr("The file %1 is not a backup of a dataset: it holds neither a table of contents "
+                   "nor a data file. Nothing was restored.")
+                    .arg(QFileInfo(o.Archive).fileName()));
         const QString first = JoinPath(o.DataFolder, zip.EntryNames().first());
         if (QFileInfo::exists(first) &&
             !m_messages.Confirm(tr("There appears to be data files in the folder to which you are restoring. "
@@ -130,16 +196,38 @@ TRestore::TResult TRestore::Run(const TOptions& o, const TProgress& progress) {
     }
     for (int n = 0; n < databases.size(); ++n) {
         const QString name = zip.EntryNames()[databases[n]];
-        const QString problems =
-            TDatabase::CheckFileIntegrity(JoinPath(staging.value(plan.value(databases[n]))->path(), name));
-        if (!problems.isEmpty())
-            throw EQvError(tr("The database %1 in the backup file is damaged. Nothing was restored.\n%2")
-                               .arg(name, problems));
+        const QString staged = JoinPath(staging.value(plan.value(databases[n]))->path(), name);
+        const QString problems = TDatabase::CheckFileIntegrity(staged);
+        if (!problems.isEmpty()) {
+            // Damage that took no row with it (an index) is mended by rebuilding the unpacked
+            // copy; a database that lost rows is not restored over the data there now.
+            QStringList lost;
+            if (!TDatabase::IsDatabaseFile(staged) || !TDatabase::RepairFile(staged, &lost).isEmpty() ||
+                !lost.isEmpty())
+                throw EQvError(tr("The database %1 in the backup file is damaged. Nothing was restored.\n%2")
+                                   .arg(name, problems));
+            if (!m_messages.Confirm(
+                    tr("The database %1 in the backup file is damaged:\n%2\nEvery row could be "
+                       "read, and it was rebuilt from them. Restore the rebuilt data?")
+                        .arg(name, problems)))
+                return TResult::NothingRestored;
+        }
         if (progress &&
             !progress(UnpackShare + (n + 1) * (100 - UnpackShare) / static_cast<int>(databases.size())))
             throw EQvCancelled();
     }
 
+    if (o.RestoreData) {
+        auto staged = [&](const char* name) {
+            const int index = zip.IndexOf(QLatin1String(name));
+            return index >= 0 && plan.value(index) == o.DataFolder
+                       ? JoinPath(staging.value(o.DataFolder)->path(), zip.EntryNames()[index])
+                       : QString();
+        };
+        checkIsDataset(staged(TdmDatabase::DatabaseFile), staged(TQVGlobals::DatasetSettingsFile), o);
+    }
+    // Asked again at the last moment: another program may have opened it meanwhile.
+    refuseWhileOpenElsewhere(o);
     TFileSwap swap;
     for (auto it = plan.cbegin(); it != plan.cend(); ++it) {
         const QString name = zip.EntryNames()[it.key()];
@@ -156,7 +244,58 @@ TRestore::TResult TRestore::Run(const TOptions& o, const TProgress& progress) {
     if (plan.values().contains(o.LocalFolder) && o.RestoreLocal)
         TLog::Message(QStringLiteral("Restoring settings to ") + o.LocalFolder);
     swap.Commit();
+    // What earlier restores that were stopped left behind is of no use now.
+    for (const QString& folder : staging.keys())
+        removeLeftOvers(folder);
     if (progress)
         progress(100);
     return TResult::Restored;
+}
+
+QVector<TRestore::TLeftOver> TRestore::LeftOverCopies(const QString& folder, const QString& fileName) {
+    QVector<TLeftOver> copies;
+    const QDir dir(folder);
+    for (const QString& stage : dir.entryList({QStringLiteral(".qvrestore-*")}, QDir::Dirs | QDir::Hidden)) {
+        for (const bool before : {false, true}) {
+            const QString file =
+                JoinPath(JoinPath(dir.filePath(stage), before ? QStringLiteral("old") : QString()), fileName);
+            if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
+                copies.append({file, before, QFileInfo(file).lastModified()});
+        }
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const TLeftOver& a, const TLeftOver& b) { return a.Modified > b.Modified; });
+    return copies;
+}
+
+void TRestore::PutBack(const TLeftOver& copy, const QString& folder, const QString& fileName) {
+    const QString target = JoinPath(folder, fileName);
+    if (QFileInfo::exists(target))
+        throw EQvError(tr("%1 is there already; nothing was put back.").arg(target));
+    if (!TDatabase::CheckFileIntegrity(copy.File).isEmpty() && TDatabase::IsDatabaseFile(copy.File))
+        throw EQvError(tr("The copy %1 is damaged; nothing was put back.").arg(copy.File));
+    // The files the copy's database kept beside itself go with it.
+    for (const char* companion : DatabaseCompanions)
+        if (QFileInfo::exists(copy.File + QLatin1String(companion)) &&
+            !QFile::rename(copy.File + QLatin1String(companion), target + QLatin1String(companion)))
+            throw EQvError(tr("Unable to put back %1").arg(copy.File + QLatin1String(companion)));
+    if (!QFile::rename(copy.File, target))
+        throw EQvError(tr("Unable to put back %1").arg(copy.File));
+    TFileModes::MakePrivate(target);
+    // The record of the version beside it, when the folder lost it too.
+    const QString record =
+        JoinPath(QFileInfo(copy.File).absolutePath(), QLatin1String(TQVGlobals::DatasetSettingsFile));
+    const QString recordTarget = JoinPath(folder, QLatin1String(TQVGlobals::DatasetSettingsFile));
+    if (QFileInfo::exists(record) && !QFileInfo::exists(recordTarget))
+        QFile::copy(record, recordTarget);
+    TLog::Message(QStringLiteral("Put back the left-over copy ") + copy.File);
+}
+
+void TRestore::removeLeftOvers(const QString& folder) {
+    const QDir dir(folder);
+    // Not those of a restore running now in another program.
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& stage : dir.entryList({QStringLiteral(".qvrestore-*")}, QDir::Dirs | QDir::Hidden))
+        if (QFileInfo(dir.filePath(stage)).lastModified() < old)
+            QDir(dir.filePath(stage)).removeRecursively();
 }

@@ -27,6 +27,10 @@ QString FormatVersion3(const TVersion& v) {
     return QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]);
 }
 
+bool IsLaterDataset(const TVersion& dataset, const TVersion& program) {
+    return dataset[0] > program[0] || (dataset[0] == program[0] && dataset[1] > program[1]);
+}
+
 int CompareVersions(const TVersion& a, const TVersion& b) {
     for (int i = 0; i < 4; ++i)
         if (a[i] != b[i])

@@ -16,6 +16,9 @@ QString FormatVersion(const TVersion& version);
 QString FormatVersion3(const TVersion& version);
 // Compares number by number; negative when a is older than b.
 int CompareVersions(const TVersion& a, const TVersion& b);
+// Whether data last opened by the program version given is beyond the program: a later major,
+// or a later minor of the same major, version.
+bool IsLaterDataset(const TVersion& dataset, const TVersion& program);
 
 // Prefix followed by the local date and time as yymmddhhnnss.
 QString BackupStamp(const QString& productPrefix, const QDateTime& at = QDateTime::currentDateTime());

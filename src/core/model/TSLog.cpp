@@ -1,5 +1,6 @@
 #include "core/model/TSLog.h"
 
+#include "core/model/TFileModes.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TSGlobal.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct LogState {
     QString fileName;
     bool active = false;
+    bool private_ = false;
 };
 LogState& state() {
     static LogState s;
@@ -19,6 +21,7 @@ LogState& state() {
 
 void TLog::Open(const QString& fileName, bool active) {
     state().fileName = fileName;
+    state().private_ = false;
     state().active = active && !fileName.isEmpty();
 }
 
@@ -40,6 +43,9 @@ void TLog::Message(const QString& text) {
     QFile file(state().fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return; // the log never stops the program
+    // The log names people and files: its owner's alone, an older one too.
+    if (!state().private_)
+        state().private_ = TFileModes::MakePrivate(state().fileName);
     QString line = text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     file.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +

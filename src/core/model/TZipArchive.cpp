@@ -2,11 +2,13 @@
 
 #include "core/model/EQvCancelled.h"
 #include "core/model/EQvError.h"
+#include "core/model/TFileModes.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 #include <zip.h>
 
@@ -132,6 +134,7 @@ void TZipArchive::Commit(const TProgress& progress) {
     m_zip = nullptr;
     m_writing = false;
     m_buffers.clear();
+    TFileModes::MakePrivate(m_fileName);
 }
 
 void TZipArchive::Open(const QString& fileName) {
@@ -216,20 +219,29 @@ QByteArray TZipArchive::ReadEntry(int index, qint64 maxSize) const {
 }
 
 void TZipArchive::ExtractEntry(int index, const QString& path, const TByteProgress& progress) const {
+    // Unbuffered, so that a failing write is known at once, with the system's reason.
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw EQvError(tr("Unable to create %1:\n%2").arg(path, out.errorString()));
+    TFileModes::MakePrivate(path);
+    auto failed = [&path]() {
+        const int code = errno;
+        return EQvError(code == ENOSPC ? tr("Unable to write %1: the disk is full.").arg(path)
+                                       : tr("Unable to write %1:\n%2").arg(path, qt_error_string(code)));
+    };
     try {
         readEntry(
             index,
             [&](const char* bytes, qint64 n) {
+                errno = 0;
                 if (out.write(bytes, n) != n)
-                    throw EQvError(tr("Unable to write %1:\n%2").arg(path, out.errorString()));
+                    throw failed();
             },
             progress);
         // On the disk before it may take the place of a file that holds data now.
-        if (!out.flush() || ::fsync(out.handle()) != 0)
-            throw EQvError(tr("Unable to write %1:\n%2").arg(path, out.errorString()));
+        errno = 0;
+        if (::fsync(out.handle()) != 0)
+            throw failed();
     } catch (...) {
         out.close();
         QFile::remove(path);

@@ -22,6 +22,12 @@ void TdmDatabase::OpenDataset(const QString& folder) {
         QFileInfo::exists(file) && (!QFileInfo(file).isWritable() || !QFileInfo(folder).isWritable());
     OpenFile(file, readOnly);
     m_folder = folder;
+    m_session = std::make_unique<TDatasetSession>(folder);
+}
+
+void TdmDatabase::Close() {
+    m_session.reset();
+    TDatabase::Close();
 }
 
 bool TdmDatabase::FolderHoldsData(const QString& folder) {

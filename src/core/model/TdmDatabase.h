@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/model/TDatabase.h"
+#include "core/model/TDatasetSession.h"
+
+#include <memory>
 
 // The database of the open dataset: one SQLite file in the dataset folder. It lives from
 // the start of the program to its end and is opened on whichever folder is the current
@@ -12,8 +15,12 @@ public:
     explicit TdmDatabase(const QString& connectionName);
 
     // Opens (creating when missing) the database file of the folder.
+    // Also marks the dataset as open in this program (TDatasetSession) until Close.
     void OpenDataset(const QString& folder);
+    void Close();
     QString Folder() const { return m_folder; }
+    // The mark of this program's having the dataset open; none when closed.
+    TDatasetSession* Session() const { return m_session.get(); }
 
     static QString DatabaseFileName(const QString& folder);
     // A folder holds data when its database holds the people table.
@@ -24,4 +31,5 @@ public:
 
 private:
     QString m_folder;
+    std::unique_ptr<TDatasetSession> m_session;
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -68,6 +69,11 @@ void TBackupForm::btnBackupClick() {
         m_messages.ShowError(tr("You must specify a backup destination"));
         return;
     }
+    // A folder that is not there yet is made, as the command-line backup does.
+    if (!QDir().mkpath(Destination())) {
+        m_messages.ShowError(tr("Unable to create the backup folder %1").arg(Destination()));
+        return;
+    }
     m_working = true;
     m_cancel = false;
     btnBackup->setEnabled(false);
@@ -77,8 +83,9 @@ void TBackupForm::btnBackupClick() {
     bool written = false;
     bool cancelled = false;
     QString error;
+    TBackup backup(m_sources);
     try {
-        archive = TBackup(m_sources).Write(archive, [this](int percent) {
+        archive = backup.Write(archive, [this](int percent) {
             ProgressBar->setValue(percent);
             // The window stays alive and Cancel can be pressed while the work goes on.
             QApplication::processEvents();
@@ -96,13 +103,18 @@ void TBackupForm::btnBackupClick() {
     edDestination->setEnabled(true);
     if (written) {
         m_archive = archive;
+        if (!backup.Damage().isEmpty())
+            m_messages.ShowWarning(
+                tr("The backup was written as %1, but the data it holds is damaged:\n%2\n"
+                   "Rebuild the data files (File > Rebuild Data Files), then make a new backup.")
+                    .arg(archive, backup.Damage().trimmed()));
         accept();
         return;
     }
-    if (!error.isEmpty())
-        m_messages.ShowError(error);
-    if (cancelled)
+    if (cancelled) {
         QDialog::reject();
-    else
-        accept(); // a failed backup closes the dialog too, as a finished one does
+        return;
+    }
+    // A failed backup leaves the window open, to choose another folder or try again.
+    m_messages.ShowError(error);
 }

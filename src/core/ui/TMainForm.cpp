@@ -5,6 +5,7 @@
 #include "core/model/QVSettings.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TQVGlobals.h"
+#include "core/model/TRestore.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TWebBrowser.h"
 #include "core/model/TdmDatabase.h"
@@ -28,7 +29,9 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -333,23 +336,47 @@ void TMainForm::createStatusBar() {
 }
 
 void TMainForm::damagedData(const QString& folder, const EQvDamagedData& damage) {
+    const QString fileName = QFileInfo(damage.File()).fileName();
+    const QVector<TRestore::TLeftOver> copies =
+        damage.IsMissing() ? TRestore::LeftOverCopies(folder, fileName) : QVector<TRestore::TLeftOver>();
     QMessageBox box(QMessageBox::Critical, m_globals.ProgramTitle,
-                    damage.Message() + QLatin1Char('\n') + tr("Nothing was changed in it."),
+                    damage.Message() + QLatin1Char('\n') + tr("Nothing was changed in the dataset."),
                     QMessageBox::NoButton, this);
-    box.setInformativeText(
-        damage.Repairable()
+    QString advice =
+        damage.IsMissing() ? tr("Restore brings back a backup of the dataset.")
+        : damage.Repairable()
             ? tr("Rebuild tries to mend the file; Restore brings back a backup of the dataset.")
-            : tr("A file like this cannot be mended; Restore brings back a backup of the dataset."));
+            : tr("A file like this cannot be mended; Restore brings back a backup of the dataset.");
+    if (!copies.isEmpty())
+        advice += QLatin1Char('\n') +
+                  tr("A restore that was stopped left %n copies of the data file; Use Left-over "
+                     "Copy puts one of them back.",
+                     nullptr, static_cast<int>(copies.size()));
+    box.setInformativeText(advice);
     QPushButton* rebuild =
         damage.Repairable() ? box.addButton(tr("Re&build"), QMessageBox::AcceptRole) : nullptr;
     QPushButton* restore = box.addButton(tr("&Restore..."), QMessageBox::AcceptRole);
+    QPushButton* leftOver =
+        copies.isEmpty() ? nullptr : box.addButton(tr("Use &Left-over Copy..."), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.exec();
     if (rebuild && box.clickedButton() == rebuild) {
-        const QString problems = TDatabase::RepairFile(damage.File());
-        if (!problems.isEmpty()) {
-            m_messages.ShowError(tr("The data file %1 could not be rebuilt:\n%2\nRestore it from a backup.")
-                                     .arg(damage.File(), problems));
+        rebuildFile(folder, damage.File());
+    } else if (leftOver && box.clickedButton() == leftOver) {
+        QStringList choices;
+        for (const TRestore::TLeftOver& c : copies)
+            choices << (c.DataBefore ? tr("The data before the restore, of %1")
+                                     : tr("The backup being restored, unpacked %1"))
+                           .arg(QLocale().toString(c.Modified, QLocale::ShortFormat));
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(
+            this, m_globals.ProgramTitle, tr("Put back as %1:").arg(damage.File()), choices, 0, false, &ok);
+        if (!ok)
+            return;
+        try {
+            TRestore::PutBack(copies.value(choices.indexOf(chosen)), folder, fileName);
+        } catch (const EQvError& e) {
+            m_messages.ShowError(e.Message());
             return;
         }
         m_globals.CurrentDataset = folder;
@@ -591,9 +618,12 @@ void TMainForm::ReopenManagers() {
 void TMainForm::UpdateMainMenus() {
     const bool open = m_globals.DatasetOpen && m_database.IsOpen();
     const bool admin = open && m_globals.CurrentUserIsAdmin;
-    for (const char* name : {"acSaveDatasetAs", "acCloseDataset", "acRebuild", "acImport", "acBackup",
-                             "acRestore", "acRemoveDuplicates"})
+    for (const char* name :
+         {"acSaveDatasetAs", "acCloseDataset", "acRebuild", "acImport", "acRemoveDuplicates"})
         m_actions.value(QLatin1String(name))->setEnabled(open);
+    // A backup holds every visit and gift; a restore replaces everyone's data.
+    for (const char* name : {"acBackup", "acRestore"})
+        m_actions.value(QLatin1String(name))->setEnabled(admin);
     m_actions.value(QStringLiteral("acRemoveDuplicates"))->setVisible(admin);
     for (const TManagerKind& k : std::as_const(m_kinds)) {
         const bool allowed = k.AdminOnly ? admin : open;
@@ -719,9 +749,44 @@ void TMainForm::CloseDatasetClick() {
     UpdateMainMenus();
 }
 
+void TMainForm::rebuildFile(const QString& folder, const QString& file) {
+    QStringList lost;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString problems = TDatabase::RepairFile(file, &lost);
+    QApplication::restoreOverrideCursor();
+    if (!problems.isEmpty()) {
+        m_messages.ShowError(
+            tr("The data file %1 could not be rebuilt:\n%2\nRestore it from a backup.").arg(file, problems));
+        UpdateMainMenus();
+        return;
+    }
+    if (!lost.isEmpty())
+        m_messages.ShowWarning(tr("The data file %1 was rebuilt, but not every row could be read:\n%2\nThe "
+                                  "damaged file is kept beside it; a backup may hold the rows missing.")
+                                   .arg(file, lost.join(QLatin1Char('\n'))));
+    m_globals.CurrentDataset = folder;
+    m_dataset.OpenDataset();
+    UpdateMainMenus();
+}
+
 void TMainForm::RebuildClick() {
     if (!m_globals.DatasetOpen || !RememberManagers())
         return;
+    // Damage inside the file (an index or table page) is mended by making the file anew from
+    // the rows that can be read, with the dataset closed meanwhile.
+    const QString file = m_database.FileName();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString damage = TDatabase::CheckFileIntegrity(file);
+    QApplication::restoreOverrideCursor();
+    if (!damage.isEmpty()) {
+        const QString folder = m_globals.CurrentDataset;
+        m_messages.ShowWarning(tr("The data file %1 is damaged:\n%2\nIt is rebuilt from the rows that can be "
+                                  "read; the dataset is closed meanwhile and opened again after.")
+                                   .arg(file, damage));
+        if (m_dataset.CloseDataset())
+            rebuildFile(folder, file);
+        return;
+    }
     TRebuildForm form(this);
     try {
         form.Run(m_database, FiltersDatabase ? FiltersDatabase() : nullptr);

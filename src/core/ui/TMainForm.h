@@ -111,6 +111,8 @@ private:
     void openUrl(const QString& url);
     void saveSettingsNow();
     // A dataset whose data file is damaged: rebuild it, restore a backup, or leave it.
+    // Rebuilds the dataset's damaged data file and opens the dataset again.
+    void rebuildFile(const QString& folder, const QString& file);
     void damagedData(const QString& folder, const EQvDamagedData& damage);
 
     TQVGlobals& m_globals;

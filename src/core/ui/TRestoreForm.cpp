@@ -22,7 +22,8 @@
 
 TRestoreForm::TRestoreForm(const TInitial& initial, const QStringList& localNames, TUserMessages& messages,
                            QWidget* parent)
-    : QDialog(parent), m_localNames(localNames), m_browseFolder(initial.BrowseFolder), m_messages(messages) {
+    : QDialog(parent), m_localNames(localNames), m_programVersion(initial.ProgramVersion),
+      m_browseFolder(initial.BrowseFolder), m_messages(messages) {
     setObjectName(QStringLiteral("TRestoreForm"));
     setWindowTitle(tr("Restore"));
     AdjustFormFont(this);
@@ -146,6 +147,7 @@ void TRestoreForm::btnRestoreClick() {
     options.RestoreLocal = RestoreLocal();
     options.LocalFolder = edLocalFolder->text();
     options.LocalNames = m_localNames;
+    options.ProgramVersion = m_programVersion;
     if (options.RestoreData && options.DataFolder.isEmpty()) {
         m_messages.ShowError(tr("You must specify the location to restore the data files to"));
         return;

@@ -25,6 +25,7 @@ public:
         bool RestoreLocal = false;
         QString LocalFolder;
         QString BrowseFolder; // where the file browser starts when the name is empty
+        TVersion ProgramVersion{0, 0, 0, 0};
     };
     TRestoreForm(const TInitial& initial, const QStringList& localNames, TUserMessages& messages,
                  QWidget* parent = nullptr);
@@ -57,6 +58,7 @@ private:
     void setWorking(bool working);
 
     QStringList m_localNames;
+    TVersion m_programVersion;
     QString m_browseFolder;
     TUserMessages& m_messages;
     bool m_working = false;

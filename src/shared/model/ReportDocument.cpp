@@ -1,5 +1,7 @@
 #include "shared/model/ReportDocument.h"
 
+#include "core/model/TFileModes.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
@@ -97,6 +99,7 @@ bool ReportDocument::SaveToFile(const QString& fileName, QString* error) const {
             *error = file.errorString();
         return false;
     }
+    TFileModes::MakePrivate(fileName);
     return true;
 }
 

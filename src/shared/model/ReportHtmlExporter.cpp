@@ -1,5 +1,6 @@
 #include "shared/model/ReportHtmlExporter.h"
 
+#include "core/model/TFileModes.h"
 #include "shared/model/ReportFontMetrics.h"
 
 #include <QSaveFile>
@@ -114,5 +115,6 @@ bool ReportHtmlExporter::Write(const ReportDocument& document, const QString& fi
             *error = file.errorString();
         return false;
     }
+    TFileModes::MakePrivate(fileName);
     return true;
 }

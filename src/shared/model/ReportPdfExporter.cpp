@@ -1,5 +1,6 @@
 #include "shared/model/ReportPdfExporter.h"
 
+#include "core/model/TFileModes.h"
 #include "shared/model/ReportPainter.h"
 
 #include <QPageLayout>
@@ -45,5 +46,6 @@ bool ReportPdfExporter::Write(const ReportDocument& document, const QString& fil
             *error = file.errorString();
         return false;
     }
+    TFileModes::MakePrivate(fileName);
     return true;
 }

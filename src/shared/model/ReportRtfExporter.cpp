@@ -1,5 +1,7 @@
 #include "shared/model/ReportRtfExporter.h"
 
+#include "core/model/TFileModes.h"
+
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -115,5 +117,6 @@ bool ReportRtfExporter::Write(const ReportDocument& document, const QString& fil
             *error = file.errorString();
         return false;
     }
+    TFileModes::MakePrivate(fileName);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "shared/model/ReportTextExporter.h"
 
+#include "core/model/TFileModes.h"
+
 #include <QSaveFile>
 #include <cmath>
 
@@ -52,5 +54,6 @@ bool ReportTextExporter::Write(const ReportDocument& document, const QString& fi
             *error = file.errorString();
         return false;
     }
+    TFileModes::MakePrivate(fileName);
     return true;
 }
