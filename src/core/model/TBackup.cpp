@@ -72,10 +72,9 @@ QString TBackup::Write(const QString& archive, const TProgress& progress) {
 
     // Written under a name of its own beside the archive, then given the archive's name, which
     // is never taken from another archive: a rename that does not replace decides it.
-    const QFileInfo target(m_damage.isEmpty() ? QFileInfo(archive)
-                                              : QFileInfo(QFileInfo(archive).absoluteDir(),
-                                                          QFileInfo(archive).completeBaseName() +
-                                                              QStringLiteral("-damaged.zip")));
+    QFileInfo target(archive);
+    if (!m_damage.isEmpty())
+        target.setFile(target.absoluteDir(), target.completeBaseName() + QStringLiteral("-damaged.zip"));
     const QString part = JoinPath(
         target.absolutePath(),
         QStringLiteral(".%1.part-%2").arg(target.fileName()).arg(QCoreApplication::applicationPid()));

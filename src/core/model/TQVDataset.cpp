@@ -5,6 +5,7 @@
 #include "core/model/QVSettings.h"
 #include "core/model/TIniFile.h"
 #include "core/model/TQVGlobals.h"
+#include "core/model/TRestore.h"
 #include "core/model/TSLog.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmDatabase.h"
@@ -85,10 +86,9 @@ bool TQVDataset::OpenDataset() {
 bool TQVDataset::openSteps(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw EQvError(QStringLiteral("Folder does not exist"));
-    // The working folder stays the program's: every path into the dataset is whole, and nothing
-    // the process leaves behind lands among the data.
-    // A dataset whose data file went (deleted, or a restore stopped while swapping files) is
-    // not opened as a new, empty one.
+    // The working folder stays the program's (every path into the dataset is whole, and nothing
+    // the process leaves behind lands among the data). A dataset whose data file went (deleted,
+    // or a restore stopped while swapping files) is not opened as a new, empty one.
     const QString file = TdmDatabase::DatabaseFileName(folder);
     if (!QFileInfo::exists(file) && WasDataset(folder))
         throw EQvDamagedData::Missing(file);
@@ -109,7 +109,7 @@ bool TQVDataset::WasDataset(const QString& folder) {
     TIniFile record(JoinPath(folder, QLatin1String(TQVGlobals::DatasetSettingsFile)));
     return (record.Load() &&
             !record.ReadString(QStringLiteral("Data"), QStringLiteral("ProgramVer")).isEmpty()) ||
-           !QDir(folder).entryList({QStringLiteral(".qvrestore-*")}, QDir::Dirs | QDir::Hidden).isEmpty();
+           !TRestore::StagingFolders(folder).isEmpty();
 }
 
 bool TQVDataset::CheckDatasetVersion() {

@@ -38,6 +38,9 @@ constexpr int UnpackShare = 70;
 // A table of contents is a few lines; anything larger is not one.
 constexpr qint64 MaxContentsSize = 64 * 1024;
 
+// The work folder of a restore, beside its target.
+const QLatin1String StagingPrefix(".qvrestore-");
+
 // Files a database leaves beside itself while in use; they belong to the old data.
 const char* const DatabaseCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -165,7 +168,8 @@ TRestore::TResult TRestore::Run(const TOptions& o, const TProgress& progress) {
             continue;
         if (!QDir().mkpath(folder))
             throw EQvError(tr("Unable to create %1").arg(folder));
-        auto dir = std::make_shared<QTemporaryDir>(JoinPath(folder, QStringLiteral(".qvrestore-XXXXXX")));
+        auto dir =
+            std::make_shared<QTemporaryDir>(JoinPath(folder, StagingPrefix + QStringLiteral("XXXXXX")));
         if (!dir->isValid())
             throw EQvError(tr("Unable to unpack into %1:\n%2").arg(folder, dir->errorString()));
         QDir(dir->path()).mkdir(QStringLiteral("old"));
@@ -252,13 +256,20 @@ TRestore::TResult TRestore::Run(const TOptions& o, const TProgress& progress) {
     return TResult::Restored;
 }
 
+QStringList TRestore::StagingFolders(const QString& folder) {
+    const QDir dir(folder);
+    QStringList folders;
+    for (const QString& name : dir.entryList({StagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        folders << dir.filePath(name);
+    return folders;
+}
+
 QVector<TRestore::TLeftOver> TRestore::LeftOverCopies(const QString& folder, const QString& fileName) {
     QVector<TLeftOver> copies;
-    const QDir dir(folder);
-    for (const QString& stage : dir.entryList({QStringLiteral(".qvrestore-*")}, QDir::Dirs | QDir::Hidden)) {
+    for (const QString& stage : StagingFolders(folder)) {
         for (const bool before : {false, true}) {
             const QString file =
-                JoinPath(JoinPath(dir.filePath(stage), before ? QStringLiteral("old") : QString()), fileName);
+                JoinPath(JoinPath(stage, before ? QStringLiteral("old") : QString()), fileName);
             if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
                 copies.append({file, before, QFileInfo(file).lastModified()});
         }
@@ -272,7 +283,7 @@ void TRestore::PutBack(const TLeftOver& copy, const QString& folder, const QStri
     const QString target = JoinPath(folder, fileName);
     if (QFileInfo::exists(target))
         throw EQvError(tr("%1 is there already; nothing was put back.").arg(target));
-    if (!TDatabase::CheckFileIntegrity(copy.File).isEmpty() && TDatabase::IsDatabaseFile(copy.File))
+    if (TDatabase::IsDatabaseFile(copy.File) && !TDatabase::CheckFileIntegrity(copy.File).isEmpty())
         throw EQvError(tr("The copy %1 is damaged; nothing was put back.").arg(copy.File));
     // The files the copy's database kept beside itself go with it.
     for (const char* companion : DatabaseCompanions)
@@ -292,10 +303,9 @@ void TRestore::PutBack(const TLeftOver& copy, const QString& folder, const QStri
 }
 
 void TRestore::removeLeftOvers(const QString& folder) {
-    const QDir dir(folder);
     // Not those of a restore running now in another program.
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString& stage : dir.entryList({QStringLiteral(".qvrestore-*")}, QDir::Dirs | QDir::Hidden))
-        if (QFileInfo(dir.filePath(stage)).lastModified() < old)
-            QDir(dir.filePath(stage)).removeRecursively();
+    for (const QString& stage : StagingFolders(folder))
+        if (QFileInfo(stage).lastModified() < old)
+            QDir(stage).removeRecursively();
 }

@@ -47,6 +47,9 @@ public:
         bool DataBefore = false; // the data the restore was replacing, not the backup's
         QDateTime Modified;
     };
+    // The work folders of restores into the folder (".qvrestore-…"), this one's and those that
+    // stopped midway.
+    static QStringList StagingFolders(const QString& folder);
     static QVector<TLeftOver> LeftOverCopies(const QString& folder, const QString& fileName);
     // Puts a left-over copy back as the folder's file of that name (which must be missing).
     static void PutBack(const TLeftOver& copy, const QString& folder, const QString& fileName);
