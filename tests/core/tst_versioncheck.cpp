@@ -1,13 +1,23 @@
+#include "QvMainWindowTest.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
+#include "app/TSupportCommands.h"
 #include "core/model/TRegistry.h"
 #include "core/model/TSLog.h"
 #include "core/model/TVersionCheck.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The version check against a web server on this machine (started by the test, never the
 // internet): newer, same and older versions, an empty file, no server; the three-day rule;
@@ -40,6 +50,12 @@ private:
     QString log() {
         QFile f(m_log);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static void forgetChecks(const TQVGlobals& g) {
+        TRegistry registry(g.RegistryRoot, g.RegistryRoot);
+        registry.DeleteValue(QStringLiteral("LastVersionCheck"));
+        registry.DeleteValue(QStringLiteral("LastVersionCheckFailed"));
+        registry.Sync();
     }
     void useServer(quint16 port) {
         m_p->Globals.Settings.VersionServer = QStringLiteral("http://127.0.0.1:%1").arg(port);
@@ -75,8 +91,7 @@ private Q_SLOTS:
         m_p->Globals.ProgramVersionParts = ParseVersion(m_p->Globals.ProgramVersion);
         m_p->Globals.Settings.DownloadPage = QStringLiteral("https://download.example/quorvel");
         useServer(m_port);
-        TRegistry(m_p->Globals.RegistryRoot, m_p->Globals.RegistryRoot)
-            .DeleteValue(QStringLiteral("LastVersionCheck"));
+        forgetChecks(m_p->Globals);
         m_opened.clear();
         m_log = m_p->Dir.filePath(QStringLiteral("QV.csl"));
         TLog::Open(m_log, true);
@@ -164,8 +179,56 @@ private Q_SLOTS:
             QVERIFY(m_p->Messages.Errors.first().startsWith(
                 QStringLiteral("Unable to retrieve version information.\n")));
         QVERIFY(log().contains(QStringLiteral("\tRetrieving version file: ")));
-        // Not stamped: the next start tries again.
+        // Not stamped as a success; the failure is remembered, and the next automatic check
+        // waits a day before it asks again. A check by hand always asks.
         QVERIFY(!check().LastVersionCheck().isValid());
+        QVERIFY(check().LastFailedCheck().isValid());
+        QVERIFY(!check().Due(false));
+        QVERIFY(check().Due(true));
+        TVersionCheck tomorrow = check();
+        tomorrow.Now = []() { return QDateTime::currentDateTime().addSecs(25 * 3600); };
+        QVERIFY(tomorrow.Due(false));
+    }
+
+    // A server that takes the connection and never answers: the program goes on meanwhile, and
+    // a check by hand is stopped with its window's Cancel.
+    void aServerThatNeverAnswersHoldsNothingUp() {
+        const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(silent, 8) == 0); // the system takes connections; nobody answers
+        QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        qvtest::TTestMainWindow w;
+        QVERIFY(w.Open());
+        TQVGlobals& g = w.Program->Globals;
+        forgetChecks(g);
+        g.Settings.VersionServer = QStringLiteral("http://127.0.0.1:%1").arg(ntohs(address.sin_port));
+        QElapsedTimer clock;
+        clock.start();
+        {
+            TSupportCommands commands(*w.Main);
+            commands.CheckVersion(false);
+            QVERIFY(clock.elapsed() < 1000);
+            QVERIFY(commands.CheckingVersion());
+            bool handled = false;
+            QTimer::singleShot(200, [&handled]() { handled = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(handled, 2000); // events go on being handled
+        }                                            // closing the program stops the check under way
+        QVERIFY(clock.elapsed() < 5000);
+        TSupportCommands commands(*w.Main);
+        commands.CheckVersion(true);
+        QVERIFY(commands.CheckingVersion());
+        QProgressDialog* wait = w.Main->findChild<QProgressDialog*>();
+        QVERIFY(wait && wait->isVisible());
+        QTest::qWait(300);
+        QTest::mouseClick(wait->findChild<QPushButton*>(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!commands.CheckingVersion(), 3000);
+        QVERIFY(clock.elapsed() < 8000);
+        QVERIFY(w.Program->Messages.Errors.isEmpty()); // stopped by the user: nothing to report
+        ::close(silent);
     }
 
     void missingFileIsAFailure() {

@@ -26,9 +26,15 @@ size_t receive(char* bytes, size_t size, size_t count, void* userData) {
     return n;
 }
 
+int progress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(userData);
+    return cancel && cancel->load() ? 1 : 0; // non-zero stops the transfer
+}
+
 } // namespace
 
-QByteArray THttpGet::Get(const QString& url, qint64 maxSize, int timeoutSeconds) {
+QByteArray THttpGet::Get(const QString& url, qint64 maxSize, int timeoutSeconds,
+                         const std::atomic<bool>* cancel) {
     const QUrl parsed(url);
     if (!parsed.isValid() ||
         (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")))
@@ -55,6 +61,11 @@ QByteArray THttpGet::Get(const QString& url, qint64 maxSize, int timeoutSeconds)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    if (cancel) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
+    }
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     if (body.tooLarge)

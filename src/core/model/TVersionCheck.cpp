@@ -18,6 +18,7 @@ QString tr(const char* text) {
 }
 
 const QString LastCheckValue = QStringLiteral("LastVersionCheck");
+const QString LastFailureValue = QStringLiteral("LastVersionCheckFailed");
 
 } // namespace
 
@@ -57,26 +58,49 @@ void TVersionCheck::SetLastVersionCheck(const QDateTime& at) {
     registry.Sync();
 }
 
-void TVersionCheck::CheckVersion(bool manual) {
+QDateTime TVersionCheck::LastFailedCheck() const {
+    return TRegistry(m_g.RegistryRoot, m_g.RegistryRoot).ReadDateTime(LastFailureValue);
+}
+
+bool TVersionCheck::Due(bool manual) {
     if (!manual) {
         const QDateTime last = LastVersionCheck();
         if (last.isValid() && last > Now().addDays(-DaysBetweenChecks))
-            return;
+            return false;
+        const QDateTime failed = LastFailedCheck();
+        if (failed.isValid() && failed > Now().addDays(-DaysAfterAFailure))
+            return false;
     }
     TLog::Message(QStringLiteral("Checking for new version"));
+    return true;
+}
+
+QByteArray TVersionCheck::Download(const QString& url, const std::atomic<bool>* cancel) {
+    // Bounded: ten seconds to reach the server, twenty for the whole.
+    return THttpGet::Get(url, 64 * 1024, 20, cancel);
+}
+
+void TVersionCheck::CheckVersion(bool manual) {
+    if (!Due(manual))
+        return;
+    QByteArray file;
+    QString error;
+    if (Busy)
+        Busy(true);
     try {
-        if (Busy)
-            Busy(true);
-        QByteArray file;
-        try {
-            file = THttpGet::Get(VersionFileUrl());
-        } catch (...) {
-            if (Busy)
-                Busy(false);
-            throw;
-        }
-        if (Busy)
-            Busy(false);
+        file = Download(VersionFileUrl());
+    } catch (const EQvError& e) {
+        error = e.Message();
+    }
+    if (Busy)
+        Busy(false);
+    Conclude(file, error, manual);
+}
+
+void TVersionCheck::Conclude(const QByteArray& file, const QString& error, bool manual) {
+    try {
+        if (!error.isEmpty())
+            throw EQvError(error);
         const TVersion latest = LatestVersion(file);
         const QString latestText = FormatVersion(latest);
         if (IsNewer(latest, m_g.ProgramVersionParts)) {
@@ -90,8 +114,15 @@ void TVersionCheck::CheckVersion(bool manual) {
             m_messages.ShowInformation(tr("The latest version is installed."));
         }
         SetLastVersionCheck(Now());
+        TRegistry registry(m_g.RegistryRoot, m_g.RegistryRoot);
+        registry.DeleteValue(LastFailureValue);
+        registry.Sync();
     } catch (const EQvError& e) {
         TLog::Error(QStringLiteral("Retrieving version file"), e.Message());
+        // Remembered, so that a server that does not answer is not asked at every start.
+        TRegistry registry(m_g.RegistryRoot, m_g.RegistryRoot);
+        registry.WriteDateTime(LastFailureValue, Now());
+        registry.Sync();
         if (manual)
             m_messages.ShowError(tr("Unable to retrieve version information.") + QLatin1Char('\n') +
                                  e.Message());

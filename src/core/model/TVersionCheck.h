@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class TQVGlobals;
@@ -11,7 +12,8 @@ class TUserMessages;
 
 // Whether a newer version of the program has been published: automatically at most every
 // three days, or on request. Failures never stop the program: an automatic check only logs
-// them, a manual one also says so.
+// them (and does not try again for a day), a manual one also says so. The download may run
+// apart from the asking (Due, Download, Conclude), so that a slow server holds up nothing.
 class TVersionCheck {
 public:
     TVersionCheck(const TQVGlobals& globals, TUserMessages& messages);
@@ -23,7 +25,16 @@ public:
     // The moment taken as now (tests move it).
     std::function<QDateTime()> Now = []() { return QDateTime::currentDateTime(); };
 
+    // All in one: Due, Download and Conclude.
     void CheckVersion(bool manual);
+
+    // Whether a check is to be made now: always by hand; automatically when the last check
+    // that succeeded is three days old and the last that failed one day old. Logs the start.
+    bool Due(bool manual);
+    // The version file; safe on any thread. Throws EQvError.
+    static QByteArray Download(const QString& url, const std::atomic<bool>* cancel = nullptr);
+    // What the download gave (its error empty) or why it failed: asks, tells and records.
+    void Conclude(const QByteArray& file, const QString& error, bool manual);
 
     // The address of the version file: the server, "versions/", the product prefix and "Ver.txt".
     QString VersionFileUrl() const;
@@ -35,8 +46,11 @@ public:
     // When the last check succeeded (invalid when never), kept with the user's own values.
     QDateTime LastVersionCheck() const;
     void SetLastVersionCheck(const QDateTime& at);
+    // When the last check failed (invalid when none did since the last success).
+    QDateTime LastFailedCheck() const;
 
     static constexpr int DaysBetweenChecks = 3;
+    static constexpr int DaysAfterAFailure = 1;
 
 private:
     const TQVGlobals& m_g;
