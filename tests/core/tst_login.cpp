@@ -69,6 +69,17 @@ private Q_SLOTS:
                      QStringLiteral("The password you have entered is incorrect"));
     }
 
+    // Nobody logged in on this computer yet (as after "Open the Sample dataset" on a new one):
+    // the name box offers ADMIN, whose initial password the hint speaks of.
+    void aFirstLoginOffersADMIN() {
+        m_p->Globals.LastUser.clear();
+        TLoginForm login(*users(), m_p->Globals, m_p->Messages);
+        QCOMPARE(login.NameBox()->currentText(), QStringLiteral("ADMIN"));
+        m_p->Globals.LastUser = QStringLiteral("KEITH"); // a user of another dataset stays as typed
+        TLoginForm other(*users(), m_p->Globals, m_p->Messages);
+        QCOMPARE(other.NameBox()->currentText(), QStringLiteral("KEITH"));
+    }
+
     void usersSetupChangesPasswordsAndRights() {
         qvtest::TModalWatcher watcher;
         m_p->Globals.CurrentUserIsAdmin = true;

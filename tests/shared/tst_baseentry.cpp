@@ -28,7 +28,9 @@
 
 #include "shared/ui/TDateBox.h"
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -513,6 +516,36 @@ private Q_SLOTS:
             QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT NAME FROM QVThings")).toString(),
                      QStringLiteral("Homemaker B-edit A"));
         }
+    }
+
+    // Pasted into a saved record: text longer than the box holds is cut with a word said, and a
+    // NUL pasted into the notes is not stored.
+    void pastedTextIsSaidToBeCutAndNoNULIsStored() {
+        auto m = openManager();
+        addThing(*m->MainDataSet(), QStringLiteral("Alpha"));
+        m->First();
+        const QString longName = QStringLiteral("A name far longer than twenty");
+        QGuiApplication::clipboard()->setText(longName);
+        m->Name->setFocus();
+        m->Name->selectAll();
+        QTest::keyClick(m->Name, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(QToolTip::text().contains(
+                     QStringLiteral("Only the first 20 of the %1 characters").arg(longName.size())),
+                 qPrintable(QToolTip::text()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Line one") + QChar(0) +
+                                              QStringLiteral("hidden"));
+        m->Notes->setFocus();
+        QTest::keyClick(m->Notes, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(m->Notes, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(m->Notes->toPlainText().contains(QChar(0))); // as pasted
+        QTest::keyClick(m->Notes, Qt::Key_F10);
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
+        QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT NAME FROM QVThings")).toString(),
+                 longName.left(20));
+        const QString notes =
+            m_p->Database->ScalarQuery(QStringLiteral("SELECT NOTES FROM QVThings")).toString();
+        QVERIFY2(notes.endsWith(QStringLiteral("Line onehidden")) && !notes.contains(QChar(0)),
+                 qPrintable(notes));
     }
 
     // The first time, the window opens over its manager; once the user has moved it, it opens

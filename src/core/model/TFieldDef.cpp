@@ -191,13 +191,14 @@ QVariant ToStorage(TFieldType type, const QVariant& value, int size) {
         return QVariant();
     switch (type) {
     case TFieldType::String: {
-        QString s = value.toString();
+        // A NUL (pasted from another program) would end the text for most readers of the file.
+        QString s = value.toString().remove(QChar(0));
         if (size > 0 && s.size() > size)
             s.truncate(size);
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case TFieldType::Memo: {
-        const QString s = value.toString();
+        const QString s = value.toString().remove(QChar(0));
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case TFieldType::Integer:

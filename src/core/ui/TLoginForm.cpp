@@ -43,7 +43,14 @@ TLoginForm::TLoginForm(TdmUsers& users, TQVGlobals& globals, TUserMessages& mess
     const int nameField = table->FieldByName(QStringLiteral("USERNAME"))->Index();
     for (int i = 0, n = table->RecordCount(); i < n; ++i)
         m_name->addItem(table->ValueAt(i, nameField).toString());
-    const int last = m_name->findText(globals.LastUser, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int last = m_name->findText(globals.LastUser, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // Nobody has logged in here yet (a new computer, the Sample dataset): the only user, or
+    // ADMIN while it still has the initial password the hint below speaks of.
+    if (last < 0 && globals.LastUser.isEmpty())
+        last = m_name->count() == 1 ? 0
+               : users.AdminHasInitialPassword()
+                   ? m_name->findText(QStringLiteral("ADMIN"), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                   : -1;
     if (last >= 0)
         m_name->setCurrentIndex(last);
     else

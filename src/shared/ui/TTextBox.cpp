@@ -3,7 +3,47 @@
 #include "core/model/TField.h"
 #include "core/model/TUserValues.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolTip>
+
 TTextBox::TTextBox(QWidget* parent) : QLineEdit(parent) {}
+
+void TTextBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        pasteSaying();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, &TTextBox::pasteSaying);
+        }
+    menu->popup(event->globalPos());
+}
+
+void TTextBox::pasteSaying() {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    const int room = maxLength() - static_cast<int>(text().size() - selectedText().size());
+    if (pasted.size() > room)
+        QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                           tr("Only the first %1 of the %2 characters pasted fit in this box.")
+                               .arg(qMax(0, room))
+                               .arg(pasted.size()),
+                           this);
+    paste();
+}
 
 void TTextBox::SetKind(TFieldType type, int size) {
     m_type = type;

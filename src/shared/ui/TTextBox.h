@@ -26,6 +26,13 @@ public:
     static QString DisplayText(TFieldType type, const QVariant& value);
     static QVariant ReadText(TFieldType type, const QString& text);
 
+protected:
+    // A paste longer than the room left is cut to it, as always, but not without a word.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void pasteSaying();
+
     TFieldType m_type = TFieldType::String;
 };
