@@ -21,7 +21,7 @@ namespace qvtest {
 // e-mail parser reads it).
 class TSmtpTestServer {
 public:
-    enum TMode { Plain, StartTls, ImplicitTls, Drop, Silent };
+    enum TMode { Plain, StartTls, ImplicitTls, Drop, Silent, HangAfterData };
 
     ~TSmtpTestServer() { Stop(); }
 
@@ -65,7 +65,7 @@ public:
             *error = QStringLiteral("python3 with aiosmtpd is not installed");
             return false;
         }
-        static const char* names[] = {"plain", "starttls", "tls", "drop", "silent"};
+        static const char* names[] = {"plain", "starttls", "tls", "drop", "silent", "hangdata"};
         QStringList args{QStringLiteral(QV_SOURCE_DIR "/tests/common/qv_smtp_server.py"),
                          QStringLiteral("--mode"), QLatin1String(names[mode])};
         if (mode == StartTls || mode == ImplicitTls) {

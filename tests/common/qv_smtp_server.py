@@ -8,7 +8,8 @@ reads it (an independent decoder of what the program sent).
 
 Modes: plain (no encryption offered), starttls (STARTTLS offered, login only after it), tls
 (encrypted from the start), drop (greets, then closes the connection at the first command),
-silent (accepts the connection and never answers).
+silent (accepts the connection and never answers), hangdata (takes the whole message, then
+never answers it).
 """
 import argparse
 import asyncio
@@ -57,10 +58,13 @@ def parsed(data):
 
 
 class Handler:
-    def __init__(self, implicit_tls):
+    def __init__(self, implicit_tls, hang=False):
         self.implicit_tls = implicit_tls
+        self.hang = hang
 
     async def handle_DATA(self, server, session, envelope):
+        if self.hang:
+            await asyncio.Event().wait()
         data = envelope.original_content or envelope.content
         emit("MESSAGE", mail_from=envelope.mail_from, rcpt_tos=envelope.rcpt_tos,
              tls=self.implicit_tls or session.ssl is not None,
@@ -103,7 +107,7 @@ def exit_with_parent():
 async def main():
     threading.Thread(target=exit_with_parent, daemon=True).start()
     p = argparse.ArgumentParser()
-    p.add_argument("--mode", default="plain", choices=["plain", "starttls", "tls", "drop", "silent"])
+    p.add_argument("--mode", default="plain", choices=["plain", "starttls", "tls", "drop", "silent", "hangdata"])
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--user")
@@ -122,7 +126,7 @@ async def main():
         factory, server_ssl = Silent, None
     else:
         def factory():
-            return SMTP(Handler(implicit), hostname="localhost",
+            return SMTP(Handler(implicit, hang=a.mode == "hangdata"), hostname="localhost",
                         tls_context=context if a.mode == "starttls" else None,
                         # In plain mode the server would take a password in the clear: the
                         # program must refuse to send it.

@@ -272,6 +272,19 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("did not answer within 1 seconds")), qPrintable(error));
         QVERIFY(clock.elapsed() < 8000);
 
+        // A server that takes the message and never answers it is given up after one timeout,
+        // not a second one spent waiting for its answer to QUIT.
+        QV_START_SMTP(m_server, qvtest::TSmtpTestServer::HangAfterData);
+        s = server();
+        s.TimeoutSeconds = 2;
+        clock.restart();
+        error = send(s, message(QStringLiteral("ana@example.org")));
+        QVERIFY2(error.contains(QStringLiteral("did not answer within 2 seconds")), qPrintable(error));
+        QVERIFY2(clock.elapsed() < 3700, qPrintable(QString::number(clock.elapsed())));
+
+        QV_START_SMTP(m_server, qvtest::TSmtpTestServer::Silent);
+        s = server();
+
         // Cancel ends a transfer that would otherwise wait for half a minute.
         s.TimeoutSeconds = 30;
         TEmailSendJob job(s, message(QStringLiteral("ana@example.org")));

@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace {
 
@@ -38,6 +39,15 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* cancel = static_cast<const std::atomic_bool*>(user);
     return cancel && cancel->load() ? 1 : 0;
+}
+
+// A connection whose server stopped answering is kept by libcurl after the failed transfer and
+// closed with a polite QUIT, whose answer it waits for once more for the whole timeout. Shutting
+// the socket down first makes that QUIT fail at once: the server has had its chance.
+void abandonConnection(CURL* c) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
 }
 
 struct TCurlDeleter {
@@ -178,6 +188,8 @@ bool TSmtpSender::Send(const TServer& server, const QString& from, const QString
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK)
         return true;
+    if (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK)
+        abandonConnection(c);
     if (result == CURLE_ABORTED_BY_CALLBACK && cancel && cancel->load()) {
         m_cancelled = true;
         m_error = tr("Sending was cancelled.");
