@@ -33,7 +33,9 @@
 #include "meetings/ui/TVisitorReportForm.h"
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
+#include "people/ui/TDateReportForm.h"
 #include "people/ui/TEmailListForm.h"
+#include "people/ui/TIndividualProfilesForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TQVEmailForm.h"
 #include "people/ui/TStatusCodesSetup.h"
@@ -179,6 +181,19 @@ QVector<TManagerKind> ManagerKinds() {
         };
         manager->ContributionsReport = [&form, manager](int memberId, int envelope) {
             TContributionCommands::Statements(form, manager, memberId, envelope);
+        };
+        manager->IndividualProfile = [&form, manager](int memberId) {
+            // The current person alone, with every section, straight to the output options.
+            try {
+                TIndividualProfilesForm profile(form.Globals(), form.Messages(), form.Dataset(),
+                                                form.FiltersDatabase ? form.FiltersDatabase() : nullptr,
+                                                manager);
+                profile.SetMemberId(memberId);
+                profile.PrepareReport();
+                profile.ExecuteReport();
+            } catch (const EQvError& e) {
+                form.Messages().ShowError(e.Message());
+            }
         };
         return manager;
     };
@@ -347,10 +362,26 @@ QVector<TReportCommand> ReportCommands() {
                                                           &form);
         });
     };
+    TReportCommand profiles = report("acIndividualProfiles", "&People", "&Individual Profiles...");
+    profiles.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TIndividualProfilesForm>(
+                form.Globals(), form.Messages(), form.Dataset(),
+                form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
+        });
+    };
+    TReportCommand birthdays = report("acBirthdaysReport", "&People", "&Birthdays/Anniversaries...");
+    birthdays.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TDateReportForm>(form.Globals(), form.Messages(), form.Dataset(),
+                                                     form.FiltersDatabase ? form.FiltersDatabase() : nullptr,
+                                                     &form);
+        });
+    };
     return {
         report("acPeopleReport", "&People", "&People Report..."),
-        report("acIndividualProfiles", "&People", "&Individual Profiles..."),
-        report("acBirthdaysReport", "&People", "&Birthdays/Anniversaries..."),
+        profiles,
+        birthdays,
         emailList,
         report("acAddressList", "&People", "Household &Address List...", true),
         report("acPhoneList", "&People", "Household Phone &List..."),

@@ -1,0 +1,150 @@
+#include "people/ui/TDateReportForm.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TQVDataset.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
+#include "people/model/TdmCodes.h"
+#include "people/model/TdmPeople.h"
+#include "shared/ui/TReportFilterBox.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+QSpinBox* numberBox(QWidget* parent, const char* name, int maximum, int value) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(1, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QGroupBox* choices(QWidget* parent, const QString& title, const char* name, QButtonGroup* group,
+                   const QStringList& captions) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(box);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions[i], box);
+        b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    group->button(0)->setChecked(true);
+    return box;
+}
+} // namespace
+
+TDateReportForm::TDateReportForm(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                                 TDatabase* filters, QWidget* parent)
+    : TTSReportForm(globals, messages, nullptr, parent), m_program(globals), m_messages(messages) {
+    setObjectName(QStringLiteral("DateReportForm"));
+    setWindowTitle(tr("People Birthday/Anniversary Report"));
+    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
+                                                          tr("The people of this dataset are not open."));
+    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
+                                                        tr("The status codes of this dataset are not open."));
+    m_codes = codes.NewCodesTable();
+    m_codes->Open();
+    m_households = people.NewHouseholdTable();
+    m_households->SetIndexName(QStringLiteral("NAME"));
+    m_households->Open();
+    m_people = people.NewPeopleTable();
+    TdmPeople::AddHouseholdLookups(*m_people);
+    TdmPeople::SetHouseholdLookupSources(*m_people, m_codes.get(), m_households.get());
+    m_people->Open();
+
+    m_report = std::make_unique<TDateReport>(globals.ReportSetup, globals.Settings.UseMetric, *m_people);
+    m_report->Title1 = globals.Settings.ChurchName;
+    SetReport(m_report.get());
+
+    auto* layout = new QVBoxLayout(this);
+    const QDate today = QDate::currentDate();
+    auto* range = new QGridLayout;
+    seFromMonth = numberBox(this, "seFromMonth", 12, today.month());
+    seFromDay = numberBox(this, "seFromDay", 31, 1);
+    seThruMonth = numberBox(this, "seThruMonth", 12, today.month());
+    seThruDay = numberBox(this, "seThruDay", 31, today.daysInMonth());
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    range->addWidget(label(tr("&From Month"), seFromMonth), 0, 0);
+    range->addWidget(seFromMonth, 0, 1);
+    range->addWidget(label(tr("Day"), seFromDay), 0, 2);
+    range->addWidget(seFromDay, 0, 3);
+    range->addWidget(label(tr("&Thru Month"), seThruMonth), 1, 0);
+    range->addWidget(seThruMonth, 1, 1);
+    range->addWidget(label(tr("Day"), seThruDay), 1, 2);
+    range->addWidget(seThruDay, 1, 3);
+    range->setColumnStretch(4, 1);
+    layout->addLayout(range);
+
+    auto* options = new QHBoxLayout;
+    rgDateType = new QButtonGroup(this);
+    options->addWidget(choices(this, tr("Select &Date Type"), "rgDateType", rgDateType,
+                               {tr("Birthdays"), tr("Anniversaries"), tr("Both")}));
+    rgSortBy = new QButtonGroup(this);
+    options->addWidget(
+        choices(this, tr("Sort By"), "rgSortBy", rgSortBy, {tr("Name"), tr("Month + Day"), tr("Date")}));
+    layout->addLayout(options);
+
+    gbFilter = new TReportFilterBox(tr("Filter People"), m_people.get(), filters,
+                                    QStringLiteral("DateReport"), this);
+    gbFilter->RemoveHouseholdItems();
+    gbFilter->TellLoadProblem(m_messages);
+    layout->addWidget(gbFilter, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setDefault(true);
+    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    layout->addWidget(buttons);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    resize(640, 520);
+}
+
+TDateReportForm::~TDateReportForm() {
+    // The filter box saves its criteria while the table it is bound to is still there.
+    delete gbFilter;
+}
+
+void TDateReportForm::PrepareReport() {
+    gbFilter->ApplyFilter();
+    TDateReport& r = *m_report;
+    r.FromMonth = seFromMonth->value();
+    r.FromDay = seFromDay->value();
+    r.ThruMonth = seThruMonth->value();
+    r.ThruDay = seThruDay->value();
+    r.DateType = static_cast<TDateReport::TDateType>(rgDateType->checkedId());
+    r.SortBy = static_cast<TDateReport::TSortBy>(rgSortBy->checkedId());
+    r.ShowBirthdateYear = m_program.Settings.ShowBirthdateYear;
+}
+
+void TDateReportForm::btnPrintClick() {
+    try {
+        PrepareReport();
+        ExecuteReport();
+    } catch (const EQvError& e) {
+        m_messages.ShowError(e.Message());
+    }
+}
