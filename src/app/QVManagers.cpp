@@ -33,10 +33,13 @@
 #include "meetings/ui/TVisitorReportForm.h"
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
+#include "people/ui/TAddressListForm.h"
 #include "people/ui/TDateReportForm.h"
 #include "people/ui/TEmailListForm.h"
 #include "people/ui/TIndividualProfilesForm.h"
 #include "people/ui/TPeopleManager.h"
+#include "people/ui/TPhoneListForm.h"
+#include "people/ui/TQVDirectory.h"
 #include "people/ui/TQVEmailForm.h"
 #include "people/ui/TStatusCodesSetup.h"
 #include "shared/ui/TTSReportForm.h"
@@ -378,14 +381,36 @@ QVector<TReportCommand> ReportCommands() {
                                                      &form);
         });
     };
+    TReportCommand addressList = report("acAddressList", "&People", "Household &Address List...", true);
+    addressList.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TAddressListForm>(form.Globals(), form.Messages(), form.Dataset(),
+                                                      form.FiltersDatabase ? form.FiltersDatabase() : nullptr,
+                                                      &form);
+        });
+    };
+    TReportCommand phoneList = report("acPhoneList", "&People", "Household Phone &List...");
+    phoneList.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TPhoneListForm>(form.Globals(), form.Messages(), form.Dataset(),
+                                                    form.FiltersDatabase ? form.FiltersDatabase() : nullptr,
+                                                    &form);
+        });
+    };
+    TReportCommand directory = report("acPhotoDirectory", "&People", "Household Photo &Directory...");
+    directory.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TQVDirectory>(form.Globals(), form.Messages(), form.Dataset(), &form);
+        });
+    };
     return {
         report("acPeopleReport", "&People", "&People Report..."),
         profiles,
         birthdays,
         emailList,
-        report("acAddressList", "&People", "Household &Address List...", true),
-        report("acPhoneList", "&People", "Household Phone &List..."),
-        report("acPhotoDirectory", "&People", "Household Photo &Directory..."),
+        addressList,
+        phoneList,
+        directory,
         report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
         visitors,
         groupList,

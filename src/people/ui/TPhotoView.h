@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A picture area: the picture in a file, scaled to fit and centred with its proportions kept,
-// on the area's background. Without a readable file it shows an empty placeholder.
+// on the area's background, as TPhotoFit draws it everywhere. Without a readable file it shows
+// the placeholder.
 class TPhotoView : public QWidget {
     Q_OBJECT
 public:
@@ -16,8 +17,7 @@ public:
     bool HasPicture() const { return !m_picture.isNull(); }
     const QImage& Picture() const { return m_picture; }
 
-    // Where a picture of the given size is drawn in an area: as large as fits, centred
-    // (the offset is half the space left over, rounded towards zero).
+    // Where a picture of the given size is drawn in an area (TPhotoFit::FitPicture).
     static QRect FitPicture(const QSize& area, const QSize& picture);
 
     QSize sizeHint() const override { return {240, 240}; }

@@ -544,6 +544,41 @@ void ReportCanvas::Rectangle(double x1, double y1, double x2, double y2, int sha
     page().Items.append(std::move(it));
 }
 
+QSize ReportCanvas::ImagePixels(double width, double height) {
+    return QSize(std::max(1, int(std::lround(std::abs(width) * ImageDpi))),
+                 std::max(1, int(std::lround(std::abs(height) * ImageDpi))));
+}
+
+void ReportCanvas::Picture(double x1, double y1, double x2, double y2, const QImage& image) {
+    if (m_aborted || m_document.Pages.isEmpty() || image.isNull())
+        return;
+    const double w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+    if (w <= 0 || h <= 0)
+        return;
+    // A camera's picture is many times the resolution of its printed place: the document keeps
+    // what paper shows, so that a directory of hundreds of photos stays small in memory and in
+    // the files it is saved to.
+    QSize kept = image.size();
+    if (kept.width() > w * MaxImageDpi + 1 || kept.height() > h * MaxImageDpi + 1)
+        kept = ImagePixels(w, h);
+    const std::pair<qint64, qint64> key(image.cacheKey(), (qint64(kept.width()) << 32) | kept.height());
+    int index = m_images.value(key, -1);
+    if (index < 0) {
+        index = m_document.AddImage(
+            kept == image.size() ? image
+                                 : image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_images.insert(key, index);
+    }
+    ReportItem it;
+    it.kind = ReportItem::Image;
+    it.image = index;
+    it.x = std::min(x1, x2);
+    it.y = std::min(y1, y2);
+    it.x2 = std::max(x1, x2);
+    it.y2 = std::max(y1, y2);
+    page().Items.append(std::move(it));
+}
+
 void ReportCanvas::ApplyFont(const TFontSetup& font) {
     SetFont(font.Name, font.Size > 0 ? font.Size : 10);
     SetBold(font.Bold);

@@ -5,12 +5,15 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 // One tab stop of the current line layout.
 struct ReportTab {
@@ -156,6 +159,15 @@ public:
     void LineTo(double x, double y);
     void Rectangle(double x1, double y1, double x2, double y2, int shadePercent, bool border);
 
+    // A picture stretched over the rectangle. The document keeps it at no more than
+    // MaxImageDpi of the printed size (a larger one is scaled down to ImageDpi), and keeps a
+    // picture drawn again at the same size only once. A report that makes its own bitmap for a
+    // rectangle makes it ImagePixels large.
+    void Picture(double x1, double y1, double x2, double y2, const QImage& image);
+    static constexpr double ImageDpi = 150;
+    static constexpr double MaxImageDpi = 200;
+    static QSize ImagePixels(double width, double height);
+
     // Ends the run: nothing more is drawn, and the run's result is discarded.
     void Abort() { m_aborted = true; }
     bool Aborted() const { return m_aborted; }
@@ -195,5 +207,7 @@ private:
     bool m_inPageEvent = false;
     bool m_aborted = false;
     mutable QHash<int, std::shared_ptr<ReportFontMetrics>> m_metrics;
+    // Pictures already in the document: by the picture given and the size it is kept at.
+    QHash<std::pair<qint64, qint64>, int> m_images;
     mutable const ReportFontMetrics* m_current = nullptr;
 };

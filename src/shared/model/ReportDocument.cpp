@@ -27,9 +27,15 @@ int ReportDocument::FontIndex(const ReportFont& font) {
     return Fonts.size() - 1;
 }
 
+int ReportDocument::AddImage(const QImage& image) {
+    Images.append(image);
+    return Images.size() - 1;
+}
+
 void ReportDocument::Clear() {
     Fonts.clear();
     Pages.clear();
+    Images.clear();
 }
 
 QVector<ReportDocument::Row> ReportDocument::TextRows(const ReportPage& page) {
@@ -71,7 +77,8 @@ double ReportDocument::LeftOf(const ReportItem& text, double width) {
 
 namespace {
 constexpr quint32 snapshotMagic = 0x51565250; // "QVRP"
-constexpr quint32 snapshotVersion = 1;
+// Version 2 added the pictures; files of version 1 have none and are read as well.
+constexpr quint32 snapshotVersion = 2;
 } // namespace
 
 bool ReportDocument::SaveToFile(const QString& fileName, QString* error) const {
@@ -92,8 +99,12 @@ bool ReportDocument::SaveToFile(const QString& fileName, QString* error) const {
         out << qint32(p.Items.size());
         for (const ReportItem& it : p.Items)
             out << quint8(it.kind) << quint8(it.align) << it.penStyle << it.font << it.tab << it.x << it.y
-                << it.x2 << it.y2 << it.penWidth << quint32(it.color) << quint32(it.borderColor) << it.text;
+                << it.x2 << it.y2 << it.penWidth << quint32(it.color) << quint32(it.borderColor) << it.text
+                << it.image;
     }
+    out << qint32(Images.size());
+    for (const QImage& image : Images)
+        out << image;
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -114,7 +125,7 @@ bool ReportDocument::LoadFromFile(const QString& fileName, QString* error) {
     in.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0, version = 0;
     in >> magic >> version;
-    if (magic != snapshotMagic || version != snapshotVersion) {
+    if (magic != snapshotMagic || version < 1 || version > snapshotVersion) {
         if (error)
             *error = QStringLiteral("%1 is not a report file.").arg(fileName);
         return false;
@@ -139,6 +150,8 @@ bool ReportDocument::LoadFromFile(const QString& fileName, QString* error) {
             quint32 color = 0, border = 0;
             in >> kind >> align >> it.penStyle >> it.font >> it.tab >> it.x >> it.y >> it.x2 >> it.y2 >>
                 it.penWidth >> color >> border >> it.text;
+            if (version >= 2)
+                in >> it.image;
             it.kind = ReportItem::Kind(kind);
             it.align = ReportAlign(align);
             it.color = color;
@@ -149,6 +162,19 @@ bool ReportDocument::LoadFromFile(const QString& fileName, QString* error) {
         }
         doc.Pages.append(page);
     }
+    if (version >= 2) {
+        in >> n;
+        for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+            QImage image;
+            in >> image;
+            doc.Images.append(image);
+        }
+    }
+    // An item that names a picture the file does not hold draws nothing.
+    for (ReportPage& page : doc.Pages)
+        for (ReportItem& it : page.Items)
+            if (it.kind == ReportItem::Image && (it.image < 0 || it.image >= doc.Images.size()))
+                it.image = -1;
     if (in.status() != QDataStream::Ok) {
         if (error)
             *error = QStringLiteral("%1 is damaged and cannot be read.").arg(fileName);

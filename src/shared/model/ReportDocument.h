@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QVector>
 
@@ -25,14 +26,15 @@ enum class ReportAlign : quint8 { Left, Center, Right };
 
 // One primitive of a page. Positions are in inches from the page's left and top edges.
 struct ReportItem {
-    enum Kind : quint8 { Text, Line, Rect };
+    enum Kind : quint8 { Text, Line, Rect, Image };
     Kind kind = Text;
     ReportAlign align = ReportAlign::Left; // Text: how the run sits on X
     quint8 penStyle = Qt::SolidLine;       // Line, Rect border
     qint16 font = -1;                      // Text: index into ReportDocument::Fonts
     qint16 tab = -1;                       // Text: the tab stop it was printed in, -1 for none
-    double x = 0, y = 0;                   // Text: anchor and baseline; Line: start; Rect: top left
-    double x2 = 0, y2 = 0;                 // Line: end; Rect: bottom right
+    qint32 image = -1;                     // Image: index into ReportDocument::Images
+    double x = 0, y = 0;                   // Text: anchor and baseline; Line: start; Rect, Image: top left
+    double x2 = 0, y2 = 0;                 // Line: end; Rect, Image: bottom right
     double penWidth = 0;                   // Line, Rect border: inches (0 = none for a rect)
     QRgb color = 0xff000000;               // Text colour, line colour, rect fill
     QRgb borderColor = 0;                  // Rect: border colour (alpha 0 = no border)
@@ -52,9 +54,13 @@ public:
     bool Landscape = false;
     QVector<ReportFont> Fonts;
     QVector<ReportPage> Pages;
+    // The pictures the Image items show, each kept once however often it is drawn, and already
+    // at the resolution it is printed in (the canvas sees to that).
+    QVector<QImage> Images;
 
     int PageCount() const { return Pages.size(); }
     int FontIndex(const ReportFont& font); // adds the font when it is new
+    int AddImage(const QImage& image);     // the index of the new picture
     void Clear();
 
     // A text run of a page, grouped into rows by baseline for the text-based exporters.

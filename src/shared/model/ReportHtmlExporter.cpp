@@ -3,6 +3,8 @@
 #include "core/model/TFileModes.h"
 #include "shared/model/ReportFontMetrics.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <memory>
 #include <vector>
@@ -14,6 +16,21 @@ QString num(double v) {
 
 QString colorText(QRgb c) {
     return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// A picture as a data address: JPEG for photos, PNG where it has transparent parts.
+QString dataUrl(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool opaque = !image.hasAlphaChannel();
+    QImageWriter writer(&buffer, opaque ? "jpeg" : "png");
+    if (opaque)
+        writer.setQuality(90);
+    if (!writer.write(image))
+        return QString();
+    return (opaque ? QStringLiteral("data:image/jpeg;base64,") : QStringLiteral("data:image/png;base64,")) +
+           QString::fromLatin1(bytes.toBase64());
 }
 
 QString dashFor(int style) {
@@ -41,6 +58,7 @@ bool ReportHtmlExporter::Write(const ReportDocument& document, const QString& fi
                           "overflow: hidden; width: %1in; height: %2in; }\n"
                           ".page svg { position: absolute; left: 0; top: 0; }\n"
                           ".page span { position: absolute; white-space: pre; line-height: normal; }\n"
+                          ".page img { position: absolute; }\n"
                           ".c { transform: translateX(-50%); }\n")
                .arg(num(document.PageWidth), num(document.PageHeight));
     for (int i = 0; i < document.Fonts.size(); ++i) {
@@ -56,6 +74,7 @@ bool ReportHtmlExporter::Write(const ReportDocument& document, const QString& fi
         metrics.push_back(std::make_unique<ReportFontMetrics>(f));
     }
     out += QStringLiteral("</style>\n</head>\n<body>\n");
+    QVector<QString> images(document.Images.size()); // each encoded once, when first used
     for (int p = 0; p < document.PageCount(); ++p) {
         const ReportPage& page = document.Pages[p];
         out += QStringLiteral("<div class=\"page\" id=\"page%1\">\n").arg(p + 1);
@@ -81,6 +100,18 @@ bool ReportHtmlExporter::Write(const ReportDocument& document, const QString& fi
                                   "viewBox=\"0 0 %1 %2\">\n")
                        .arg(num(document.PageWidth), num(document.PageHeight)) +
                    shapes + QStringLiteral("</svg>\n");
+        for (const ReportItem& it : page.Items) {
+            if (it.kind != ReportItem::Image || it.image < 0 || it.image >= images.size())
+                continue;
+            QString& url = images[it.image];
+            if (url.isEmpty())
+                url = dataUrl(document.Images[it.image]);
+            if (!url.isEmpty())
+                out +=
+                    QStringLiteral("<img alt=\"\" style=\"left: %1in; top: %2in; width: %3in; height: %4in\" "
+                                   "src=\"%5\"/>\n")
+                        .arg(num(it.x), num(it.y), num(it.x2 - it.x), num(it.y2 - it.y), url);
+        }
         for (const ReportItem& it : page.Items) {
             if (it.kind != ReportItem::Text || it.font < 0 || it.font >= document.Fonts.size())
                 continue;

@@ -82,6 +82,18 @@ void ReportPainter::PaintPage(QPainter& painter, int pageIndex, double dpi, QPoi
             }
             break;
         }
+        case ReportItem::Image: {
+            if (it.image < 0 || it.image >= m_document.Images.size())
+                break;
+            // The picture is kept at its printed resolution: a PDF file embeds it as it is, a
+            // screen or a printer scales it to the rectangle.
+            const QRectF r(pt(it.x, it.y), pt(it.x2, it.y2));
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(r, m_document.Images[it.image]);
+            painter.restore();
+            break;
+        }
         }
     }
     painter.restore();

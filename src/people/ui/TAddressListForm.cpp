@@ -1,0 +1,101 @@
+#include "people/ui/TAddressListForm.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TQVDataset.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
+#include "people/model/TdmCodes.h"
+#include "people/model/TdmPeople.h"
+#include "shared/ui/TFilterEditor.h"
+#include "shared/ui/TReportFilterBox.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TAddressListForm::TAddressListForm(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                                   TDatabase* filters, QWidget* parent)
+    : TTSReportForm(globals, messages, nullptr, parent), m_messages(messages) {
+    setObjectName(QStringLiteral("AddressListForm"));
+    setWindowTitle(tr("Address List"));
+    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
+                                                          tr("The people of this dataset are not open."));
+    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
+                                                        tr("The status codes of this dataset are not open."));
+    m_codes = codes.NewCodesTable();
+    m_codes->Open();
+    m_households = people.NewHouseholdTable();
+    m_households->SetIndexName(QStringLiteral("NAME"));
+    m_households->Open();
+    m_people = people.NewPeopleTable();
+    TdmPeople::AddHouseholdLookups(*m_people);
+    TdmPeople::SetHouseholdLookupSources(*m_people, m_codes.get(), m_households.get());
+    m_people->SetIndexName(QStringLiteral("FAMILYID"));
+    m_people->Open();
+
+    m_report = std::make_unique<TAddressListReport>(globals.ReportSetup, globals.Settings.UseMetric,
+                                                    *m_households, *m_people);
+    m_report->Title1 = globals.Settings.ChurchName;
+    SetReport(m_report.get());
+
+    auto* layout = new QVBoxLayout(this);
+    gbFilter = new TReportFilterBox(tr("People Filter"), m_people.get(), filters,
+                                    QStringLiteral("AddressList"), this);
+    gbFilter->RemoveHouseholdItems();
+    FilterControl = gbFilter->Editor();
+    gbFilter->TellLoadProblem(m_messages);
+    layout->addWidget(gbFilter, 1);
+
+    auto* format = new QGroupBox(tr("Format"), this);
+    format->setObjectName(QStringLiteral("rgFormat"));
+    auto* formatLayout = new QVBoxLayout(format);
+    rgFormat = new QButtonGroup(this);
+    rbPortrait = new QRadioButton(tr("Portrait"), format);
+    rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
+    rbLandscape = new QRadioButton(tr("Landscape (Half-Page)"), format);
+    rbLandscape->setObjectName(QStringLiteral("rbLandscape"));
+    rgFormat->addButton(rbPortrait, TAddressListReport::Portrait);
+    rgFormat->addButton(rbLandscape, TAddressListReport::LandscapeHalfPage);
+    formatLayout->addWidget(rbPortrait);
+    formatLayout->addWidget(rbLandscape);
+    rbPortrait->setChecked(true);
+    layout->addWidget(format);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setDefault(true);
+    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    layout->addWidget(buttons);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    resize(640, 460);
+}
+
+TAddressListForm::~TAddressListForm() {
+    // The filter box saves its criteria while the table it is bound to is still there.
+    delete gbFilter;
+}
+
+void TAddressListForm::PrepareReport() {
+    gbFilter->ApplyFilter();
+    m_report->SetFormat(static_cast<TAddressListReport::TFormat>(rgFormat->checkedId()));
+}
+
+void TAddressListForm::btnPrintClick() {
+    try {
+        PrepareReport();
+        ExecuteReport();
+    } catch (const EQvError& e) {
+        m_messages.ShowError(e.Message());
+    }
+}

@@ -1,0 +1,127 @@
+#include "people/ui/TPhoneListForm.h"
+
+#include "core/model/EQvError.h"
+#include "core/model/TQVDataset.h"
+#include "core/model/TQVGlobals.h"
+#include "core/model/TTable.h"
+#include "core/model/TUserMessages.h"
+#include "core/ui/THelpWindow.h"
+#include "people/model/TdmCodes.h"
+#include "people/model/TdmPeople.h"
+#include "shared/ui/TFilterEditor.h"
+#include "shared/ui/TReportFilterBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TPhoneListForm::TPhoneListForm(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
+                               TDatabase* filters, QWidget* parent)
+    : TTSReportForm(globals, messages, nullptr, parent), m_messages(messages) {
+    setObjectName(QStringLiteral("PhoneListForm"));
+    setWindowTitle(tr("Phone List"));
+    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
+                                                          tr("The people of this dataset are not open."));
+    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
+                                                        tr("The status codes of this dataset are not open."));
+    m_codes = codes.NewCodesTable();
+    m_codes->Open();
+    m_households = people.NewHouseholdTable();
+    m_households->SetIndexName(QStringLiteral("NAME"));
+    m_households->Open();
+    m_people = people.NewPeopleTable();
+    TdmPeople::AddHouseholdLookups(*m_people);
+    TdmPeople::SetHouseholdLookupSources(*m_people, m_codes.get(), m_households.get());
+    m_people->SetIndexName(QStringLiteral("FAMILYID"));
+    m_people->Open();
+
+    m_report = std::make_unique<TPhoneListReport>(globals.ReportSetup, globals.Settings.UseMetric,
+                                                  *m_households, *m_people);
+    m_report->Title1 = globals.Settings.ChurchName;
+    SetReport(m_report.get());
+
+    auto* layout = new QVBoxLayout(this);
+    gbFilter =
+        new TReportFilterBox(tr("People Filter"), m_people.get(), filters, QStringLiteral("PhoneList"), this);
+    gbFilter->RemoveHouseholdItems();
+    FilterControl = gbFilter->Editor();
+    gbFilter->TellLoadProblem(m_messages);
+    layout->addWidget(gbFilter, 1);
+
+    auto* options = new QHBoxLayout;
+    auto* format = new QGroupBox(tr("Format"), this);
+    format->setObjectName(QStringLiteral("rgFormat"));
+    auto* formatLayout = new QVBoxLayout(format);
+    rgFormat = new QButtonGroup(this);
+    rbPortrait = new QRadioButton(tr("Portrait"), format);
+    rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
+    rbLandscape = new QRadioButton(tr("Landscape (Half-Page)"), format);
+    rbLandscape->setObjectName(QStringLiteral("rbLandscape"));
+    rgFormat->addButton(rbPortrait, TPhoneListReport::Portrait);
+    rgFormat->addButton(rbLandscape, TPhoneListReport::LandscapeHalfPage);
+    formatLayout->addWidget(rbPortrait);
+    formatLayout->addWidget(rbLandscape);
+    rbPortrait->setChecked(true);
+    cbTwoColumns = new QCheckBox(tr("Two Columns"), format);
+    cbTwoColumns->setObjectName(QStringLiteral("cbTwoColumns"));
+    cbTwoColumns->setChecked(true);
+    formatLayout->addWidget(cbTwoColumns);
+    options->addWidget(format);
+
+    auto* names = new QGroupBox(tr("Display Household Names As"), this);
+    names->setObjectName(QStringLiteral("rgNames"));
+    auto* namesLayout = new QVBoxLayout(names);
+    rgNames = new QButtonGroup(this);
+    rbLastFirst = new QRadioButton(tr("Last Name, First Name"), names);
+    rbLastFirst->setObjectName(QStringLiteral("rbLastFirst"));
+    rbLastSalutation = new QRadioButton(tr("Last Name, Salutation"), names);
+    rbLastSalutation->setObjectName(QStringLiteral("rbLastSalutation"));
+    rgNames->addButton(rbLastFirst, TPhoneListReport::LastNameFirstName);
+    rgNames->addButton(rbLastSalutation, TPhoneListReport::LastNameSalutation);
+    namesLayout->addWidget(rbLastFirst);
+    namesLayout->addWidget(rbLastSalutation);
+    namesLayout->addStretch(1);
+    rbLastFirst->setChecked(true);
+    options->addWidget(names);
+    layout->addLayout(options);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setDefault(true);
+    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    layout->addWidget(buttons);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    resize(640, 480);
+}
+
+TPhoneListForm::~TPhoneListForm() {
+    // The filter box saves its criteria while the table it is bound to is still there.
+    delete gbFilter;
+}
+
+void TPhoneListForm::PrepareReport() {
+    gbFilter->ApplyFilter();
+    m_report->SetFormat(static_cast<TPhoneListReport::TFormat>(rgFormat->checkedId()),
+                        cbTwoColumns->isChecked());
+    m_report->NameFormat = static_cast<TPhoneListReport::TNameFormat>(rgNames->checkedId());
+}
+
+void TPhoneListForm::btnPrintClick() {
+    try {
+        PrepareReport();
+        ExecuteReport();
+    } catch (const EQvError& e) {
+        m_messages.ShowError(e.Message());
+    }
+}
