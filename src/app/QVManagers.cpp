@@ -37,6 +37,7 @@
 #include "people/ui/TDateReportForm.h"
 #include "people/ui/TEmailListForm.h"
 #include "people/ui/TIndividualProfilesForm.h"
+#include "people/ui/TMemberReportForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TPhoneListForm.h"
 #include "people/ui/TQVDirectory.h"
@@ -403,23 +404,23 @@ QVector<TReportCommand> ReportCommands() {
             return std::make_unique<TQVDirectory>(form.Globals(), form.Messages(), form.Dataset(), &form);
         });
     };
+    TReportCommand peopleReport = report("acPeopleReport", "&People", "&People Report...");
+    peopleReport.Run = [](TMainForm& form) {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TMemberReportForm>(
+                form.Globals(), form.Messages(), form.Dataset(),
+                form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
+        });
+    };
     return {
-        report("acPeopleReport", "&People", "&People Report..."),
-        profiles,
-        birthdays,
-        emailList,
-        addressList,
-        phoneList,
-        directory,
-        report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
-        visitors,
-        groupList,
-        leaderForm,
-        meetingReport,
-        attendees,
-        history,
-        statements,
-        library,
+        peopleReport, profiles,
+        birthdays,    emailList,
+        addressList,  phoneList,
+        directory,    report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
+        visitors,     groupList,
+        leaderForm,   meetingReport,
+        attendees,    history,
+        statements,   library,
     };
 }
 

@@ -331,6 +331,145 @@ std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString& sql, const QVaria
     return q;
 }
 
+namespace {
+
+// What the statement being checked asked for that a read-only query may not do.
+struct TReadOnlyCheck {
+    QString Refusal;
+};
+
+QString readOnlyRefusal(int action, const char* detail) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("TDatabase", text); };
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return tr("it would attach or detach a database file");
+    case SQLITE_PRAGMA:
+        return tr("it would run a PRAGMA (read or change the database's settings)");
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return tr("it would begin or end a transaction");
+    case SQLITE_FUNCTION:
+        return tr("it calls the function %1, which is not allowed here").arg(QString::fromUtf8(detail));
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // Making or dropping a table writes the database's own list of tables.
+        if (!QByteArray(detail).startsWith("sqlite_"))
+            return tr("it would change data (%1)").arg(QString::fromUtf8(detail));
+        break;
+    default:
+        break;
+    }
+    return tr("it would change the database's tables or settings");
+}
+
+// Lets a statement read rows and call functions, and nothing else.
+int readOnlyAuthorizer(void* data, int action, const char* arg3, const char* arg4, const char*, const char*) {
+    auto* check = static_cast<TReadOnlyCheck*>(data);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION: {
+        // Loading a library into the program, or swapping a full-text tokenizer, is no reading.
+        const QByteArray name = QByteArray(arg4 ? arg4 : "").toLower();
+        if (name != "load_extension" && name != "fts3_tokenizer")
+            return SQLITE_OK;
+        if (check->Refusal.isEmpty())
+            check->Refusal = readOnlyRefusal(action, arg4);
+        return SQLITE_DENY;
+    }
+    default:
+        if (check->Refusal.isEmpty())
+            check->Refusal = readOnlyRefusal(action, action == SQLITE_INSERT || action == SQLITE_UPDATE ||
+                                                             action == SQLITE_DELETE
+                                                         ? arg3
+                                                         : nullptr);
+        return SQLITE_DENY;
+    }
+}
+
+// The authorizer is on the connection only while a statement is being prepared.
+class TAuthorizerScope {
+public:
+    TAuthorizerScope(sqlite3* handle, TReadOnlyCheck* check) : m_handle(handle) {
+        sqlite3_set_authorizer(m_handle, readOnlyAuthorizer, check);
+    }
+    ~TAuthorizerScope() { sqlite3_set_authorizer(m_handle, nullptr, nullptr); }
+
+private:
+    sqlite3* m_handle;
+};
+
+} // namespace
+
+std::unique_ptr<QSqlQuery> TDatabase::PrepareReadOnlyQuery(const QString& sql) {
+    if (!IsOpen())
+        throw EQvError(QStringLiteral("No dataset is open."));
+    const auto tr = [](const char* text) { return QCoreApplication::translate("TDatabase", text); };
+    const auto refuse = [&](const QString& why) {
+        throw EQvError(tr("The SQL statement was not run: %1. Only a single query that reads data is "
+                          "allowed here; nothing was changed.")
+                           .arg(why));
+    };
+    TReadOnlyCheck check;
+    const TAuthorizerScope scope(m_handle, &check);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        const int code = sqlite3_extended_errcode(m_handle);
+        sqlite3_finalize(stmt);
+        if (!check.Refusal.isEmpty())
+            refuse(check.Refusal);
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), error, code));
+    }
+    if (!stmt)
+        refuse(tr("there is no statement"));
+    const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
+    const QString first = QString::fromUtf8(sqlite3_sql(stmt));
+    sqlite3_finalize(stmt);
+    if (!readOnly)
+        refuse(check.Refusal.isEmpty() ? tr("it would change data") : check.Refusal);
+    // Whatever follows must be blanks, comments and semicolons: the database's own reading of
+    // the rest finds any statement there.
+    const char* end = text.constData() + text.size();
+    while (tail && tail < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* after = nullptr;
+        const int nextRc = sqlite3_prepare_v2(m_handle, tail, int(end - tail), &next, &after);
+        sqlite3_finalize(next);
+        if (nextRc != SQLITE_OK || next)
+            refuse(tr("a second statement follows the first"));
+        if (!after || after <= tail)
+            break;
+        tail = after;
+    }
+    auto q = std::make_unique<QSqlQuery>(Connection());
+    q->setForwardOnly(true);
+    if (!q->prepare(first)) {
+        if (!check.Refusal.isEmpty())
+            refuse(check.Refusal);
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), q->lastError().text(),
+                                 q->lastError().nativeErrorCode().toInt()));
+    }
+    return q;
+}
+
+std::unique_ptr<QSqlQuery> TDatabase::OpenReadOnlyQuery(const QString& sql, const QVariantList& params) {
+    auto q = PrepareReadOnlyQuery(sql);
+    for (const QVariant& p : params)
+        q->addBindValue(p);
+    if (!q->exec())
+        throw EQvError(ErrorText(QStringLiteral("SQL error"), q->lastError().text(),
+                                 q->lastError().nativeErrorCode().toInt()));
+    return q;
+}
+
 void TDatabase::SetFlushAfterWrite(bool on) {
     m_flush = on;
     if (IsOpen())

@@ -52,6 +52,14 @@ public:
     std::unique_ptr<QSqlQuery> OpenQuery(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid value.
     QVariant ScalarQuery(const QString& sql, const QVariantList& params = {});
+    // A query that may only read, for statement text a user wrote. Before anything runs, it is
+    // refused with an EQvError that says why when it would change data or tables, attach or
+    // detach a database file, run a PRAGMA, begin or end a transaction, load an extension, or
+    // when a second statement follows the first (blanks and comments after it are fine). A
+    // statement the database cannot read is refused with the database's message. The data is
+    // never changed by it.
+    std::unique_ptr<QSqlQuery> PrepareReadOnlyQuery(const QString& sql);
+    std::unique_ptr<QSqlQuery> OpenReadOnlyQuery(const QString& sql, const QVariantList& params = {});
 
     // Whether every write is flushed to disk before it returns (on by default).
     bool FlushAfterWrite() const { return m_flush; }

@@ -17,7 +17,8 @@ TReportFilterBox::TReportFilterBox(const QString& title, TTable* table, TDatabas
     m_editor->setObjectName(QStringLiteral("FilterControl"));
     layout->addWidget(m_editor);
     BindFilterControl(*m_editor->Control(), table);
-    const QString problem = LoadFilterControl(m_filters, m_filterName, *m_editor->Control());
+    const QString problem =
+        m_filterName.isEmpty() ? QString() : LoadFilterControl(m_filters, m_filterName, *m_editor->Control());
     m_editor->Rebuild();
     if (!problem.isEmpty()) {
         // The box shows what did load; the stored filter stays until the user changes it.
@@ -28,7 +29,7 @@ TReportFilterBox::TReportFilterBox(const QString& title, TTable* table, TDatabas
 }
 
 TReportFilterBox::~TReportFilterBox() {
-    if (m_keepStored)
+    if (m_keepStored || m_filterName.isEmpty())
         return;
     try {
         SaveFilterControl(m_filters, m_filterName, *m_editor->Control());
@@ -45,6 +46,22 @@ void TReportFilterBox::RemoveHouseholdItems() {
 
 void TReportFilterBox::ApplyFilter() {
     m_editor->Control()->ApplyFilter();
+}
+
+void TReportFilterBox::Clear() {
+    m_editor->Control()->Clear();
+    m_editor->Rebuild();
+    LoadProblem.clear();
+}
+
+void TReportFilterBox::LoadFrom(const QString& name) {
+    m_editor->Control()->Clear();
+    LoadProblem = LoadFilterControl(m_filters, name, *m_editor->Control());
+    m_editor->Rebuild();
+}
+
+void TReportFilterBox::SaveTo(const QString& name) {
+    SaveFilterControl(m_filters, name, *m_editor->Control());
 }
 
 void TReportFilterBox::TellLoadProblem(TUserMessages& messages) const {
