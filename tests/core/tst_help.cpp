@@ -20,7 +20,13 @@
 #include "library/model/TdmLibrary.h"
 #include "library/ui/TLibraryReportForm.h"
 #include "meetings/ui/TVisitorReportForm.h"
+#include "people/ui/TAddressListForm.h"
+#include "people/ui/TDateReportForm.h"
 #include "people/ui/TEmailListForm.h"
+#include "people/ui/TIndividualProfilesForm.h"
+#include "people/ui/TMemberReportForm.h"
+#include "people/ui/TPhoneListForm.h"
+#include "people/ui/TQVDirectory.h"
 #include "people/ui/TSelectListForm.h"
 #include "shared/ui/TTSBaseEntry2.h"
 #include "shared/ui/TTSFilterDialog.h"
@@ -164,7 +170,13 @@ private Q_SLOTS:
                        {"Filter", 114},
                        {"Library Reports", 155},
                        {"Backup", 310},
-                       {"Restore", 310}};
+                       {"Restore", 310},
+                       {"People Report", 160},
+                       {"Birthday/Anniversary Report", 161},
+                       {"Individual Profiles", 162},
+                       {"Phone List", 163},
+                       {"Address List", 164},
+                       {"Household Photo Directory", 165}};
         for (const auto& [name, topic] : windows)
             QTest::newRow(name) << QString::fromLatin1(name) << topic;
     }
@@ -204,6 +216,23 @@ private Q_SLOTS:
                                                    p.Messages);
         else if (window == QLatin1String("Restore"))
             dialog = std::make_unique<TRestoreForm>(TRestoreForm::TInitial(), QStringList(), p.Messages);
+        else if (window == QLatin1String("People Report"))
+            dialog = std::make_unique<TMemberReportForm>(p.Globals, p.Messages, *p.Dataset,
+                                                         &m_w->Filters->Database());
+        else if (window == QLatin1String("Birthday/Anniversary Report"))
+            dialog = std::make_unique<TDateReportForm>(p.Globals, p.Messages, *p.Dataset,
+                                                       &m_w->Filters->Database());
+        else if (window == QLatin1String("Individual Profiles"))
+            dialog = std::make_unique<TIndividualProfilesForm>(p.Globals, p.Messages, *p.Dataset,
+                                                               &m_w->Filters->Database());
+        else if (window == QLatin1String("Phone List"))
+            dialog = std::make_unique<TPhoneListForm>(p.Globals, p.Messages, *p.Dataset,
+                                                      &m_w->Filters->Database());
+        else if (window == QLatin1String("Address List"))
+            dialog = std::make_unique<TAddressListForm>(p.Globals, p.Messages, *p.Dataset,
+                                                        &m_w->Filters->Database());
+        else if (window == QLatin1String("Household Photo Directory"))
+            dialog = std::make_unique<TQVDirectory>(p.Globals, p.Messages, *p.Dataset);
         QVERIFY(dialog);
         dialog->show();
         QAbstractButton* button = helpButton(dialog.get());
