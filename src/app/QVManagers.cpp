@@ -36,8 +36,12 @@
 #include "people/ui/TAddressListForm.h"
 #include "people/ui/TDateReportForm.h"
 #include "people/ui/TEmailListForm.h"
+#include "people/ui/TImportForm.h"
 #include "people/ui/TIndividualProfilesForm.h"
+#include "people/ui/TMailMergeForm.h"
 #include "people/ui/TMemberReportForm.h"
+#include "people/ui/TMergeForm.h"
+#include "people/ui/TOutlookExportForm.h"
 #include "people/ui/TPeopleManager.h"
 #include "people/ui/TPhoneListForm.h"
 #include "people/ui/TQVDirectory.h"
@@ -185,6 +189,9 @@ QVector<TManagerKind> ManagerKinds() {
         };
         manager->ContributionsReport = [&form, manager](int memberId, int envelope) {
             TContributionCommands::Statements(form, manager, memberId, envelope);
+        };
+        manager->MergePeople = [&form, manager](int memberId) {
+            TMergeForm::MergeFrom(*manager, form.Globals(), form.Messages(), form.Dataset(), memberId);
         };
         manager->IndividualProfile = [&form, manager](int memberId) {
             // The current person alone, with every section, straight to the output options.
@@ -427,6 +434,32 @@ QVector<TReportCommand> ReportCommands() {
 void InstallCommands(TMainForm& form) {
     form.SetManagerKinds(ManagerKinds());
     form.SetReportCommands(ReportCommands());
+    // The data files for a word processor's mail merge, and the contacts file, of people or of
+    // households.
+    const struct {
+        const char* action;
+        TExportRows::TMode mode;
+        bool contacts;
+    } exports[] = {{"acPeopleMailMerge", TExportRows::mPeople, false},
+                   {"acHouseholdsMailMerge", TExportRows::mHouseholds, false},
+                   {"acPeopleOutlook", TExportRows::mPeople, true},
+                   {"acHouseholdsOutlook", TExportRows::mHouseholds, true}};
+    for (const auto& e : exports)
+        form.SetCommand(QLatin1String(e.action), [&form, mode = e.mode, contacts = e.contacts]() {
+            TDatabase* filters = form.FiltersDatabase ? form.FiltersDatabase() : nullptr;
+            RunReportDialog(form, [&]() -> std::unique_ptr<QDialog> {
+                if (contacts)
+                    return std::make_unique<TOutlookExportForm>(form.Globals(), form.Messages(),
+                                                                form.Dataset(), filters, mode, &form);
+                return std::make_unique<TMailMergeForm>(form.Globals(), form.Messages(), form.Dataset(),
+                                                        filters, mode, &form);
+            });
+        });
+    form.SetCommand(QStringLiteral("acImport"), [&form]() {
+        RunReportDialog(form, [&form]() {
+            return std::make_unique<TImportForm>(form.Globals(), form.Messages(), form.Dataset(), &form);
+        });
+    });
     form.SetCommand(QStringLiteral("acRemoveDuplicates"),
                     [&form]() { TContributionCommands::RemoveDuplicates(form); });
     // Report files are mailed through the program's Send E-mail window, which finds its

@@ -55,9 +55,9 @@ private Q_SLOTS:
         QTest::newRow("QVHouse") << "QVHouse"
                                  << "1.4" << 14 << 4;
         QTest::newRow("QVCON") << "QVCON"
-                               << "1.2" << 12 << 3;
+                               << "1.3" << 12 << 4;
         QTest::newRow("QVCOP") << "QVCOP"
-                               << "1.2" << 12 << 3;
+                               << "1.3" << 12 << 4;
         QTest::newRow("QVCOF") << "QVCOF"
                                << "1.1" << 15 << 3;
         QTest::newRow("QVCells") << "QVCells"

@@ -183,12 +183,15 @@ private Q_SLOTS:
                 .arg(table));
         m_con->CreateTables();
         const TTableDef now = m_db->ReadTableDef(table);
-        QCOMPARE(now.Minor, 2);
+        QCOMPARE(now.Minor, 3);
         QCOMPARE(now.Fields.size(), 12);
         QCOMPARE(now.Find(QStringLiteral("CONDATE"))->FieldNo, 5);
         QCOMPARE(now.Find(QStringLiteral("ADDEDBY"))->FieldNo, 12);
         QCOMPARE(now.Find(QStringLiteral("AMOUNT"))->Type, TFieldType::Currency);
-        QCOMPARE(now.Indexes.size(), 3);
+        // Primary, envelope, date, and the person's gifts (statements by name, merging people).
+        QCOMPARE(now.Indexes.size(), 4);
+        QVERIFY(std::any_of(now.Indexes.begin(), now.Indexes.end(),
+                            [](const TIndexDef& i) { return i.Fields == QLatin1String("MEMBERID"); }));
         auto t = table == QLatin1String("QVCON") ? m_con->NewUnpostedTable() : m_con->NewPostedTable();
         t->Open();
         QCOMPARE(t->RecordCount(), 1);

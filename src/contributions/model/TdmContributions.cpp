@@ -30,7 +30,9 @@ QVector<TIndexDef> contributionIndexes() {
     TTableDef d;
     d.AddIndex(QString(), COID, ixPrimary)
         .AddIndex(ENVELOPE, QStringLiteral("ENVELOPE;CONDATE;FUNDID"))
-        .AddIndex(CONDATE, QStringLiteral("CONDATE;ENVELOPE;FUNDID"));
+        .AddIndex(CONDATE, QStringLiteral("CONDATE;ENVELOPE;FUNDID"))
+        // A person's gifts found without reading every gift: statements by name, merging people.
+        .AddIndex(MEMBERID, MEMBERID);
     return d.Indexes;
 }
 
@@ -68,7 +70,7 @@ TTableDef TdmContributions::ContributionTableDef(const QString& tableName) {
         .Add(ADDEDBY, TFieldType::Integer);
     def.Indexes = contributionIndexes();
     def.Major = 1;
-    def.Minor = 2;
+    def.Minor = 3;
     return def;
 }
 
@@ -119,8 +121,14 @@ QVector<TTableSpec> TdmContributions::TableSpecs() const {
         date.Changes = {TFieldChange::RenameField(QStringLiteral("DATE"), CONDATE)};
         date.NewMajor = 1;
         date.NewMinor = 2;
-        specs.append(
-            TTableSpec{ContributionTableDef(QLatin1String(name)), {stamps, date, exactAmount(1, 2)}});
+        // 1.2 had no index by person.
+        TUpgradeStep byPerson;
+        byPerson.Applies = TUpgradeStep::AtVersion(1, 2);
+        byPerson.Indexes = contributionIndexes();
+        byPerson.NewMajor = 1;
+        byPerson.NewMinor = 3;
+        specs.append(TTableSpec{ContributionTableDef(QLatin1String(name)),
+                                {stamps, date, exactAmount(1, 2), byPerson}});
     }
     // 1.0 funds called the description "DESC" and had no stamps.
     TUpgradeStep funds;
