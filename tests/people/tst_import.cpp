@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral("Surname -> Last Name")), qPrintable(output));
         QCOMPARE(run({csv, folder}, &output), 0);
         QVERIFY2(output.contains(QStringLiteral("2 people added")) &&
-                     output.contains(QStringLiteral("1 households added")),
+                     output.contains(QStringLiteral("1 household added")),
                  qPrintable(output));
         QCOMPARE(run({csv, folder, QStringLiteral("--duplicates"), QStringLiteral("maybe")}, &output), 1);
         {
@@ -402,10 +402,11 @@ private Q_SLOTS:
             QCOMPARE(messages.Errors.value(0), QStringLiteral("You must first complete Step 3!"));
             form.edFileName->clear();
             QTest::keyClicks(form.edFileName, csv);
-            QTest::mouseClick(form.cbFieldNames, Qt::LeftButton, {},
-                              QPoint(5, form.cbFieldNames->height() / 2));
-            QCOMPARE(form.cbFieldNames->checkState(), Qt::Checked);
+            // The box is left as it starts, undecided: the line of names is recognised and
+            // the box then says so, and that line is not imported as a person.
+            QCOMPARE(form.cbFieldNames->checkState(), Qt::PartiallyChecked);
             QTest::mouseClick(form.btnNext, Qt::LeftButton);
+            QCOMPARE(form.cbFieldNames->checkState(), Qt::Checked);
             QCOMPARE(form.lvSource->topLevelItemCount(), 4);
             QCOMPARE(form.lvSource->topLevelItem(0)->text(1), QStringLiteral("Last Name"));
             QCOMPARE(form.lvSource->topLevelItem(2)->text(1), QString());

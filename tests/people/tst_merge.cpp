@@ -293,6 +293,35 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT MEMBERID FROM QVCelMem WHERE CELLID = 3")).toInt(), keith);
         QCOMPARE((*manager->MainDataSet())[QStringLiteral("MEMBERID")].AsInteger(), keith);
     }
+
+    // Names that differ only by an accent are different people: typing one picks that one.
+    void anAccentedNameTypedPicksThatPerson_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("accented") << QString::fromUtf8("Dubois, Inés");
+        QTest::newRow("plain") << QStringLiteral("Dubois, Ines");
+    }
+    void anAccentedNameTypedPicksThatPerson() {
+        QFETCH(QString, typed);
+        const int other = addPerson(QStringLiteral("Dubois"), QStringLiteral("Jean"));
+        const int plain = addPerson(QStringLiteral("Dubois"), QStringLiteral("Ines"));
+        const int accented = addPerson(QStringLiteral("Dubois"), QString::fromUtf8("Inés"));
+        try {
+            checkTyped(typed, other, typed.contains(QChar(0xe9)) ? accented : plain);
+        } catch (const EQvError& e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+    }
+    void checkTyped(const QString& typed, int source, int expected) {
+        TMergeForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, source);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.cbDestination->setFocus();
+        form.cbDestination->selectAll();
+        qvtest::typeInto(form.cbDestination, typed);
+        QTest::keyClick(form.cbDestination, Qt::Key_Tab);
+        QCOMPARE(form.cbDestination->text(), typed);
+        QCOMPARE(form.cbDestination->Value().toInt(), expected);
+    }
 };
 
 QV_TEST_MAIN(TestMerge)

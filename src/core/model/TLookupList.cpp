@@ -189,8 +189,12 @@ bool TLookupList::IsOnlyExact(const QString& typed, int index) {
     const QString folded = WordsOf(typed).join(QLatin1Char(' '));
     if (m_entries[index].Folded != folded)
         return false;
+    // Another entry folds the same; the typed spelling may still name this one alone.
+    const QString words = typed.simplified();
+    const bool spelt = m_entries[index].Text.simplified() == words;
     for (int i = 0; i < m_entries.size(); ++i)
-        if (i != index && m_entries[i].Folded == folded)
+        if (i != index && m_entries[i].Folded == folded &&
+            (!spelt || m_entries[i].Text.simplified() == words))
             return false;
     return true;
 }
@@ -208,8 +212,20 @@ int TLookupList::Resolve(const QString& typed) {
         exact += m_entries[i].Folded == folded ? 1 : 0;
     if (exact == 1)
         return found.first();
-    if (exact > 1)
+    if (exact > 1) {
+        // Names the same but for case or accents ("Ines", "Inés") are different people: the
+        // one spelt exactly as typed is the one meant.
+        int spelt = -1, count = 0;
+        const QString words = text.simplified();
+        for (int i : found)
+            if (m_entries[i].Text.simplified() == words) {
+                spelt = i;
+                ++count;
+            }
+        if (count == 1)
+            return spelt;
         throw EQvError(tr("There is more than one '%1': pick the one you mean from the list.").arg(text));
+    }
     if (found.size() == 1)
         return found.first();
     throw EQvError(tr("'%1' fits %2 entries: type more of the name, or pick one from the list.")

@@ -581,16 +581,20 @@ TPeopleImport::TResult TPeopleImport::Import(TDuplicates duplicates, const TProg
 }
 
 QString TPeopleImport::ResultText(const TResult& r) {
+    // Without a translation loaded, "%n" does not choose between one and many by itself.
+    const auto count = [](int n, const char* one, const char* many) {
+        return n == 1 ? tr(one) : tr(many).arg(n);
+    };
     QStringList parts;
-    parts << tr("%n people added", nullptr, r.PeopleAdded);
+    parts << count(r.PeopleAdded, "1 person added", "%1 people added");
     if (r.PeopleReplaced)
-        parts << tr("%n people replaced", nullptr, r.PeopleReplaced);
+        parts << count(r.PeopleReplaced, "1 person replaced", "%1 people replaced");
     if (r.PeopleSkipped)
-        parts << tr("%n duplicates skipped", nullptr, r.PeopleSkipped);
-    parts << tr("%n households added", nullptr, r.HouseholdsAdded);
+        parts << count(r.PeopleSkipped, "1 duplicate skipped", "%1 duplicates skipped");
+    parts << count(r.HouseholdsAdded, "1 household added", "%1 households added");
     if (r.HouseholdsReplaced)
-        parts << tr("%n households replaced", nullptr, r.HouseholdsReplaced);
+        parts << count(r.HouseholdsReplaced, "1 household replaced", "%1 households replaced");
     if (r.CodesAdded)
-        parts << tr("%n status codes added", nullptr, r.CodesAdded);
+        parts << count(r.CodesAdded, "1 status code added", "%1 status codes added");
     return parts.join(QStringLiteral(", "));
 }

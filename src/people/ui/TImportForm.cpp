@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +58,7 @@ TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQV
     m_model = std::make_unique<TImportRowsModel>(*m_import);
     setObjectName(QStringLiteral("TImportForm"));
     setWindowTitle(tr("Import People"));
+    resize(900, 620);
     setModal(true);
     auto* main = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
@@ -81,9 +83,6 @@ TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQV
     cbFieldNames->setTristate(true);
     cbFieldNames->setCheckState(Qt::PartiallyChecked);
     l->addWidget(cbFieldNames);
-    lblEncoding = new QLabel;
-    lblEncoding->setWordWrap(true);
-    l->addWidget(lblEncoding);
     l->addStretch();
 
     page(Pages, tr("Step 2: Map Fields"),
@@ -109,6 +108,11 @@ TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQV
     lists->addLayout(mapButtons);
     lists->addWidget(destBox);
     l->addLayout(lists);
+    // How the file was read, beside the columns it gave.
+    lblEncoding = new QLabel;
+    lblEncoding->setObjectName(QStringLiteral("lblEncoding"));
+    lblEncoding->setWordWrap(true);
+    l->addWidget(lblEncoding);
 
     page(Pages, tr("Step 3: Import to Temporary Table"),
          tr("Click the button to import the data into a temporary table, then check the boxes under "
@@ -261,6 +265,15 @@ void TImportForm::enterMapping() {
     }
     if (m_file.ReadAsWindows1252())
         lblEncoding->setText(tr("The file is not UTF-8 text; it was read as Windows-1252."));
+    // Left undecided, the box follows the file: a first line that names fields we know is
+    // the line of names, not a person to import.
+    if (cbFieldNames->checkState() == Qt::PartiallyChecked) {
+        const QStringList first = m_file.FirstRecord();
+        const bool names = std::any_of(first.begin(), first.end(), [](const QString& column) {
+            return !TImportMapping::ProposeField(column).isEmpty();
+        });
+        cbFieldNames->setCheckState(names ? Qt::Checked : Qt::Unchecked);
+    }
     // A mapping kept for this file and these columns is used again; other files get one
     // proposed from their column names.
     const TImportMapping saved = edFileName->text() == m_mappedFile ? m_savedMapping : TImportMapping();

@@ -200,9 +200,10 @@ void TLookupBox::typed(const QString& text) {
     const QVector<int> found = m_list->Matches(text);
     // One entry the text fits, or the only one of exactly that name, is highlighted at once;
     // among several nothing is, until the user moves to one.
-    int highlight = -1;
-    if (found.size() == 1 || (!found.isEmpty() && m_list->IsOnlyExact(text, found.first())))
-        highlight = found.first();
+    int highlight = found.size() == 1 ? found.first() : -1;
+    for (int i = 0; highlight < 0 && i < found.size(); ++i)
+        if (m_list->IsOnlyExact(text, found[i]))
+            highlight = found[i];
     showEntries(found, highlight);
 }
 
