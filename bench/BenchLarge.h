@@ -56,8 +56,6 @@ inline bool GenerateLarge(const QString& folder) {
     return true;
 }
 
-// The folder a benchmark measures: the one "--dataset <folder>" names (made before by qvgen
-// --size large), or the large congregation made anew in scratch. Empty when making it failed.
 // A copy of the dataset in folder, made in scratch under name: a benchmark that writes leaves
 // the dataset it was given as it was, so that every run measures the same data. Empty when the
 // copy failed.

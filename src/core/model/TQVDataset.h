@@ -62,9 +62,9 @@ public:
     bool NewDataset(const QString& root, const QString& name);
     static QString CheckOpenDatasetFolder(const QString& folder);
     bool OpenDatasetFolder(const QString& folder);
-    // "Save Dataset As": copies the open dataset into the folder and continues there.
-    // confirmOverwrite is asked when the folder already holds a dataset. Returns false when
-    // refused (the message was shown and nothing changed) or when copying failed.
+    // "Save Dataset As": copies the open dataset into the folder and continues there. The user
+    // is asked to confirm when the folder already holds a dataset. Refused: the message was
+    // shown and nothing changed (the same folder, or the user said no); Failed: the copy failed.
     enum class TSaveAsResult { Saved, Refused, Failed };
     TSaveAsResult SaveDatasetAs(const QString& target);
 
