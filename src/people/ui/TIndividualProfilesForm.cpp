@@ -6,13 +6,12 @@
 #include "core/model/TTable.h"
 #include "core/model/TTableFilter.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
-#include "people/model/TdmCodes.h"
+#include "core/ui/TDialogButtons.h"
+#include "people/model/TPeopleReportTables.h"
 #include "people/model/TdmPeople.h"
 #include "shared/ui/TReportFilterBox.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,22 +21,13 @@ TIndividualProfilesForm::TIndividualProfilesForm(TQVGlobals& globals, TUserMessa
     : TTSReportForm(globals, messages, nullptr, parent), m_messages(messages) {
     setObjectName(QStringLiteral("IndividualProfilesForm"));
     setWindowTitle(tr("Individual Profiles"));
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
-    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
-                                                        tr("The status codes of this dataset are not open."));
-    m_codes = codes.NewCodesTable();
-    m_codes->Open();
-    m_households = people.NewHouseholdTable();
-    m_households->Open();
-    m_people = people.NewPeopleTable();
-    TdmPeople::AddHouseholdLookups(*m_people);
-    TdmPeople::SetHouseholdLookupSources(*m_people, m_codes.get(), m_households.get());
     // By last name, each household's members together, then by first name.
-    m_people->SetIndexName(QStringLiteral("FAMILY"));
-    m_people->Open();
+    TPeopleReportTables tables = TPeopleReportTables::Open(dataset, QStringLiteral("FAMILY"));
+    m_codes = std::move(tables.Codes);
+    m_households = std::move(tables.Households);
+    m_people = std::move(tables.People);
 
-    m_report = std::make_unique<TIndividualProfilesReport>(globals, people.Database(), *m_people);
+    m_report = std::make_unique<TIndividualProfilesReport>(globals, m_people->Database(), *m_people);
     SetReport(m_report.get());
 
     auto* layout = new QVBoxLayout(this);
@@ -59,18 +49,10 @@ TIndividualProfilesForm::TIndividualProfilesForm(TQVGlobals& globals, TUserMessa
     // Pastoral care is closed to everyone but administrators, on paper as on the screen.
     cbPastoralCare->setVisible(m_report->MayIncludePastoralCare());
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(tr("Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    layout->addWidget(buttons);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    const TPrintButtons buttons = AddPrintButtons(this, layout, HelpTopic, [this] { btnPrintClick(); });
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
     resize(640, 480);
 }
 

@@ -1,5 +1,7 @@
 #include "people/ui/TMailMergeForm.h"
 
+#include "people/ui/TExportFilters.h"
+
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVGlobals.h"
@@ -81,35 +83,16 @@ TMailMergeForm::TMailMergeForm(TQVGlobals& globals, TUserMessages& messages, con
     layout->addLayout(lists, 1);
 
     TTable& table = m_rows->Rows();
-    gbFilter = new TReportFilterBox(
-        people ? tr("Filter People") : tr("Filter Households"), &table, filters,
-        people ? QStringLiteral("MailMergePeople") : QStringLiteral("MailMergeHouseholds"), this);
-    gbFilter->setObjectName(QStringLiteral("gbFilter"));
-    if (people)
-        gbFilter->RemoveHouseholdItems();
-    FilterControl = gbFilter->Editor();
-    layout->addWidget(gbFilter, 1);
-
-    gbPeopleFilter = new QGroupBox(tr("People Filter"), this);
-    gbPeopleFilter->setObjectName(QStringLiteral("gbPeopleFilter"));
-    auto* peopleRow = new QHBoxLayout(gbPeopleFilter);
-    cbEnable = new QCheckBox(tr("Enable"), gbPeopleFilter);
-    cbEnable->setObjectName(QStringLiteral("cbEnable"));
-    btnSetup = new QPushButton(tr("Setup"), gbPeopleFilter);
-    btnSetup->setObjectName(QStringLiteral("btnSetup"));
-    btnSetup->setAutoDefault(false);
-    peopleRow->addWidget(cbEnable);
-    peopleRow->addWidget(btnSetup);
-    peopleRow->addStretch();
-    layout->addWidget(gbPeopleFilter);
-    PeopleFilterDialog = new TTSFilterDialog(filters, messages, this);
-    PeopleFilterDialog->setWindowTitle(tr("Filter People"));
-    gbPeopleFilter->setVisible(!people);
-    if (!people) {
-        PeopleFilterDialog->BindDataSet(&m_rows->People());
-        PeopleFilterDialog->RemoveHouseholdItems();
-        PeopleFilterDialog->LoadNamedFilter(QStringLiteral("MailMergeHouseholdsPeople"));
-    }
+    const TExportFilters boxes = TExportFilters::Add(this, layout, *m_rows, filters, messages,
+                                                     people ? QStringLiteral("MailMergePeople")
+                                                            : QStringLiteral("MailMergeHouseholds"),
+                                                     QStringLiteral("MailMergeHouseholdsPeople"));
+    gbFilter = boxes.Rows;
+    FilterControl = boxes.RowsEditor;
+    gbPeopleFilter = boxes.PeopleGroup;
+    cbEnable = boxes.Enable;
+    btnSetup = boxes.Setup;
+    PeopleFilterDialog = boxes.PeopleDialog;
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));

@@ -8,7 +8,7 @@
 #include "core/model/TUserMessages.h"
 #include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
-#include "people/model/TdmCodes.h"
+#include "people/model/TPeopleReportTables.h"
 #include "people/model/TdmPeople.h"
 #include "shared/ui/TFilterEditor.h"
 #include "shared/ui/TReportFilterBox.h"
@@ -77,21 +77,10 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     setObjectName(QStringLiteral("MemberReportForm"));
     setWindowTitle(tr("People Report"));
     AdjustFormFont(this);
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
-    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
-                                                        tr("The status codes of this dataset are not open."));
-    m_codes = codes.NewCodesTable();
-    m_codes->Open();
-    m_households = people.NewHouseholdTable();
-    m_households->SetIndexName(QStringLiteral("NAME"));
-    m_households->Open();
-    m_people = people.NewPeopleTable();
-    TdmPeople::AddHouseholdLookups(*m_people);
-    TdmPeople::SetHouseholdLookupSources(*m_people, m_codes.get(), m_households.get());
-    m_people->OnCalcFields.append(&TdmPeople::tblMembersCalcFields);
-    m_people->SetIndexName(QStringLiteral("FAMILYID"));
-    m_people->Open();
+    TPeopleReportTables tables = TPeopleReportTables::Open(dataset, QStringLiteral("FAMILYID"), true);
+    m_codes = std::move(tables.Codes);
+    m_households = std::move(tables.Households);
+    m_people = std::move(tables.People);
 
     const TSettings& s = globals.Settings;
     m_report = std::make_unique<TPeopleReport>(globals.ReportSetup, s.UseMetric, *m_people);

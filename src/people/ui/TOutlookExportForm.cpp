@@ -1,5 +1,7 @@
 #include "people/ui/TOutlookExportForm.h"
 
+#include "people/ui/TExportFilters.h"
+
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
 #include "core/model/TQVGlobals.h"
@@ -54,35 +56,16 @@ TOutlookExportForm::TOutlookExportForm(TQVGlobals& globals, TUserMessages& messa
     form->addRow(nameLabel, edName);
     layout->addLayout(form);
 
-    gbFilter =
-        new TReportFilterBox(people ? tr("Filter People") : tr("Filter Households"), &m_rows->Rows(), filters,
-                             people ? QStringLiteral("OLPeople") : QStringLiteral("OLHousehold"), this);
-    gbFilter->setObjectName(QStringLiteral("gbFilter"));
-    if (people)
-        gbFilter->RemoveHouseholdItems();
-    FilterControl = gbFilter->Editor();
-    layout->addWidget(gbFilter, 1);
-
-    gbPeopleFilter = new QGroupBox(tr("People Filter"), this);
-    gbPeopleFilter->setObjectName(QStringLiteral("gbPeopleFilter"));
-    auto* peopleRow = new QHBoxLayout(gbPeopleFilter);
-    cbEnable = new QCheckBox(tr("Enable"), gbPeopleFilter);
-    cbEnable->setObjectName(QStringLiteral("cbEnable"));
-    btnSetup = new QPushButton(tr("Setup"), gbPeopleFilter);
-    btnSetup->setObjectName(QStringLiteral("btnSetup"));
-    btnSetup->setAutoDefault(false);
-    peopleRow->addWidget(cbEnable);
-    peopleRow->addWidget(btnSetup);
-    peopleRow->addStretch();
-    layout->addWidget(gbPeopleFilter);
-    PeopleFilterDialog = new TTSFilterDialog(filters, messages, this);
-    PeopleFilterDialog->setWindowTitle(tr("Filter People"));
-    gbPeopleFilter->setVisible(!people);
-    if (!people) {
-        PeopleFilterDialog->BindDataSet(&m_rows->People());
-        PeopleFilterDialog->RemoveHouseholdItems();
-        PeopleFilterDialog->LoadNamedFilter(QStringLiteral("OLHouseholdPeople"));
-    }
+    const TExportFilters boxes =
+        TExportFilters::Add(this, layout, *m_rows, filters, messages,
+                            people ? QStringLiteral("OLPeople") : QStringLiteral("OLHousehold"),
+                            QStringLiteral("OLHouseholdPeople"));
+    gbFilter = boxes.Rows;
+    FilterControl = boxes.RowsEditor;
+    gbPeopleFilter = boxes.PeopleGroup;
+    cbEnable = boxes.Enable;
+    btnSetup = boxes.Setup;
+    PeopleFilterDialog = boxes.PeopleDialog;
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));

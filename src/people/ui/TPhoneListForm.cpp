@@ -6,7 +6,7 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "core/ui/THelpWindow.h"
-#include "people/model/TdmCodes.h"
+#include "people/model/TPeopleReportTables.h"
 #include "people/model/TdmPeople.h"
 #include "shared/ui/TFilterEditor.h"
 #include "shared/ui/TReportFilterBox.h"
@@ -25,20 +25,10 @@ TPhoneListForm::TPhoneListForm(TQVGlobals& globals, TUserMessages& messages, con
     : TTSReportForm(globals, messages, nullptr, parent), m_messages(messages) {
     setObjectName(QStringLiteral("PhoneListForm"));
     setWindowTitle(tr("Phone List"));
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
-    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
-                                                        tr("The status codes of this dataset are not open."));
-    m_codes = codes.NewCodesTable();
-    m_codes->Open();
-    m_households = people.NewHouseholdTable();
-    m_households->SetIndexName(QStringLiteral("NAME"));
-    m_households->Open();
-    m_people = people.NewPeopleTable();
-    TdmPeople::AddHouseholdLookups(*m_people);
-    TdmPeople::SetHouseholdLookupSources(*m_people, m_codes.get(), m_households.get());
-    m_people->SetIndexName(QStringLiteral("FAMILYID"));
-    m_people->Open();
+    TPeopleReportTables tables = TPeopleReportTables::Open(dataset, QStringLiteral("FAMILYID"));
+    m_codes = std::move(tables.Codes);
+    m_households = std::move(tables.Households);
+    m_people = std::move(tables.People);
 
     m_report = std::make_unique<TPhoneListReport>(globals.ReportSetup, globals.Settings.UseMetric,
                                                   *m_households, *m_people);
