@@ -22,14 +22,16 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, QLayout* layout, int helpTop
 }
 
 TPrintButtons AddPrintButtons(QDialog* dialog, QLayout* layout, int helpTopic,
-                              const std::function<void()>& print, const QString& helpSection) {
+                              const std::function<void()>& print, const QString& helpSection,
+                              const QString& printCaption) {
     auto* buttons = new QDialogButtonBox(dialog);
     const auto add = [buttons](const QString& caption, QDialogButtonBox::ButtonRole role, const char* name) {
         QPushButton* b = buttons->addButton(caption, role);
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    const TPrintButtons made{add(QDialog::tr("Print"), QDialogButtonBox::ActionRole, "btnPrint"),
+    const TPrintButtons made{add(printCaption.isEmpty() ? QDialog::tr("Print") : printCaption,
+                                 QDialogButtonBox::ActionRole, "btnPrint"),
                              add(QDialog::tr("&Close"), QDialogButtonBox::RejectRole, "btnClose"),
                              add(QDialog::tr("&Help"), QDialogButtonBox::HelpRole, "btnHelp")};
     made.Print->setDefault(true);

@@ -24,5 +24,7 @@ struct TPrintButtons {
 };
 // helpSection: the heading of the topic's page that is about this window, when the page
 // serves several.
+// printCaption: the Print button's caption when it is not "Print" ("&Print" with its key).
 TPrintButtons AddPrintButtons(QDialog* dialog, QLayout* layout, int helpTopic,
-                              const std::function<void()>& print, const QString& helpSection = QString());
+                              const std::function<void()>& print, const QString& helpSection = QString(),
+                              const QString& printCaption = QString());

@@ -32,12 +32,7 @@ void TAddressListReport::ReportSystemBeforePrint(ReportCanvas& c) {
 void TAddressListReport::ReportSystemPrintHeader(ReportCanvas& c) {
     c.Home();
     if (c.CurrentPage() == 1) {
-        c.ApplyFont(Setup().Title1);
-        c.PrintCenter(Title1, c.SectionMiddle());
-        c.NewLine();
-        c.ApplyFont(Setup().Title2);
-        c.PrintCenter(Title2, c.SectionMiddle());
-        c.NewLine();
+        PrintCentredTitles(c);
     }
     c.ApplyFont(Setup().Item);
 }

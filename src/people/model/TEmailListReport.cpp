@@ -29,12 +29,7 @@ void TEmailListReport::ReportSystemBeforePrint(ReportCanvas& c) {
 void TEmailListReport::ReportSystemPrintHeader(ReportCanvas& c) {
     c.Home();
     if (c.CurrentPage() == 1) {
-        c.ApplyFont(Setup().Title1);
-        c.PrintCenter(Title1, c.SectionMiddle());
-        c.NewLine();
-        c.ApplyFont(Setup().Title2);
-        c.PrintCenter(Title2, c.SectionMiddle());
-        c.NewLine();
+        PrintCentredTitles(c);
         c.GotoXY(c.SectionLeft(), m_bodyTop + HeaderBand);
     }
     c.ApplyFont(Setup().Item);

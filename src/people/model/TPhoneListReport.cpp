@@ -33,12 +33,7 @@ void TPhoneListReport::ReportSystemBeforePrint(ReportCanvas& c) {
 void TPhoneListReport::ReportSystemPrintHeader(ReportCanvas& c) {
     c.Home();
     if (c.CurrentPage() == 1) {
-        c.ApplyFont(Setup().Title1);
-        c.PrintCenter(Title1, c.SectionMiddle());
-        c.NewLine();
-        c.ApplyFont(Setup().Title2);
-        c.PrintCenter(Title2, c.SectionMiddle());
-        c.NewLine();
+        PrintCentredTitles(c);
         c.GotoXY(c.SectionLeft(), m_bodyTop + HeaderBand);
     }
     c.ApplyFont(Setup().Item);

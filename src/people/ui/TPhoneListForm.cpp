@@ -5,7 +5,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 #include "people/model/TPeopleReportTables.h"
 #include "people/model/TdmPeople.h"
 #include "shared/ui/TFilterEditor.h"
@@ -80,18 +80,11 @@ TPhoneListForm::TPhoneListForm(TQVGlobals& globals, TUserMessages& messages, con
     options->addWidget(names);
     layout->addLayout(options);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    layout->addWidget(buttons);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    const TPrintButtons buttons = AddPrintButtons(
+        this, layout, HelpTopic, [this] { btnPrintClick(); }, QString(), tr("&Print"));
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
     resize(640, 480);
 }
 

@@ -6,7 +6,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 
@@ -67,18 +67,11 @@ TQVDirectory::TQVDirectory(TQVGlobals& globals, TUserMessages& messages, const T
     m_report->Title1 = globals.Settings.ChurchName;
     SetReport(m_report.get());
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    layout->addWidget(buttons);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
+    const TPrintButtons buttons = AddPrintButtons(
+        this, layout, HelpTopic, [this] { btnPrintClick(); }, QString(), tr("&Print"));
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
     resize(460, 400);
 }
 

@@ -105,3 +105,12 @@ void TTSReport::PrintStandardFooter(ReportCanvas& c) const {
                  c.SectionRight());
     c.SetMarginBottom(c.MarginBottom() + FooterBand);
 }
+
+void TTSReport::PrintCentredTitles(ReportCanvas& c) const {
+    c.ApplyFont(m_setup.Title1);
+    c.PrintCenter(Title1, c.SectionMiddle());
+    c.NewLine();
+    c.ApplyFont(m_setup.Title2);
+    c.PrintCenter(Title2, c.SectionMiddle());
+    c.NewLine();
+}

@@ -69,6 +69,9 @@ protected:
     void SetupMargins(ReportCanvas& canvas) const;
     void PrintStandardHeader(ReportCanvas& canvas) const;
     void PrintStandardFooter(ReportCanvas& canvas) const;
+    // Title1 and Title2 centred on the print area, each on a line of its own, from the cursor:
+    // the titles of lists that print them on their first page only.
+    void PrintCentredTitles(ReportCanvas& canvas) const;
 
 private:
     TReportSetup m_setup;
