@@ -105,7 +105,7 @@ public:
 
     int Port() const { return m_port; }
 
-    // Every event reported so far ("AUTH", "MESSAGE"), in order.
+    // Every event reported so far ("AUTH", "MESSAGE", "CONNECTED" in Silent mode), in order.
     QVector<QJsonObject> Events() {
         while (m_process.waitForReadyRead(100)) {
         }

@@ -4,7 +4,8 @@
 Listens on 127.0.0.1 on a free port chosen by the system and prints "READY <port>", then one
 JSON line per event on standard output: "AUTH" for every login attempt and "MESSAGE" for every
 message received, with the envelope and the message as the standard library's e-mail parser
-reads it (an independent decoder of what the program sent).
+reads it (an independent decoder of what the program sent); in silent mode, "CONNECTED" for
+every connection taken.
 
 Modes: plain (no encryption offered), starttls (STARTTLS offered, login only after it), tls
 (encrypted from the start), drop (greets, then closes the connection at the first command),
@@ -95,6 +96,7 @@ class Drop(asyncio.Protocol):
 class Silent(asyncio.Protocol):
     def connection_made(self, transport):
         self.transport = transport
+        emit("CONNECTED")
 
 
 def exit_with_parent():

@@ -1,3 +1,4 @@
+#include "QvOwnMounts.h"
 #include "QvTest.h"
 
 #include "core/model/EQvDamagedData.h"
@@ -10,11 +11,6 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmDatabase.h"
-
-#include <QProcess>
-#include <QScopeGuard>
-
-#include <unistd.h>
 
 namespace {
 
@@ -247,25 +243,17 @@ private Q_SLOTS:
     // A dataset on a file system that cannot be written opens for looking, with a notice, and a
     // save says why it cannot be made.
     void aReadOnlyDatasetOpensForLooking() {
-        if (geteuid() != 0)
-            QSKIP("a read-only file system of its own needs root to mount");
+        QV_WITH_OWN_MOUNTS();
         const QString mount = makeFolder(QStringLiteral("ro"));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=8m"), QStringLiteral("tmpfs"), mount}) != 0)
-            QSKIP("tmpfs cannot be mounted here");
-        auto unmount = qScopeGuard([&]() {
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mount});
-        });
+        qvtest::TOwnMount own(mount, "8m");
+        QVERIFY2(own.Mounted(), qPrintable(own.Error()));
         const QString folder = mount + QStringLiteral("/ds");
         QDir().mkpath(folder);
         m_g.CurrentDataset = folder;
         QVERIFY(m_dataset->OpenDataset());
         m_db->ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME) VALUES ('Adams')"));
         QVERIFY(m_dataset->CloseDataset());
-        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), mount}),
-                 0);
+        QVERIFY2(own.MakeReadOnly(), qPrintable(own.Error()));
         m_messages = TRecordedMessages();
         m_g.CurrentDataset = folder;
         QVERIFY2(m_dataset->OpenDataset(), qPrintable(m_messages.Errors.join(QLatin1Char('|'))));

@@ -1,3 +1,4 @@
+#include "QvOwnMounts.h"
 #include "QvTest.h"
 
 #include "core/model/QVSettings.h"
@@ -8,11 +9,7 @@
 #include "core/model/TUserMessages.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTextStream>
-
-#include <unistd.h>
 
 // Settings files: the INI rules, the lists, every key of the program's settings, the older
 // files and their migration, the protected password and the dataset's own settings.
@@ -474,17 +471,13 @@ private Q_SLOTS:
     }
 
     // A full disk while the settings are written: the old file stays whole and the message says
-    // why. Needs a small file system of its own, which only root can mount.
+    // why. On a small file system of the test's own.
     void aFullDiskKeepsTheOldSettings() {
-        if (geteuid() != 0)
-            QSKIP("mounting a small file system needs root");
+        QV_WITH_OWN_MOUNTS();
         const QString mount = m_dir.filePath(QStringLiteral("small"));
         QDir().mkpath(mount);
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mount}) != 0)
-            QSKIP("tmpfs cannot be mounted here");
-        auto unmount = qScopeGuard([&]() { QProcess::execute(QStringLiteral("umount"), {mount}); });
+        const qvtest::TOwnMount small(mount, "64k");
+        QVERIFY2(small.Mounted(), qPrintable(small.Error()));
         TRecordedMessages messages;
         TQVGlobals g;
         InitProgramValues(g, m_programFolder, QDir::tempPath());

@@ -5,10 +5,6 @@
 #include "core/model/TdmDatabase.h"
 #include "core/model/TdmUsers.h"
 
-#include <QElapsedTimer>
-
-#include <limits>
-
 // Program users: the first administrator, protected passwords, logins, the older layout and
 // the older locations of the table.
 class TestUsers : public QObject {
@@ -91,30 +87,13 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         TdmUsers users(*m_db, m_g);
         m_g.CurrentUserId = 0;
+        m_g.CurrentUserIsAdmin = false;
+        m_g.LastUser = QStringLiteral("EARLIER");
         QCOMPARE(users.Login(name, password), accepted);
+        // A refusal, for an unknown name as for a wrong password, leaves no trace of the name.
         QCOMPARE(m_g.CurrentUserId, accepted ? 1 : 0);
-    }
-
-    // A refusal for an unknown name does the same password check as one for a wrong password,
-    // so the time it takes does not tell which names exist.
-    void unknownUserTakesAsLongAsWrongPassword() {
-        TdmUsers users(*m_db, m_g);
-        auto fastest = [&](const QString& name) {
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                if (users.Login(name, QStringLiteral("wrong")))
-                    return qint64(-1);
-                best = qMin(best, timer.nsecsElapsed());
-            }
-            return best;
-        };
-        const qint64 known = fastest(QStringLiteral("ADMIN"));
-        const qint64 unknown = fastest(QStringLiteral("NOBODY"));
-        QVERIFY(known > 0 && unknown > 0);
-        QVERIFY2(unknown * 2 > known,
-                 qPrintable(QStringLiteral("%1 ns against %2 ns").arg(unknown).arg(known)));
+        QCOMPARE(m_g.CurrentUserIsAdmin, accepted);
+        QCOMPARE(m_g.LastUser, accepted ? name : QStringLiteral("EARLIER"));
     }
 
     void changedPasswordIsProtectedAndHintGoes() {

@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
@@ -193,7 +194,7 @@ private Q_SLOTS:
     // A server that takes the connection and never answers: the program goes on meanwhile, and
     // a check by hand is stopped with its window's Cancel.
     void aServerThatNeverAnswersHoldsNothingUp() {
-        const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -218,12 +219,22 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(handled, 2000); // events go on being handled
         }                                            // closing the program stops the check under way
         QVERIFY(clock.elapsed() < 5000);
+        // The user cancels once the program's request has reached the server and waits there.
+        for (int earlier; (earlier = ::accept(silent, nullptr, nullptr)) >= 0;)
+            ::close(earlier);
         TSupportCommands commands(*w.Main);
         commands.CheckVersion(true);
         QVERIFY(commands.CheckingVersion());
         QProgressDialog* wait = w.Main->findChild<QProgressDialog*>();
         QVERIFY(wait && wait->isVisible());
-        QTest::qWait(300);
+        int request = -1;
+        const auto reached = [&]() {
+            if (request < 0)
+                request = ::accept(silent, nullptr, nullptr);
+            return request >= 0;
+        };
+        QTRY_VERIFY(reached());
+        auto closeRequest = qScopeGuard([request]() { ::close(request); });
         QTest::mouseClick(wait->findChild<QPushButton*>(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!commands.CheckingVersion(), 3000);
         QVERIFY(clock.elapsed() < 8000);

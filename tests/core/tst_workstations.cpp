@@ -18,9 +18,18 @@ private:
     std::unique_ptr<TdmDatabase> m_a, m_b;
     std::unique_ptr<TdmPeople> m_peopleA, m_peopleB;
     int m_run = 0;
+    int m_readers = 0;
+    QString m_folder;
 
+    // What the file holds, read through a connection opened for the question: neither
+    // workstation's own connection, which could answer from what it holds itself.
+    QVariant inFile(const QString& sql) {
+        TDatabase reader(QStringLiteral("reader%1").arg(++m_readers));
+        reader.OpenFile(TdmDatabase::DatabaseFileName(m_folder), true);
+        return reader.ScalarQuery(sql);
+    }
     QVariant stored(const QString& field) {
-        return m_a->ScalarQuery(QStringLiteral("SELECT %1 FROM QVPeople").arg(field));
+        return inFile(QStringLiteral("SELECT %1 FROM QVPeople").arg(field));
     }
     std::unique_ptr<TTable> openPeople(TdmPeople& module) {
         auto t = module.NewPeopleTable();
@@ -31,7 +40,8 @@ private:
 
 private Q_SLOTS:
     void init() {
-        const QString folder = m_dir.filePath(QStringLiteral("set%1").arg(++m_run));
+        m_folder = m_dir.filePath(QStringLiteral("set%1").arg(++m_run));
+        const QString& folder = m_folder;
         QDir().mkpath(folder);
         m_a = std::make_unique<TdmDatabase>(QStringLiteral("A"));
         m_b = std::make_unique<TdmDatabase>(QStringLiteral("B"));
@@ -146,7 +156,7 @@ private Q_SLOTS:
         (*b)[QStringLiteral("OCCUPATION")].SetValue(QStringLiteral("Nurse"));
         a->Delete();
         QVERIFY_THROWS_EXCEPTION(EQvError, b->Post());
-        QCOMPARE(m_a->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt(), 0);
+        QCOMPARE(inFile(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt(), 0);
     }
 
     void aWalkInProgressDoesNotLockTheOtherObjectsSave() {
@@ -164,6 +174,11 @@ private Q_SLOTS:
         editor->Post();
         walker->Next();
         QVERIFY(!walker->Eof());
+        // Both saves are in the file.
+        QCOMPARE(inFile(QStringLiteral("SELECT OCCUPATION FROM QVPeople WHERE LASTNAME = 'P001'")).toString(),
+                 QStringLiteral("Clerk"));
+        QCOMPARE(inFile(QStringLiteral("SELECT count(*) FROM QVPeople WHERE OCCUPATION = 'Pastor'")).toInt(),
+                 1);
     }
 };
 

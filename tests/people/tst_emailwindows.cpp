@@ -77,7 +77,7 @@ private:
         s.SMTPTimeout = 10;
     }
     TPeopleManager* peopleManagerOn(qint64 memberId) {
-        auto* m = qobject_cast<TPeopleManager*>(m_main->OpenManager(4));
+        auto* m = qobject_cast<TPeopleManager*>(m_main->OpenManager(TManagerCode::People));
         if (m)
             m->GotoPerson(int(memberId));
         return m;
@@ -349,7 +349,7 @@ private Q_SLOTS:
         TDialogScript script;
         QElapsedTimer clock;
         script.On<QProgressDialog>([&](QProgressDialog* p) {
-            QTest::qWait(300);
+            QTRY_VERIFY(!m_server.Events(QStringLiteral("CONNECTED")).isEmpty()); // the server waits
             QPushButton* cancel = p->findChild<QPushButton*>();
             QVERIFY(cancel);
             QTest::mouseClick(cancel, Qt::LeftButton);

@@ -291,7 +291,7 @@ private Q_SLOTS:
         QSignalSpy finished(&job, &TEmailSendJob::Finished);
         clock.restart();
         job.Start();
-        QTest::qWait(300);
+        QTRY_VERIFY(!m_server.Events(QStringLiteral("CONNECTED")).isEmpty());
         QVERIFY(job.IsRunning());
         job.Cancel();
         QVERIFY(finished.wait(5000));
