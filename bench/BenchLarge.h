@@ -90,6 +90,7 @@ inline void UsePrivateHome(const QTemporaryDir& home) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
 }
 
 // The program's values as after a start with its folders in home, the dataset in folder being

@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
-inline void AddMailMergeRows(BenchTable& table, TQVDataset& dataset, const QString& scratchFolder) {
+// peopleCount: how many people the dataset has; each file must hold every one of them.
+inline void AddMailMergeRows(BenchTable& table, TQVDataset& dataset, const QString& scratchFolder,
+                             int peopleCount) {
     QDir().mkpath(scratchFolder);
     try {
         QElapsedTimer t;
@@ -34,7 +36,7 @@ inline void AddMailMergeRows(BenchTable& table, TQVDataset& dataset, const QStri
         if (rows < 0)
             std::printf("mail merge failed: %s\n", qPrintable(error));
         table.Add(QStringLiteral("Mail merge file, %1 people, ten fields").arg(rows), mergeSeconds,
-                  QStringLiteral("s"), QStringLiteral("< 3 s"), rows >= 0 && mergeSeconds < 3);
+                  QStringLiteral("s"), QStringLiteral("< 3 s"), rows == peopleCount && mergeSeconds < 3);
 
         t.restart();
         TExportRows contacts(dataset, TExportRows::mPeople);
@@ -45,7 +47,7 @@ inline void AddMailMergeRows(BenchTable& table, TQVDataset& dataset, const QStri
         if (cards < 0)
             std::printf("contacts file failed: %s\n", qPrintable(error));
         table.Add(QStringLiteral("Contacts file (vCard), %1 people").arg(cards), cardSeconds,
-                  QStringLiteral("s"), QStringLiteral("< 5 s"), cards >= 0 && cardSeconds < 5,
+                  QStringLiteral("s"), QStringLiteral("< 5 s"), cards == peopleCount && cardSeconds < 5,
                   QStringLiteral("%1 MB").arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1));
     } catch (const EQvError& e) {
         std::printf("mail merge bench failed: %s\n", qPrintable(e.Message()));

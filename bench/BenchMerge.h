@@ -99,8 +99,14 @@ inline void AddMergeRows(BenchTable& table, TDatabase& db) {
         const double elapsed = ms(t);
         std::printf("merge: %d rows moved, %d shared memberships dropped\n", r.MovedRows,
                     r.DroppedDuplicates);
-        table.AtMost(QStringLiteral("Merge two people, 1,000 references each"), elapsed, QStringLiteral("ms"),
-                     200);
+        // Done only when each of the source's thousand references was moved or dropped as a
+        // duplicate, and the source is gone.
+        const bool merged =
+            r.MovedRows + r.DroppedDuplicates >= 1000 &&
+            db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople WHERE MEMBERID = ?"), {source})
+                    .toInt() == 0;
+        table.Add(QStringLiteral("Merge two people, 1,000 references each"), elapsed, QStringLiteral("ms"),
+                  QStringLiteral("< 200 ms"), merged && elapsed < 200);
     } catch (const EQvError& e) {
         std::fprintf(stderr, "merge: %s\n", qPrintable(e.Message()));
         table.Add(QStringLiteral("Merge two people, 1,000 references each"), 0, QStringLiteral("ms"),

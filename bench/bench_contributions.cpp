@@ -113,9 +113,8 @@ int main(int argc, char* argv[]) {
     if (!bench::OpenDataset(dataset, messages))
         return 2;
     g.CurrentUserIsAdmin = true;
-    const auto& contributions =
-        dataset.RequireModule<TdmContributions>(QStringLiteral("TdmContributions"), {});
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), {});
+    const auto& contributions = dataset.Require<TdmContributions>();
+    const auto& people = dataset.Require<TdmPeople>();
     const qint64 posted = db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCOP")).toLongLong();
     std::printf("posted gifts %lld, people %d\n", static_cast<long long>(posted),
                 db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt());
@@ -186,12 +185,13 @@ int main(int argc, char* argv[]) {
         table.Add(QStringLiteral("statements for %1, every contributor, to PDF").arg(year), seconds,
                   QStringLiteral("s"), QStringLiteral("< 60 s"), ok && pages > 0 && seconds < 60,
                   cpuNote(cpu, seconds));
-        table.Add(QStringLiteral("  pages per second, statements to PDF"), seconds > 0 ? pages / seconds : 0,
-                  QStringLiteral("pages/s"), QStringLiteral("(reported)"), ok,
-                  QStringLiteral("engine: PDF of these pages %1 pages/s; a plain list %2 pages/s")
-                      .arg(writeSeconds > 0 ? pages / writeSeconds : 0, 0, 'f', 0)
-                      .arg(listRate, 0, 'f', 0));
-        table.AtMost(QStringLiteral("  peak memory while printing"), peak, QStringLiteral("MB"), 1024);
+        table.Info(QStringLiteral("  pages per second, statements to PDF"), seconds > 0 ? pages / seconds : 0,
+                   QStringLiteral("pages/s"),
+                   QStringLiteral("engine: PDF of these pages %1 pages/s; a plain list %2 pages/s")
+                       .arg(writeSeconds > 0 ? pages / writeSeconds : 0, 0, 'f', 0)
+                       .arg(listRate, 0, 'f', 0));
+        table.Add(QStringLiteral("  peak memory while printing"), peak, QStringLiteral("MB"),
+                  QStringLiteral("< 1024 MB"), ok && pages > 0 && peak >= 0 && peak < 1024);
     }
 
     // 1,000 duplicates planted among the million gifts (on top of any the data has), removed.
@@ -257,7 +257,7 @@ int main(int argc, char* argv[]) {
             slowest = std::max(slowest, ms(one));
             slowestCpu = std::max(slowestCpu, (cpuSeconds() - cpuOne) * 1000);
             ++moves;
-            lastTotal = manager->edDateTotal->text();
+            lastTotal = manager->findChild<QLineEdit*>(QStringLiteral("edDateTotal"))->text();
         }
         const double mean = moves ? ms(all) / moves : 1e9;
         std::printf("moved %d times; the date total shown last: %s\n", moves, qPrintable(lastTotal));

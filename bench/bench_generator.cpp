@@ -35,24 +35,6 @@ using bench::ms;
 using bench::peakMemoryMb;
 using bench::perCallMs;
 
-// The same reading of ordered row ids done with the raw library, for comparison.
-QString rawIds(TDatabase& db, const QByteArray& sql) {
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &st, nullptr);
-    QVector<qint64> ids;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        ids.append(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    return QStringLiteral("%1 ms").arg(ms(t), 0, 'f', 1);
-}
-
-// Opening a table object reads the first window of its record numbers: the raw read does the same.
-QByteArray firstWindow(const QByteArray& sql) {
-    return sql + " LIMIT " + QByteArray::number(TTable::IdWindow());
-}
-
 // The child: makes the large congregation in the folder.
 int generate(const QString& folder) {
     return bench::GenerateLarge(folder) ? 0 : 1;
@@ -103,67 +85,71 @@ int main(int argc, char* argv[]) {
     const int gifts = db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCOP")).toInt();
     const int people = db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt();
 
-    // Opening with an index.
-    TTable byName(db, QStringLiteral("QVPeople"));
-    timer.start();
-    byName.SetIndexName(QStringLiteral("NAME"));
-    byName.Open();
-    const double nameMs = ms(timer);
+    const QString file = TdmDatabase::DatabaseFileName(folder);
+    const auto opening = [](const QString& index) {
+        return [index](TTable& t) {
+            t.SetIndexName(index);
+            t.Open();
+        };
+    };
+
+    // Opening with an index: each beside the raw library running the same statements.
+    const bench::TCompared byNameOpen =
+        bench::compareTableWork(file, QStringLiteral("QVPeople"), nullptr, opening(QStringLiteral("NAME")));
     table.AtMost(
         QStringLiteral("open QVPeople on NAME (%1 rows; first %2 read)").arg(people).arg(TTable::IdWindow()),
-        nameMs, QStringLiteral("ms"), 100,
-        rawIds(db, firstWindow("SELECT rowid FROM QVPeople ORDER BY LASTNAME COLLATE QVNOCASE, "
-                               "FIRSTNAME COLLATE QVNOCASE, rowid")));
-
-    TTable posted(db, QStringLiteral("QVCOP"));
-    timer.restart();
-    posted.SetIndexName(QStringLiteral("ENVELOPE"));
-    posted.Open();
-    const double envelopeMs = ms(timer);
-    const QByteArray envelopeOrder = "SELECT rowid FROM QVCOP ORDER BY ENVELOPE, CONDATE, FUNDID, rowid";
+        byNameOpen.Program, QStringLiteral("ms"), 100, bench::rawMsText(byNameOpen.Raw));
+    const bench::TCompared envelopeOpen =
+        bench::compareTableWork(file, QStringLiteral("QVCOP"), nullptr, opening(QStringLiteral("ENVELOPE")));
     table.AtMost(
         QStringLiteral("open QVCOP on ENVELOPE (%1 rows; first %2 read)").arg(gifts).arg(TTable::IdWindow()),
-        envelopeMs, QStringLiteral("ms"), 100, rawIds(db, firstWindow(envelopeOrder)));
+        envelopeOpen.Program, QStringLiteral("ms"), 100, bench::rawMsText(envelopeOpen.Raw));
 
     // The first Last() of a table just opened reads the count and the end of its order, not the
     // middle.
-    bench::AddColdLast(table, db, QStringLiteral("  first Last() after opening (cold, alone)"),
-                       QStringLiteral("QVCOP"), QStringLiteral("ENVELOPE"),
-                       "ENVELOPE DESC, CONDATE DESC, FUNDID DESC, rowid DESC");
+    bench::AddColdLast(table, file, QStringLiteral("  first Last() after opening (cold, alone)"),
+                       QStringLiteral("QVCOP"), QStringLiteral("ENVELOPE"));
 
-    // Opening with a range: one year of gifts, and a block of households.
+    // Opening with a range: one year of gifts, and a block of households. A count that differs
+    // from the one SQL gives fails the goal whatever the time.
     const QDate lastDay = db.ScalarQuery(QStringLiteral("SELECT max(CONDATE) FROM QVCOP")).toDate();
-    TTable year(db, QStringLiteral("QVCOP"));
-    timer.restart();
-    year.SetIndexName(QStringLiteral("CONDATE"));
-    year.Open();
-    const double yearOpenMs = ms(timer);
-    timer.restart();
-    year.SetRange({lastDay.addYears(-1)}, {lastDay});
-    const int yearRows = year.RecordCount();
-    const double yearMs = ms(timer);
-    table.AtMost(
-        QStringLiteral("open QVCOP on CONDATE"), yearOpenMs, QStringLiteral("ms"), 100,
-        rawIds(db, firstWindow("SELECT rowid FROM QVCOP ORDER BY CONDATE, ENVELOPE, FUNDID, rowid")));
-    const QByteArray yearSql =
-        QStringLiteral("SELECT rowid FROM QVCOP WHERE CONDATE >= '%1' AND CONDATE <= '%2' "
-                       "ORDER BY CONDATE, ENVELOPE, FUNDID, rowid")
-            .arg(lastDay.addYears(-1).toString(Qt::ISODate), lastDay.toString(Qt::ISODate))
-            .toUtf8();
-    table.AtMost(QStringLiteral("  then a range of one year, counted (%1 rows)").arg(yearRows), yearMs,
-                 QStringLiteral("ms"), 100, rawIds(db, yearSql));
-    TTable families(db, QStringLiteral("QVPeople"));
-    timer.restart();
-    families.SetIndexName(QStringLiteral("FAMILYID"));
-    families.Open();
-    families.SetRange({5000}, {15000});
-    const int familyRows = families.RecordCount();
-    const double familiesMs = ms(timer);
-    table.AtMost(QStringLiteral("open QVPeople on FAMILYID with a range, counted (%1 rows)").arg(familyRows),
-                 familiesMs, QStringLiteral("ms"), 100,
-                 rawIds(db,
-                        "SELECT rowid FROM QVPeople WHERE FAMILYID BETWEEN 5000 AND 15000 ORDER BY FAMILYID, "
-                        "rowid"));
+    const bench::TCompared dateOpen =
+        bench::compareTableWork(file, QStringLiteral("QVCOP"), nullptr, opening(QStringLiteral("CONDATE")));
+    table.AtMost(QStringLiteral("open QVCOP on CONDATE"), dateOpen.Program, QStringLiteral("ms"), 100,
+                 bench::rawMsText(dateOpen.Raw));
+    int yearRows = 0;
+    const bench::TCompared year = bench::compareTableWork(file, QStringLiteral("QVCOP"),
+                                                          opening(QStringLiteral("CONDATE")), [&](TTable& t) {
+                                                              t.SetRange({lastDay.addYears(-1)}, {lastDay});
+                                                              yearRows = t.RecordCount();
+                                                          });
+    const int yearExpected =
+        db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCOP WHERE CONDATE BETWEEN ? AND ?"),
+                       {lastDay.addYears(-1), lastDay})
+            .toInt();
+    table.Add(QStringLiteral("  then a range of one year, counted (%1 rows)").arg(yearRows), year.Program,
+              QStringLiteral("ms"), QStringLiteral("< 100 ms"),
+              yearRows == yearExpected && yearRows > 0 && year.Program < 100, bench::rawMsText(year.Raw));
+    int familyRows = 0;
+    const bench::TCompared families =
+        bench::compareTableWork(file, QStringLiteral("QVPeople"), nullptr, [&](TTable& t) {
+            t.SetIndexName(QStringLiteral("FAMILYID"));
+            t.Open();
+            t.SetRange({5000}, {15000});
+            familyRows = t.RecordCount();
+        });
+    const int familyExpected =
+        db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople WHERE FAMILYID BETWEEN 5000 AND 15000"))
+            .toInt();
+    table.Add(QStringLiteral("open QVPeople on FAMILYID with a range, counted (%1 rows)").arg(familyRows),
+              families.Program, QStringLiteral("ms"), QStringLiteral("< 100 ms"),
+              familyRows == familyExpected && familyRows > 0 && families.Program < 100,
+              bench::rawMsText(families.Raw));
+
+    TTable byName(db, QStringLiteral("QVPeople"));
+    opening(QStringLiteral("NAME"))(byName);
+    TTable posted(db, QStringLiteral("QVCOP"));
+    opening(QStringLiteral("ENVELOPE"))(posted);
 
     // Moving, one call at a time; the slowest kind counts.
     // Moves once the order is read (the first Last() is measured on its own above).
@@ -180,32 +166,49 @@ int main(int argc, char* argv[]) {
                  *std::max_element(moves.begin(), moves.end()), QStringLiteral("ms"), 1);
 
     QRandomGenerator rng(11);
-    const int firstId = db.ScalarQuery(QStringLiteral("SELECT min(MEMBERID) FROM QVPeople")).toInt();
-    table.AtMost(QStringLiteral("Locate a person by MEMBERID"),
-                 perCallMs(500,
-                           [&](int) {
-                               byName.Locate(QStringLiteral("MEMBERID"),
-                                             {firstId + int(rng.bounded(people))});
-                           }),
-                 QStringLiteral("ms"), 1);
+    QVector<int> ids;
+    for (int i = 0; i < 500; ++i)
+        ids << byName
+                   .ValueAt(int(rng.bounded(people)), byName.FieldByName(QStringLiteral("MEMBERID"))->Index())
+                   .toInt();
+    int located = 0;
+    const double locateMs =
+        perCallMs(500, [&](int i) { located += byName.Locate(QStringLiteral("MEMBERID"), {ids[i]}); });
+    // Every number asked for is one of the register's.
+    table.Add(QStringLiteral("Locate a person by MEMBERID (%1 of 500 found)").arg(located), locateMs,
+              QStringLiteral("ms"), QStringLiteral("< 1 ms"), located == 500 && locateMs < 1);
     QStringList names;
     for (int i = 0; i < 500; ++i)
         names << byName
                      .ValueAt(int(rng.bounded(people)),
                               byName.FieldByName(QStringLiteral("LASTNAME"))->Index())
                      .toString();
-    table.AtMost(QStringLiteral("FindKey on the people's NAME index"),
-                 perCallMs(500, [&](int i) { byName.FindKey({names[i]}); }), QStringLiteral("ms"), 1);
-    table.AtMost(
-        QStringLiteral("Locate a gift by envelope (ENVELOPE index)"),
-        perCallMs(200,
-                  [&](int) { posted.Locate(QStringLiteral("ENVELOPE"), {1001 + int(rng.bounded(14000))}); }),
-        QStringLiteral("ms"), 1);
+    int namesFound = 0;
+    const double findMs = perCallMs(500, [&](int i) { namesFound += byName.FindKey({names[i]}); });
+    table.Add(QStringLiteral("FindKey on the people's NAME index (%1 of 500 found)").arg(namesFound), findMs,
+              QStringLiteral("ms"), QStringLiteral("< 1 ms"), namesFound == 500 && findMs < 1);
+    // Envelopes that have gifts (read with SQL, so that the table object reads nothing ahead):
+    // every one is found.
+    QVector<int> withGifts;
+    for (auto q =
+             db.OpenQuery(QStringLiteral("SELECT DISTINCT ENVELOPE FROM QVCOP WHERE ENVELOPE IS NOT NULL"));
+         q->next();)
+        withGifts << q->value(0).toInt();
+    QVector<int> envelopes;
+    for (int i = 0; i < 200; ++i)
+        envelopes << withGifts[int(rng.bounded(int(withGifts.size())))];
+    int giftsFound = 0;
+    const double giftMs = perCallMs(
+        200, [&](int i) { giftsFound += posted.Locate(QStringLiteral("ENVELOPE"), {envelopes[i]}); });
+    table.Add(QStringLiteral("Locate a gift by envelope (ENVELOPE index; %1 of 200 found)").arg(giftsFound),
+              giftMs, QStringLiteral("ms"), QStringLiteral("< 1 ms"), giftsFound == 200 && giftMs < 1);
     QVector<TTable::TBookmark> marks;
     for (int i = 0; i < 500; ++i)
         marks << posted.BookmarkAt(int(rng.bounded(gifts)));
-    table.AtMost(QStringLiteral("bookmark jump in QVCOP"),
-                 perCallMs(500, [&](int i) { posted.GotoBookmark(marks[i]); }), QStringLiteral("ms"), 1);
+    int jumped = 0;
+    const double jumpMs = perCallMs(500, [&](int i) { jumped += posted.GotoBookmark(marks[i]); });
+    table.Add(QStringLiteral("bookmark jump in QVCOP"), jumpMs, QStringLiteral("ms"),
+              QStringLiteral("< 1 ms"), jumped == 500 && jumpMs < 1);
 
     table.AtMost(QStringLiteral("peak memory (table objects on the large data)"),
                  static_cast<double>(peakMemoryMb()), QStringLiteral("MB"), 150);

@@ -128,7 +128,7 @@ int main(int argc, char* argv[]) {
     // 2. A new meeting of a group with 200 members, as the manager stores it from the meeting
     // dialog and then shows it with its attendance.
     try {
-        const auto& cells = dataset.RequireModule<TdmCells>(QStringLiteral("TdmCells"), QString());
+        const auto& cells = dataset.Require<TdmCells>();
         db.ExecQuery(QStringLiteral("INSERT INTO QVCells (NAME, ACTIVE) VALUES ('Bench Big Group', 1)"));
         const int cell = scalar(db, QStringLiteral("SELECT max(CELLID) FROM QVCells"));
         db.ExecQuery(QStringLiteral("INSERT INTO QVCelMem (CELLID, MEMBERID, ACTIVE) "
@@ -160,33 +160,31 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("ms"), QStringLiteral("< 200 ms"), false);
     }
 
-    // 3. The group list with members of every group to PDF, beside the plain list.
+    // 3. The group list with members of every group to PDF, beside the plain list of as many pages
+    // (about 50 rows a page) through the same engine: three times each, in turn, the medians.
     {
         int listPages = 0;
-        double listRate = 0;
-        {
+        int plainPages = 0;
+        TReportSetup setup;
+        const auto groupList = [&] {
             TSmallGroupListForm form(g, messages, dataset, nullptr);
-            form.cbIncludeMembers->setChecked(true);
-            form.cbIncludeInactive->setChecked(true);
+            form.findChild<QCheckBox*>(QStringLiteral("cbIncludeMembers"))->setChecked(true);
+            form.findChild<QCheckBox*>(QStringLiteral("cbIncludeInactive"))->setChecked(true);
             form.PrepareReport();
             form.GroupList().EngineOptions.ShowStatus = false;
-            listRate =
-                pdfPagesPerSecond(form.GroupList(), home.filePath(QStringLiteral("groups.pdf")), &listPages);
-        }
-        std::printf("group list with members: %d pages\n", listPages);
-        TReportSetup setup;
-        double plainRate = 0;
-        int plainPages = 0;
-        {
-            // The plain list with as many pages (about 50 rows a page).
+            return pdfPagesPerSecond(form.GroupList(), home.filePath(QStringLiteral("groups.pdf")),
+                                     &listPages);
+        };
+        const auto plainList = [&] {
             qvtest::SampleListReport plain(setup, qMax(1, listPages) * 50);
-            plainRate = pdfPagesPerSecond(plain, home.filePath(QStringLiteral("plain.pdf")), &plainPages);
-        }
-        std::printf("plain list: %d pages, %.1f pages/s\n", plainPages, plainRate);
-        table.Add(QStringLiteral("group list with members to PDF (all groups)"), listRate,
-                  QStringLiteral("pages/s"), QStringLiteral("> %1 pages/s").arg(plainRate / 2, 0, 'f', 1),
-                  listPages > 0 && plainRate > 0 && listRate >= plainRate / 2,
-                  QStringLiteral("plain list %1 pages/s").arg(plainRate, 0, 'f', 1));
+            return pdfPagesPerSecond(plain, home.filePath(QStringLiteral("plain.pdf")), &plainPages);
+        };
+        const bench::TCompared rates = bench::alternate(3, groupList, plainList);
+        std::printf("group list with members: %d pages; plain list: %d pages\n", listPages, plainPages);
+        table.Add(QStringLiteral("group list with members to PDF (all groups)"), rates.Program,
+                  QStringLiteral("pages/s"), QStringLiteral("> %1 pages/s").arg(rates.Raw / 2, 0, 'f', 1),
+                  listPages > 0 && rates.Raw > 0 && rates.Program >= rates.Raw / 2,
+                  QStringLiteral("plain list %1 pages/s").arg(rates.Raw, 0, 'f', 1));
     }
     dataset.CloseDataset();
     return table.Print();

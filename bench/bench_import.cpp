@@ -5,6 +5,7 @@
 #include "BenchLarge.h"
 #include "BenchMailMerge.h"
 #include "BenchMerge.h"
+#include "BenchRaw.h"
 #include "BenchTable.h"
 
 #include "core/model/TDatabase.h"
@@ -143,7 +144,8 @@ int main(int argc, char* argv[]) {
         g.CurrentUserIsAdmin = true;
         std::printf("%d rows written to the CSV\n", writeCsv(db, csv));
         bench::AddMergeRows(results, db);
-        AddMailMergeRows(results, dataset, dir.filePath(QStringLiteral("exports")));
+        AddMailMergeRows(results, dataset, dir.filePath(QStringLiteral("exports")),
+                         db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVPeople")).toInt());
         dataset.CloseDataset();
     }
 
@@ -157,6 +159,20 @@ int main(int argc, char* argv[]) {
     TQVDataset dataset(g, messages, db);
     if (!bench::OpenDataset(dataset, messages))
         return 2;
+    // The raw library inserting the same rows first, while the new dataset's tables are as empty
+    // as they are for the import: on a connection of its own each time, three times (each taken
+    // back), the median.
+    double raw = -1;
+    try {
+        TImportFile rawFile;
+        rawFile.Load(csv);
+        raw = bench::medianOf(3, [&] {
+            const auto connection = bench::freshConnection(TdmDatabase::DatabaseFileName(fresh), false);
+            return rawInsertMs(connection->Handle(), rawFile);
+        });
+    } catch (const EQvError& e) {
+        std::printf("the raw insert failed: %s\n", qPrintable(e.Message()));
+    }
     resetPeakMemory();
     QElapsedTimer t;
     t.start();
@@ -189,7 +205,6 @@ int main(int argc, char* argv[]) {
     const long peak = bench::peakMemoryMb();
     std::printf("imported: %s\n", qPrintable(TPeopleImport::ResultText(result)));
     const int households = db.ScalarQuery(QStringLiteral("SELECT count(*) FROM QVHouse")).toInt();
-    const double raw = loaded ? rawInsertMs(db.Handle(), file) : -1;
     results.Add(
         QStringLiteral("import: write %1 people, %2 households").arg(result.PeopleAdded).arg(households),
         importS, QStringLiteral("s"), QStringLiteral("< 10 s"),

@@ -1,7 +1,8 @@
 // Meeting Manager benchmark: on the large congregation an activity of 2,000 members with a
-// year of weekly meetings is made; then attendance is taken in the real window (Add Members on
-// a new meeting, presence toggled row after row) and the meeting report with its absentees is
-// written to PDF (offscreen when there is no display).
+// year of weekly meetings is made; the recount of a meeting's counts is timed through the
+// meetings model alone; then attendance is taken in the real window (Add Members on a new
+// meeting, presence toggled row after row) and the meeting report with its absentees is written
+// to PDF (offscreen when there is no display).
 #include "BenchLarge.h"
 #include "BenchTable.h"
 
@@ -72,6 +73,49 @@ int makeActivity(TDatabase& db, int userId, const QDate& lastSunday) {
     return actId;
 }
 
+// The recount alone, as the meetings model does it for any window: a meeting of its own with
+// every member's row, being changed; presence toggled row after row, each change followed by
+// the recount. The slowest recount, or -1 when a count came out wrong; the meeting and its rows
+// are deleted again, so that the window's measures find the data as it was made.
+double slowestRecount(const TdmMeetings& module, int actId, const QDate& date, int toggles) {
+    TDatabase& db = module.Database();
+    auto meetings = module.NewMeetingsTable();
+    meetings->Open();
+    meetings->Insert();
+    (*meetings)[QStringLiteral("MEETDATE")].SetValue(date);
+    (*meetings)[QStringLiteral("DESCR")].SetValue(QStringLiteral("Recount"));
+    (*meetings)[QStringLiteral("ACTID")].SetValue(actId);
+    meetings->Post();
+    const TMeetingKey key = TMeetingKey::From(*meetings);
+    auto rows = module.NewAttendanceTable();
+    rows->SetIndexName(QStringLiteral("MEETID"));
+    rows->Open();
+    TMeetingAttendance::AddMembers(*rows, key, true);
+    rows->SetRange({key.MeetId}, {key.MeetId});
+    meetings->Edit();
+    TMeetingAttendance::Recount(*meetings);
+    double slowest = 0;
+    bool counted = rows->RecordCount() == Members;
+    QElapsedTimer t;
+    for (int i = 0; i < toggles && counted; ++i, rows->Next()) {
+        const int before = (*meetings)[QStringLiteral("TOTAL")].AsInteger();
+        rows->Edit();
+        TField& present = (*rows)[QStringLiteral("PRESENT")];
+        present.SetValue(!present.AsBoolean());
+        rows->Post();
+        t.restart();
+        const bool changed = TMeetingAttendance::Recount(*meetings);
+        slowest = std::max(slowest, ms(t));
+        counted = changed && (*meetings)[QStringLiteral("TOTAL")].AsInteger() == before - 1;
+    }
+    meetings->Cancel();
+    TTransaction tx(db);
+    TMeetingAttendance::DeleteMeetingRows(db, key.MeetId);
+    db.ExecQuery(QStringLiteral("DELETE FROM QVMeet WHERE MEETID = ?"), {key.MeetId});
+    tx.Commit();
+    return counted ? slowest : -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -106,12 +150,19 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     std::printf("activity of %d members with %d weekly meetings made in %.0f ms\n", Members, Weeks, ms(t));
+    const int toggles = 200;
+    double recount = -1;
+    try {
+        recount = slowestRecount(dataset.Require<TdmMeetings>(), actId, sunday.addDays(7), toggles);
+    } catch (const EQvError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+    }
 
     TdmFilters filters(g);
     TMainForm main(g, messages, dataset, db);
     main.SetManagerKinds(ManagerKinds());
     main.FiltersDatabase = [&]() { return &filters.Database(); };
-    auto* manager = qobject_cast<TMeetingManager*>(main.OpenManager(9));
+    auto* manager = qobject_cast<TMeetingManager*>(main.OpenManager(TManagerCode::Meetings));
     if (!manager) {
         std::fprintf(stderr, "The Meeting Manager did not open: %s\n",
                      qPrintable(messages.Errors.join(QLatin1Char(' '))));
@@ -134,8 +185,7 @@ int main(int argc, char* argv[]) {
                  addMembers, QStringLiteral("ms"), added == Members ? 500 : 0);
 
     // Presence toggled with Space, row after row, each followed by the recount.
-    const int toggles = 200;
-    double slowest = 0, total = 0, slowestCount = 0;
+    double slowest = 0, total = 0;
     int slowestToggle = 0;
     manager->Regular().First();
     bool counted = true;
@@ -150,9 +200,6 @@ int main(int argc, char* argv[]) {
             slowestToggle = i + 1;
         }
         total += one;
-        t.restart();
-        manager->Recount(); // what the window does after a change: counting the rows again
-        slowestCount = std::max(slowestCount, ms(t));
         manager->Regular().Next();
         QApplication::processEvents();
     }
@@ -161,8 +208,9 @@ int main(int argc, char* argv[]) {
                      .arg(slowestToggle)
                      .arg(total / toggles, 0, 'f', 2),
                  slowest, QStringLiteral("ms"), counted ? 20 : 0);
-    table.AtMost(QStringLiteral("Recount of %1 rows, slowest of %2").arg(Members + 0).arg(toggles),
-                 slowestCount, QStringLiteral("ms"), 20);
+    // A count that came out wrong fails the goal whatever the time.
+    table.Add(QStringLiteral("Recount of %1 rows, slowest of %2 (model)").arg(Members).arg(toggles), recount,
+              QStringLiteral("ms"), QStringLiteral("< 20 ms"), recount >= 0 && recount < 20);
     manager->bbPostClick();
 
     // The meeting report of the year's last meeting (a year of attendance behind it) to PDF.

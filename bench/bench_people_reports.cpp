@@ -4,6 +4,7 @@
 // "--dataset <folder>" measures a large dataset made before (by qvgen --size large); "--keep
 // <folder>" keeps the PDFs there to look at.
 #include "BenchLarge.h"
+#include "BenchRaw.h"
 #include "BenchTable.h"
 
 #include "core/model/TDatabase.h"
@@ -60,13 +61,14 @@ const char* const SixColumns[][2] = {{"LASTNAME", "1.2"}, {"FIRSTNAME", "1.0"}, 
                                      {"CITY", "1.2"},     {"BIRTHDATE", "0.9"}, {"EMAIL", "2.0"}};
 
 // The raw library reading the same rows as the report: the six columns, the household's
-// through a join, in the order of the people's names.
+// through a join, in the order of the people's names (the NAME index's, without case).
 double rawSixColumnsMs(sqlite3* h, int* rows) {
     QElapsedTimer t;
     t.start();
     const char* sql =
         "SELECT P.LASTNAME, P.FIRSTNAME, H.HOMEPHONE, H.CITY, P.BIRTHDATE, P.EMAIL FROM QVPeople P "
-        "LEFT JOIN QVHouse H ON (H.FAMILYID = P.FAMILYID) ORDER BY P.LASTNAME, P.FIRSTNAME";
+        "LEFT JOIN QVHouse H ON (H.FAMILYID = P.FAMILYID) ORDER BY P.LASTNAME COLLATE QVNOCASE, "
+        "P.FIRSTNAME COLLATE QVNOCASE";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
         return -1;
@@ -165,8 +167,8 @@ int main(int argc, char* argv[]) {
     std::printf("%d people, %d households\n", people, households);
 
     // The tables as the windows open them.
-    const auto& dmPeople = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString());
-    auto codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"), QString()).NewCodesTable();
+    const auto& dmPeople = dataset.Require<TdmPeople>();
+    auto codes = dataset.Require<TdmCodes>().NewCodesTable();
     codes->Open();
     auto householdTable = dmPeople.NewHouseholdTable();
     householdTable->SetIndexName(QStringLiteral("NAME"));
@@ -191,11 +193,16 @@ int main(int argc, char* argv[]) {
         report.SetTemplate(t);
         const TRun r = toPdf(report, QDir(out).filePath(QStringLiteral("people-report.pdf")),
                              [&] { report.CheckTemplate(); });
+        // The raw read on a connection of its own each time (not on the one the report just read
+        // through), three times, the median.
         int rawRows = 0;
-        const double raw = rawSixColumnsMs(db.Handle(), &rawRows);
+        const double raw = bench::medianOf(3, [&] {
+            const auto fresh = bench::freshConnection(TdmDatabase::DatabaseFileName(folder));
+            return rawSixColumnsMs(fresh->Handle(), &rawRows);
+        });
         std::printf("People Report: %d pages\n", r.Pages);
         results.Add(QStringLiteral("People Report, %1 people, six columns, to PDF").arg(people), r.Seconds,
-                    QStringLiteral("s"), QStringLiteral("< 20 s"), r.Ok && r.Seconds < 20,
+                    QStringLiteral("s"), QStringLiteral("< 20 s"), r.Ok && r.Pages > 0 && r.Seconds < 20,
                     QStringLiteral("%1 rows read in %2 s").arg(rawRows).arg(raw / 1000, 0, 'f', 2));
     }
     {
@@ -204,7 +211,7 @@ int main(int argc, char* argv[]) {
         const TRun r = toPdf(report, QDir(out).filePath(QStringLiteral("address-list.pdf")));
         std::printf("Address List: %d pages\n", r.Pages);
         results.Add(QStringLiteral("Address List, %1 households, to PDF").arg(households), r.Seconds,
-                    QStringLiteral("s"), QStringLiteral("< 15 s"), r.Ok && r.Seconds < 15);
+                    QStringLiteral("s"), QStringLiteral("< 15 s"), r.Ok && r.Pages > 0 && r.Seconds < 15);
     }
     {
         constexpr int withPhotos = 500;
@@ -222,7 +229,8 @@ int main(int argc, char* argv[]) {
         const long peak = bench::peakMemoryMb();
         std::printf("Photo Directory: %d pages, memory %ld MB before the run\n", r.Pages, before);
         results.Add(QStringLiteral("Photo Directory, %1 households with photos, to PDF").arg(withPhotos),
-                    r.Seconds, QStringLiteral("s"), QStringLiteral("< 30 s"), r.Ok && r.Seconds < 30);
+                    r.Seconds, QStringLiteral("s"), QStringLiteral("< 30 s"),
+                    r.Ok && r.Pages > 0 && r.Seconds < 30);
         results.Add(QStringLiteral("Photo Directory: peak memory"), double(peak), QStringLiteral("MB"),
                     QStringLiteral("< 1024 MB"), r.Ok && peak >= 0 && peak < 1024);
         results.Add(QStringLiteral("Photo Directory: the PDF"), r.FileBytes / 1048576.0, QStringLiteral("MB"),

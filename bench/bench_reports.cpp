@@ -48,7 +48,10 @@ int main(int argc, char* argv[]) {
     double genSeconds = t.nsecsElapsed() / 1e9;
     const int pages = doc.PageCount();
     std::printf("generated %d pages (%d rows)\n", pages, 1000 * rowsPerPage);
-    table.AtLeast(QStringLiteral("generate the pages"), pages / genSeconds, QStringLiteral("pages/s"), 500);
+    // Fewer pages than asked for would be a faster run of less work.
+    table.Add(QStringLiteral("generate the pages (%1 made)").arg(pages), pages / genSeconds,
+              QStringLiteral("pages/s"), QStringLiteral("> 500 pages/s"),
+              pages == 1000 && pages / genSeconds > 500);
 
     t.restart();
     QString error;
@@ -66,8 +69,9 @@ int main(int argc, char* argv[]) {
     const double xlsxSeconds = t.nsecsElapsed() / 1e9;
     if (!xlsxOk)
         std::printf("XLSX failed: %s\n", qPrintable(error));
-    table.Add(QStringLiteral("write XLSX"), xlsxOk ? pages / xlsxSeconds : 0, QStringLiteral("pages/s"),
-              QStringLiteral("file written"), xlsxOk);
+    // No goal of its own: shown beside the PDF's.
+    table.Info(QStringLiteral("write XLSX"), xlsxOk ? pages / xlsxSeconds : 0, QStringLiteral("pages/s"),
+               xlsxOk ? QString() : QStringLiteral("failed"));
 
     TQVGlobals globals;
     t.restart();
@@ -75,10 +79,10 @@ int main(int argc, char* argv[]) {
         TTSPreviewForm preview(globals, &doc);
         preview.show();
         QApplication::processEvents();
-        preview.RenderedPage(); // the first page drawn at the window's zoom
+        const bool drawn = !preview.RenderedPage().isNull(); // the first page drawn at the window's zoom
         const double ms = t.nsecsElapsed() / 1e6;
-        table.AtMost(QStringLiteral("preview: first page shown (1,000-page report)"), ms,
-                     QStringLiteral("ms"), 300);
+        table.Add(QStringLiteral("preview: first page shown (1,000-page report)"), ms, QStringLiteral("ms"),
+                  QStringLiteral("< 300 ms"), drawn && ms < 300);
         // bench_reports --screenshot file.png keeps a picture of the preview window.
         const int shot = int(QApplication::arguments().indexOf(QStringLiteral("--screenshot")));
         if (shot > 0 && shot + 1 < QApplication::arguments().size()) {
