@@ -347,6 +347,9 @@ private Q_SLOTS:
         AddPosted(dataset(), 0, m_carl, m_general, QDate(2025, 5, 6), Money("-70.00"));
         auto report = statement();
         report->Selection.MemberId = m_carl;
+        // The name the options show for the person asked for; none for somebody not there.
+        QCOMPARE(report->MemberName(m_carl), QStringLiteral("Cole, Carl"));
+        QCOMPARE(report->MemberName(m_carl + 1000), QString());
         TReportRunner runner;
         QVERIFY(runner.RunToFile(*report, pdfPath(QStringLiteral("carl"))));
         QCOMPARE(report->StatementCount(), 1); // asked for by name: printed though it adds up to 0

@@ -22,9 +22,7 @@ private:
     std::unique_ptr<TTable> m_events;
     std::unique_ptr<TEquipEvents> m_e;
 
-    const TdmEquip& equip() {
-        return m_p->Dataset->RequireModule<TdmEquip>(QStringLiteral("TdmEquip"), QString());
-    }
+    const TdmEquip& equip() { return m_p->Dataset->Require<TdmEquip>(); }
     TDatabase& db() { return equip().Database(); }
     int count(const QString& sql, const QVariantList& params = {}) {
         return db().ScalarQuery(sql, params).toInt();
@@ -73,8 +71,7 @@ private Q_SLOTS:
         m_p = std::make_unique<qvtest::TTestProgram>(QStringLiteral(QV_SOURCE_DIR));
         InstallDataModules(*m_p->Dataset);
         QVERIFY(m_p->Open());
-        m_people =
-            m_p->Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString()).NewPeopleTable();
+        m_people = m_p->Dataset->Require<TdmPeople>().NewPeopleTable();
         m_people->SetIndexName(QStringLiteral("NAME"));
         m_people->Open();
         m_events = equip().NewEquipTable();

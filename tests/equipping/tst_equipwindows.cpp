@@ -2,6 +2,7 @@
 #include "QvMainWindowTest.h"
 #include "QvTest.h"
 
+#include "core/model/TLookupList.h"
 #include "core/model/TTable.h"
 #include "core/ui/TMainForm.h"
 #include "equipping/model/TEquipEvents.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -42,11 +44,9 @@ private:
     std::unique_ptr<qvtest::TTestMainWindow> m_w;
     qvtest::TTestProgram* m_p = nullptr;
     TMainForm* m_main = nullptr;
-    static constexpr int Equipping = 5;
+    static constexpr TManagerCode Equipping = TManagerCode::Equipping;
 
-    const TdmEquip& equip() {
-        return m_p->Dataset->RequireModule<TdmEquip>(QStringLiteral("TdmEquip"), QString());
-    }
+    const TdmEquip& equip() { return m_p->Dataset->Require<TdmEquip>(); }
     TDatabase& db() { return equip().Database(); }
     int count(const QString& sql, const QVariantList& params = {}) {
         return db().ScalarQuery(sql, params).toInt();
@@ -66,9 +66,8 @@ private:
         return count(QStringLiteral("SELECT max(MEMBERID) FROM QVPeople"));
     }
     TEquippingManager* shownManager() {
-        auto* m = new TEquippingManager(
-            m_p->Globals, m_p->Messages, equip(),
-            m_p->Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString()));
+        auto* m =
+            new TEquippingManager(m_p->Globals, m_p->Messages, equip(), m_p->Dataset->Require<TdmPeople>());
         m->setAttribute(Qt::WA_DeleteOnClose);
         if (!m->Start())
             return nullptr;
@@ -279,6 +278,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!m); // gone before the dataset closes
     }
 
+    // A name typed into Add Person picks that person and no other of the surname: the dialog,
+    // opened on a saved event, driven by keys alone; nobody is read before a key is typed.
+    void aTypedNamePicksItsPerson() {
+        addPerson(QStringLiteral("Bellamy, Alice"));
+        const int keith = addPerson(QStringLiteral("Bellamy, Keith"));
+        addPerson(QStringLiteral("Keithley, Bell"));
+        QPointer<TEquippingManager> m = shownManager();
+        QVERIFY(m);
+        toolbarClick(m, TTSBaseEntry2::bbInsert);
+        typeInto(m->cbName->lineEdit(), QStringLiteral("Membership Class"));
+        (*m->MainDataSet())[QStringLiteral("EQUIPDATE")].SetValue(QDate(2026, 10, 4));
+        QTest::mouseClick(m->btnAddSession, Qt::LeftButton);
+        if (m->MainDataSet()->State() != TDataSetState::Browse)
+            toolbarClick(m, TTSBaseEntry2::bbPost);
+        QVERIFY(m->MainDataSet()->State() == TDataSetState::Browse);
+        const int event = m->Events().CurrentEvent();
+        QVERIFY(event > 0);
+
+        TDialogScript script;
+        int shown = 0;
+        script.On<TAddEquipPerson>([&](TAddEquipPerson* d) {
+            if (shown++ > 0) {
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+                return;
+            }
+            auto* box = d->findChild<TLookupBox*>(QStringLiteral("cbPerson"));
+            QVERIFY(box && box->List());
+            QCOMPARE(box->List()->Count(), 0);
+            QTest::keyClick(box, Qt::Key_F4); // the whole register, read when it is asked for
+            QVERIFY(box->ListShown());
+            QCOMPARE(box->ListView()->model()->rowCount(), 3);
+            QTest::keyClick(box, Qt::Key_Escape);
+            QVERIFY(!box->ListShown() && d->isVisible());
+            QTest::keyClicks(box, QStringLiteral("Bellamy, Keith"));
+            QVERIFY(box->ListShown());
+            QTest::keyClick(box, Qt::Key_Return); // takes the name from the list
+            QCOMPARE(box->text(), QStringLiteral("Bellamy, Keith"));
+            QVERIFY(d->isVisible());
+            QTest::keyClick(box, Qt::Key_Return); // Add
+        });
+        QTest::mouseClick(m->btnAddAttendee, Qt::LeftButton);
+        QCOMPARE(shown, 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ?"), {event}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT PERSONID FROM QVEquPeo WHERE EQUIPID = ?"), {event}), keith);
+        m->close();
+        QTRY_VERIFY(!m);
+    }
+
     // The People Manager's Equipping page opens the Equipping Manager on the person's event.
     void fromThePeopleManager() {
         const int person = addPerson(QStringLiteral("Ames, Al"));
@@ -291,7 +338,7 @@ private Q_SLOTS:
         const int session = count(QStringLiteral("SELECT max(SESSIONID) FROM QVEquSes"));
         db().ExecQuery(QStringLiteral("INSERT INTO QVEquPeo (PERSONID, EQUIPID, SESSIONID) VALUES (?, ?, ?)"),
                        {person, second, session});
-        auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(4));
+        auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(TManagerCode::People));
         QVERIFY(people);
         people->GotoPerson(person);
         people->pcPages->setCurrentIndex(TPersonPages::Equipping);

@@ -26,12 +26,9 @@ struct TMeetingsFixture {
     }
     TDatabase& Db() { return *Program->Database; }
     TQVGlobals& Globals() { return Program->Globals; }
-    template <class T> const T& Module(const char* name) {
-        return Program->Dataset->RequireModule<T>(QLatin1String(name), QString());
-    }
-    const TdmPeople& People() { return Module<TdmPeople>("TdmPeople"); }
-    const TdmMeetings& Meetings() { return Module<TdmMeetings>("TdmMeetings"); }
-    const TdmActivities& Activities() { return Module<TdmActivities>("TdmActivities"); }
+    const TdmPeople& People() { return Program->Dataset->Require<TdmPeople>(); }
+    const TdmMeetings& Meetings() { return Program->Dataset->Require<TdmMeetings>(); }
+    const TdmActivities& Activities() { return Program->Dataset->Require<TdmActivities>(); }
 
     int Scalar(const QString& sql, const QVariantList& params = {}) {
         return Db().ScalarQuery(sql, params).toInt();

@@ -84,6 +84,82 @@ private Q_SLOTS:
         QCOMPARE(TMeetingAttendance::Count(m_fx.Db(), 999).Total(), 0);
     }
 
+    // The counts a meetings object shows follow the rows of its meeting: read again while the
+    // meeting is only shown, set in the record while it is being changed (nothing is saved); a
+    // new meeting has none yet; a second recount finds nothing to change.
+    void recountShowsWhatTheRowsGive_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("shown") << int(TDataSetState::Browse);
+        QTest::newRow("being changed") << int(TDataSetState::Edit);
+        QTest::newRow("new") << int(TDataSetState::Insert);
+    }
+    void recountShowsWhatTheRowsGive() {
+        QFETCH(int, state);
+        const int a = m_fx.AddPerson("Abbott", "Ann"), b = m_fx.AddPerson("Baker", "Bob");
+        const TMeetingKey m = m_fx.AddMeeting(m_fx.AddActivity("Youth", {a, b}), Sunday);
+        auto meetings = opened(m_fx.Meetings().NewMeetingsTable());
+        QVERIFY(meetings->Locate(QStringLiteral("MEETID"), {m.MeetId}));
+        if (state == int(TDataSetState::Edit))
+            meetings->Edit();
+        else if (state == int(TDataSetState::Insert))
+            meetings->Insert();
+        m_fx.AddRow(m, a, true, false);
+        m_fx.AddRow(m, b, false, false);
+        m_fx.AddRow(m, m_fx.AddPerson("Visitor", "Vic"), false, true);
+        const TField& visitors = (*meetings)[QStringLiteral("VISITORS")];
+        const TField& total = (*meetings)[QStringLiteral("TOTAL")];
+        const bool isNew = state == int(TDataSetState::Insert);
+        QVERIFY(TMeetingAttendance::Recount(*meetings));
+        QCOMPARE(int(meetings->State()), state);
+        QCOMPARE(visitors.AsInteger(), isNew ? 0 : 1);
+        QCOMPARE(total.AsInteger(), isNew ? 0 : 2);
+        QVERIFY(!total.IsNull());
+        QVERIFY(!TMeetingAttendance::Recount(*meetings));
+        // Being changed, the counts are only shown: what is stored is what the rows stored.
+        QCOMPARE(m_fx.Scalar(QStringLiteral("SELECT TOTAL FROM QVMeet WHERE MEETID = ?"), {m.MeetId}), 2);
+    }
+
+    // A meetings object that shows no meeting has nothing to recount, and gives new rows no
+    // meeting.
+    void noMeetingShown() {
+        auto meetings = opened(m_fx.Meetings().NewMeetingsTable());
+        QVERIFY(!TMeetingAttendance::Recount(*meetings));
+        QCOMPARE(TMeetingKey::Shown(*meetings).MeetId, 0);
+        meetings->Close();
+        QVERIFY(!TMeetingAttendance::Recount(*meetings));
+    }
+
+    // A new attendance row belongs to the meeting shown when it is made, and is marked present
+    // as the setting says at that moment.
+    void newRowsTakeTheMeetingShown() {
+        const int act = m_fx.AddActivity("Choir", {}), other = m_fx.AddActivity("Youth", {});
+        const TMeetingKey first = m_fx.AddMeeting(act, Sunday),
+                          second = m_fx.AddMeeting(other, Sunday.addDays(7));
+        auto meetings = opened(m_fx.Meetings().NewMeetingsTable());
+        auto rows = m_fx.Meetings().NewAttendanceTable();
+        TSettings& settings = m_fx.Globals().Settings;
+        TMeetingAttendance::AttachRowDefaults(*rows, *meetings, settings);
+        rows->Open();
+        for (const TMeetingKey& m : {first, second}) {
+            QVERIFY(meetings->Locate(QStringLiteral("MEETID"), {m.MeetId}));
+            settings.DefaultPresent = m.MeetId == first.MeetId;
+            rows->Insert();
+            QCOMPARE((*rows)[QStringLiteral("MEETID")].AsInteger(), m.MeetId);
+            QCOMPARE((*rows)[QStringLiteral("ACTID")].AsInteger(), m.ActId);
+            QCOMPARE((*rows)[QStringLiteral("MEETDATE")].AsDate(), m.MeetDate);
+            QCOMPARE((*rows)[QStringLiteral("PRESENT")].AsBoolean(), settings.DefaultPresent);
+            rows->Cancel();
+        }
+        // A new meeting not saved yet: its date and activity, no MEETID.
+        meetings->Insert();
+        (*meetings)[QStringLiteral("ACTID")].SetValue(act);
+        rows->Insert();
+        QCOMPARE((*rows)[QStringLiteral("MEETID")].AsInteger(), 0);
+        QCOMPARE((*rows)[QStringLiteral("ACTID")].AsInteger(), act);
+        QCOMPARE((*rows)[QStringLiteral("MEETDATE")].AsDate(), QDate::currentDate());
+        rows->Cancel();
+    }
+
     void firstVisit_data() {
         QTest::addColumn<QDate>("before");
         QTest::addColumn<QDate>("after");

@@ -84,7 +84,7 @@ private Q_SLOTS:
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->NavigationItem(QStringLiteral("New Meeting"))->click();
-        auto* m = qobject_cast<TMeetingManager*>(main->Manager(9));
+        auto* m = qobject_cast<TMeetingManager*>(main->Manager(TManagerCode::Meetings));
         QVERIFY(m);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m->parentWidget()))
             sub->showMaximized();
@@ -199,7 +199,7 @@ private Q_SLOTS:
         // The newcomers are people with their household now.
         m->grdVisitors->setCurrentIndex(m->grdVisitors->model()->index(0, 0));
         m->ViewInPeopleManagerClick(TMeetingManager::VisitorsGrid);
-        auto* people = qobject_cast<TPeopleManager*>(main->Manager(4));
+        auto* people = qobject_cast<TPeopleManager*>(main->Manager(TManagerCode::People));
         QVERIFY(people);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(people->parentWidget()))
             sub->showMaximized();

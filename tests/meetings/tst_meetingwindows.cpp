@@ -20,6 +20,7 @@
 #include "shared/ui/TTableGrid.h"
 
 #include "shared/ui/TDateBox.h"
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ private:
         m_main->show();
         if (!QTest::qWaitForWindowExposed(m_main))
             return nullptr;
-        auto* m = qobject_cast<TMeetingManager*>(m_main->OpenManager(9));
+        auto* m = qobject_cast<TMeetingManager*>(m_main->OpenManager(TManagerCode::Meetings));
         if (m)
             m->activateWindow();
         return m;
@@ -97,11 +98,13 @@ private Q_SLOTS:
 
     void openedFromViewNavigationAndTask() {
         m_main->Action(QStringLiteral("acMeetings"))->trigger();
-        auto* m = qobject_cast<TMeetingManager*>(m_main->Manager(9));
+        auto* m = qobject_cast<TMeetingManager*>(m_main->Manager(TManagerCode::Meetings));
         QVERIFY(m);
+        QAbstractItemModelTester people(&m->PeopleList(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(m->windowTitle(), QStringLiteral("Meeting Manager"));
         m_main->NavigationItem(QStringLiteral("Meetings"))->click();
-        QCOMPARE(m_main->Manager(9), m);
+        QCOMPARE(m_main->Manager(TManagerCode::Meetings), m);
         QCOMPARE(m_main->OpenManagers().size(), 1);
         QStringList sorts;
         for (int i = 0; i < m->SortBox()->count(); ++i)
@@ -233,6 +236,8 @@ private Q_SLOTS:
     void addingNewVisitors() {
         TMeetingManager* m = shownManager();
         QVERIFY(m);
+        QAbstractItemModelTester visitors(&m->PeopleList(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
         typeMeeting(m, QLocale().toString(QDate(2024, 3, 10), QLocale::ShortFormat));
         const int people0 = scalar(QStringLiteral("SELECT COUNT(*) FROM QVPeople"));
         const int households0 = scalar(QStringLiteral("SELECT COUNT(*) FROM QVHouse"));
@@ -287,7 +292,7 @@ private Q_SLOTS:
         m->grdVisitors->findChild<QMenu*>()
             ->findChild<QAction*>(QStringLiteral("acViewInPeopleManager"))
             ->trigger();
-        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(4));
+        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(TManagerCode::People));
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("FULLNAME")].AsString(),
                  QStringLiteral("Newcomb, Ned"));
@@ -391,10 +396,10 @@ private Q_SLOTS:
             QVERIFY(m);
             if (auto* frame = qobject_cast<QWidget*>(m->parentWidget()))
                 frame->resize(800, 560);
-            QTest::qWait(20);
+            QCoreApplication::processEvents(); // the window places its panels in its new size
             const QString key = m->PlacementKey();
             m->close();
-            QTRY_VERIFY(!m_main->Manager(9));
+            QTRY_VERIFY(!m_main->Manager(TManagerCode::Meetings));
             TRegistry reg(m_w->Program->Globals.RegistryRoot, key);
             seen << QStringLiteral("%1/%2")
                         .arg(reg.ReadInteger(QStringLiteral("PanelLeft")))

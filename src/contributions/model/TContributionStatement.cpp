@@ -1,6 +1,7 @@
 #include "contributions/model/TContributionStatement.h"
 
 #include "core/model/EQvError.h"
+#include "core/model/TDatabase.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TUserValues.h"
@@ -36,6 +37,11 @@ TContributionStatement::TContributionStatement(const TQVGlobals& globals, TDatab
     ChurchZip = s.ChurchZip;
     // The run's caption; the statements print no titles of their own.
     Title2 = tr("Contributions Report");
+}
+
+QString TContributionStatement::MemberName(int memberId) const {
+    return m_db.ScalarQuery(QStringLiteral("SELECT FULLNAME FROM QVPeople WHERE MEMBERID = ?"), {memberId})
+        .toString();
 }
 
 QString TContributionStatement::DefaultFooterText() {

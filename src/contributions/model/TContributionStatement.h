@@ -25,6 +25,10 @@ public:
 
     const TStatementData& Data() const { return m_data; }
     int StatementCount() const { return m_statements; }
+    // The name of a person whose statement alone is asked for by name (Selection.MemberId), for
+    // the options to show; empty when nobody in the register has that MEMBERID. Throws EQvError
+    // with the database's message.
+    QString MemberName(int memberId) const;
 
     static QString DefaultFooterText();
     // An amount as the statement prints it: two decimals, no group separators ("1234.50").

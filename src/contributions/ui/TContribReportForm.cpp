@@ -1,7 +1,6 @@
 #include "contributions/ui/TContribReportForm.h"
 
 #include "core/model/EQvError.h"
-#include "core/model/TDatabase.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TUserValues.h"
@@ -41,7 +40,7 @@ QLineEdit* envelopeBox(const QString& name, QWidget* parent) {
 
 TContribReportForm::TContribReportForm(TQVGlobals& globals, TUserMessages& messages, TDatabase& db,
                                        int memberId, int envelope, QWidget* parent)
-    : TTSReportForm(globals, messages, nullptr, parent), m_globals(globals), m_messages(messages), m_db(db),
+    : TTSReportForm(globals, messages, nullptr, parent), m_globals(globals), m_messages(messages),
       m_memberId(globals.Settings.ContributeByName ? memberId : 0),
       m_report(std::make_unique<TContributionStatement>(globals, db, messages)) {
     setObjectName(QStringLiteral("ContribReportForm"));
@@ -120,9 +119,7 @@ void TContribReportForm::showEvent(QShowEvent* event) {
         // The statement of the one person it was opened for.
         QString name;
         try {
-            name = m_db.ScalarQuery(QStringLiteral("SELECT FULLNAME FROM QVPeople WHERE MEMBERID = ?"),
-                                    {m_memberId})
-                       .toString();
+            name = m_report->MemberName(m_memberId);
         } catch (const EQvError& e) {
             m_messages.ShowError(e.Message());
         }

@@ -60,7 +60,6 @@ protected:
 private:
     TQVGlobals& m_globals;
     TUserMessages& m_messages;
-    TDatabase& m_db;
     int m_memberId;
     std::unique_ptr<TContributionStatement> m_report;
 };

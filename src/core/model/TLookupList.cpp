@@ -23,6 +23,8 @@ TLookupList::TLookupList(TTable* table, const QString& keyField, const QString& 
 
 void TLookupList::SetSource(TTable* table, const QString& keyField, const QString& textField) {
     disconnect(m_rows);
+    m_search = nullptr;
+    m_textOfKey = nullptr;
     m_table = table;
     m_keyField = keyField;
     m_textField = textField;
@@ -37,8 +39,13 @@ TTable* TLookupList::Source() const {
 
 void TLookupList::SetEntries(const QVector<TEntry>& entries) {
     SetSource(nullptr, QString(), QString());
+    take(entries);
+}
+
+void TLookupList::take(const QVector<TEntry>& entries) {
     m_entries.clear();
     m_byKey.clear();
+    m_entries.reserve(entries.size());
     for (TEntry e : entries) {
         e.Words = WordsOf(e.Text);
         e.Folded = e.Words.join(QLatin1Char(' '));
@@ -46,6 +53,21 @@ void TLookupList::SetEntries(const QVector<TEntry>& entries) {
         m_entries << std::move(e);
     }
     m_dirty = false;
+}
+
+void TLookupList::SetSearch(TSearch search, std::function<QString(const QVariant& key)> textOfKey) {
+    SetSource(nullptr, QString(), QString());
+    m_search = std::move(search);
+    m_textOfKey = std::move(textOfKey);
+    m_entries.clear();
+    m_byKey.clear();
+    m_searched.clear();
+    m_dirty = true; // nothing found yet
+}
+
+void TLookupList::search(const QStringList& words) {
+    take(m_search(words));
+    m_searched = words;
 }
 
 QStringList TLookupList::WordsOf(const QString& text) {
@@ -123,6 +145,12 @@ int TLookupList::Count() {
     return static_cast<int>(m_entries.size());
 }
 
+int TLookupList::ReadAll() {
+    if (m_search && (m_dirty || !m_searched.isEmpty()))
+        search({});
+    return Count();
+}
+
 const TLookupList::TEntry& TLookupList::Entry(int index) {
     return m_entries.at(index);
 }
@@ -142,12 +170,14 @@ QString TLookupList::TextOfKey(const QVariant& key) {
         if (i >= 0)
             return m_entries[i].Text;
     }
+    if (m_textOfKey)
+        return m_textOfKey(key);
     if (!m_table || !m_table->Active())
         return QString();
     return m_table->Lookup(m_keyField, {key}, m_textField).toString();
 }
 
-bool TLookupList::wordsFit(const QStringList& typed, const QStringList& words) {
+bool TLookupList::WordsFit(const QStringList& typed, const QStringList& words) {
     // Each typed word begins a word of its own: "jo jo" does not find "Jones, Ann".
     QVector<bool> used(words.size(), false);
     for (const QString& t : typed) {
@@ -164,13 +194,16 @@ bool TLookupList::wordsFit(const QStringList& typed, const QStringList& words) {
 }
 
 QVector<int> TLookupList::Matches(const QString& typed) {
-    ensureBuilt();
     const QStringList words = WordsOf(typed);
+    if (m_search && (m_dirty || words != m_searched))
+        search(words);
+    else
+        ensureBuilt();
     const QString folded = words.join(QLatin1Char(' '));
     QVector<int> exact, starting, others;
     for (int i = 0; i < m_entries.size(); ++i) {
         const TEntry& e = m_entries[i];
-        if (!wordsFit(words, e.Words))
+        if (!WordsFit(words, e.Words))
             continue;
         if (e.Folded == folded)
             exact << i;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class TTable;
 #include <QtGlobal>
@@ -15,7 +16,8 @@ class TTable;
 // typed must begin a word of the entry, in any order, without regard to case or accents, so
 // that "Bellamy, Keith", "Keith Bellamy" and "bell" all find Keith Bellamy. Entries that share
 // their text with another (two people of one name) carry the table's detail that tells them
-// apart. The entries are read from the table when first needed and again after its rows change.
+// apart. The entries are read from the table when first needed and again after its rows change,
+// or, from a source too large to read whole, searched for as text is typed (SetSearch).
 class TLookupList : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,14 @@ public:
     void SetSource(TTable* table, const QString& keyField, const QString& textField);
     // Entries that come from no table (each given with its key, text and, if any, detail).
     void SetEntries(const QVector<TEntry>& entries);
+    // Entries found as text is typed instead of read whole first, for a source too large to read
+    // (the register of a large congregation). The search is given the typed words (as WordsOf
+    // gives them) and returns at least every entry they fit, in the order to list them, each with
+    // its detail when another entry has its text; given no words, the whole list, asked for only
+    // when the whole list is shown (ReadAll). Until the next search, the entries are those found.
+    // textOfKey gives the text of any key.
+    using TSearch = std::function<QVector<TEntry>(const QStringList& words)>;
+    void SetSearch(TSearch search, std::function<QString(const QVariant& key)> textOfKey);
     TTable* Source() const;
     const QString& KeyField() const { return m_keyField; }
     const QString& TextField() const { return m_textField; }
@@ -40,6 +50,9 @@ public:
     void Invalidate() { m_dirty = true; }
 
     int Count();
+    // Makes every entry the list's, a search being asked for the whole list, and returns how
+    // many there are.
+    int ReadAll();
     const TEntry& Entry(int index);
     // The entry of a key, or -1.
     int IndexOfKey(const QVariant& key);
@@ -56,17 +69,24 @@ public:
 
     // Text without case or accents, split into words ("Bellamy, Kéith" → "bellamy", "keith").
     static QStringList WordsOf(const QString& text);
+    // Whether each typed word begins a word of its own among an entry's words (both as WordsOf
+    // gives them): "jo jo" does not fit "Jones, Ann".
+    static bool WordsFit(const QStringList& typed, const QStringList& words);
 
 private:
     void build();
     void ensureBuilt();
-    static bool wordsFit(const QStringList& typed, const QStringList& words);
+    void take(const QVector<TEntry>& entries);
+    void search(const QStringList& words);
 
     QPointer<TTable> m_table;
     QString m_keyField, m_textField;
     QVector<TEntry> m_entries;
     QHash<QString, int> m_byKey;
     bool m_dirty = true;
+    TSearch m_search;
+    std::function<QString(const QVariant& key)> m_textOfKey;
+    QStringList m_searched; // the words the entries were found for
     quint64 m_seenGlobal = 0;
     QMetaObject::Connection m_rows;
 };

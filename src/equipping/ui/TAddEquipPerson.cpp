@@ -1,7 +1,9 @@
 #include "equipping/ui/TAddEquipPerson.h"
 
 #include "core/model/EQvError.h"
+#include "core/model/TLookupList.h"
 #include "core/ui/TMessageBoxes.h"
+#include "people/model/TPeopleFinder.h"
 #include "shared/ui/TLookupBox.h"
 
 #include <QFormLayout>
@@ -11,30 +13,32 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TAddEquipPerson::TAddEquipPerson(TTable& people, QWidget* parent) : QDialog(parent) {
+TAddEquipPerson::TAddEquipPerson(TDatabase& db, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AddEquipPerson"));
-    setWindowTitle(QStringLiteral("Add Person"));
+    setWindowTitle(tr("Add Person"));
     cbPerson = new TLookupBox(this);
     cbPerson->setObjectName(QStringLiteral("cbPerson"));
-    cbPerson->SetLookup(&people, QStringLiteral("MEMBERID"), QStringLiteral("FULLNAME"));
-    auto* group = new QGroupBox(QStringLiteral("Add this person to"), this);
-    rbThisSession = new QRadioButton(QStringLiteral("This session only"), group);
+    auto* people = new TLookupList(cbPerson);
+    TPeopleFinder::Attach(*people, db);
+    cbPerson->SetList(people);
+    auto* group = new QGroupBox(tr("Add this person to"), this);
+    rbThisSession = new QRadioButton(tr("This session only"), group);
     rbThisSession->setObjectName(QStringLiteral("rbThisSession"));
-    rbAllSessions = new QRadioButton(QStringLiteral("All sessions"), group);
+    rbAllSessions = new QRadioButton(tr("All sessions"), group);
     rbAllSessions->setObjectName(QStringLiteral("rbAllSessions"));
     rbThisSession->setChecked(true);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(rbThisSession);
     groupLayout->addWidget(rbAllSessions);
-    btnAdd = new QPushButton(QStringLiteral("Add"), this);
+    btnAdd = new QPushButton(tr("Add"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose = new QPushButton(tr("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnAdd, &QPushButton::clicked, this, &TAddEquipPerson::addClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Person"), cbPerson);
+    form->addRow(tr("Person"), cbPerson);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnAdd);

@@ -4,16 +4,17 @@
 
 class QPushButton;
 class QRadioButton;
+class TDatabase;
 class TLookupBox;
-class TTable;
 
 // "Add Person": one person of the register (typed by name or picked from the list), to enrol in
 // this session only or in all. Add with a name that fits nobody or several says so and stays.
+// The people a typed name fits are found in the register as it is typed; nobody is read before.
 class TAddEquipPerson : public QDialog {
     Q_OBJECT
 public:
-    // people: the register, open, in the order of names.
-    explicit TAddEquipPerson(TTable& people, QWidget* parent = nullptr);
+    // db: the dataset's database, whose register the person is found in.
+    explicit TAddEquipPerson(TDatabase& db, QWidget* parent = nullptr);
 
     TLookupBox* cbPerson;
     QRadioButton* rbThisSession;

@@ -2,6 +2,7 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TSettings.h"
 #include "core/model/TTable.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,11 @@ void appendRow(TTable& counting, const TMeetingKey& m, int personId, bool presen
     counting.Post();
 }
 
+// Whether a meetings object shows a meeting: a saved one, or a new one being added.
+bool showsMeeting(TTable& meetings) {
+    return meetings.Active() && (!meetings.IsEmpty() || meetings.State() == TDataSetState::Insert);
+}
+
 void requireMeeting(const TMeetingKey& m) {
     if (m.MeetId <= 0)
         throw EQvError(
@@ -53,6 +59,10 @@ TMeetingKey TMeetingKey::From(const TTable& meetings) {
     k.ActId = meetings[QStringLiteral("ACTID")].AsInteger();
     k.MeetDate = meetings[QStringLiteral("MEETDATE")].AsDate();
     return k;
+}
+
+TMeetingKey TMeetingKey::Shown(TTable& meetings) {
+    return showsMeeting(meetings) ? From(meetings) : TMeetingKey{};
 }
 
 TMeetingCounts TMeetingAttendance::Count(TDatabase& db, int meetId) {
@@ -97,6 +107,34 @@ void TMeetingAttendance::AttachMeetingCounts(TTable& meetings) {
             t[QStringLiteral("VISITORS")].SetValue(c.Visitors);
         if (t[QStringLiteral("TOTAL")].IsNull() || t[QStringLiteral("TOTAL")].AsInteger() != c.Total())
             t[QStringLiteral("TOTAL")].SetValue(c.Total());
+    });
+}
+
+bool TMeetingAttendance::Recount(TTable& meetings) {
+    if (!showsMeeting(meetings))
+        return false;
+    const int meetId = meetings[QStringLiteral("MEETID")].AsInteger();
+    const TMeetingCounts c = meetId > 0 ? Count(meetings.Database(), meetId) : TMeetingCounts{};
+    TField& visitors = meetings[QStringLiteral("VISITORS")];
+    TField& total = meetings[QStringLiteral("TOTAL")];
+    if (visitors.AsInteger() == c.Visitors && total.AsInteger() == c.Total() && !total.IsNull())
+        return false;
+    if (meetings.State() == TDataSetState::Browse) {
+        meetings.Refresh();
+    } else {
+        visitors.SetValue(c.Visitors);
+        total.SetValue(c.Total());
+    }
+    return true;
+}
+
+void TMeetingAttendance::AttachRowDefaults(TTable& attendance, TTable& meetings, const TSettings& settings) {
+    attendance.OnNewRecord.append([meetings = &meetings, settings = &settings](TTable& row) {
+        const TMeetingKey m = TMeetingKey::Shown(*meetings);
+        row[QStringLiteral("MEETID")].SetValue(m.MeetId);
+        row[QStringLiteral("ACTID")].SetValue(m.ActId);
+        row[QStringLiteral("MEETDATE")].SetValue(m.MeetDate.isValid() ? QVariant(m.MeetDate) : QVariant());
+        row[QStringLiteral("PRESENT")].SetValue(settings->DefaultPresent);
     });
 }
 

@@ -5,6 +5,7 @@
 
 class TDatabase;
 class TTable;
+struct TSettings;
 
 // What identifies a meeting to its attendance rows: each row repeats the meeting's date and
 // activity.
@@ -15,6 +16,9 @@ struct TMeetingKey {
 
     // From the current record of a meetings object.
     static TMeetingKey From(const TTable& meetings);
+    // The meeting a meetings object shows; an empty key when it shows none (closed, or empty and
+    // not adding one).
+    static TMeetingKey Shown(TTable& meetings);
 };
 
 // The counts a meeting stores: every visitor row, and the visitors plus the regular
@@ -70,6 +74,15 @@ public:
     // rows give, which no other save's change to them can clash with.
     static void AttachCountKeeping(TTable& attendance);
     static void AttachMeetingCounts(TTable& meetings);
+    // Brings the counts a meetings object shows to what the rows of the meeting it shows give:
+    // read again while the meeting is not being changed (its rows stored them as they were
+    // saved), set in the record while it is (and computed again when it is saved). Returns
+    // whether they changed; nothing does when the object shows no meeting.
+    static bool Recount(TTable& meetings);
+    // Gives every new row of an attendance object the meeting the meetings object shows when the
+    // row is made (see TMeetingKey::Shown), and the present mark the settings give then. Both
+    // objects must outlive the attendance object.
+    static void AttachRowDefaults(TTable& attendance, TTable& meetings, const TSettings& settings);
     // Makes a meeting posted through this object with another date or activity carry them
     // into its attendance rows (which repeat both) in the same transaction.
     static void AttachRowCopies(TTable& meetings);

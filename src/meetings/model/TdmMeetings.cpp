@@ -24,10 +24,10 @@ QVector<TFieldChange> addAuditFields() {
 }
 
 TTableDef& addAuditDefs(TTableDef& d) {
-    return d.Add(QStringLiteral("CHANGED"), TFieldType::DateTime)
-        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer)
-        .Add(QStringLiteral("ADDED"), TFieldType::DateTime)
-        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer);
+    return d.AddHidden(QStringLiteral("CHANGED"), TFieldType::DateTime)
+        .AddHidden(QStringLiteral("CHANGEDBY"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("ADDED"), TFieldType::DateTime)
+        .AddHidden(QStringLiteral("ADDEDBY"), TFieldType::Integer);
 }
 
 TTable::THook stamp(const TQVGlobals* g, const QString& key) {
@@ -42,13 +42,13 @@ TdmMeetings::TdmMeetings(TDatabase& db, TQVGlobals& globals) : TDataModule(db), 
 TTableSpec TdmMeetings::MeetingsTableSpec() {
     TTableDef d;
     d.TableName = Meetings;
-    d.Add(QStringLiteral("MEETID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
-        .Add(QStringLiteral("DESCR"), TFieldType::String, 30)
-        .Add(QStringLiteral("ACTID"), TFieldType::Integer)
-        .Add(QStringLiteral("VISITORS"), TFieldType::Integer)
-        .Add(QStringLiteral("TOTAL"), TFieldType::Integer)
-        .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+    d.AddHidden(QStringLiteral("MEETID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Meeting Date"))
+        .Add(QStringLiteral("DESCR"), TFieldType::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Description"))
+        .AddHidden(QStringLiteral("ACTID"), TFieldType::Integer)
+        .Add(QStringLiteral("VISITORS"), TFieldType::Integer, QT_TRANSLATE_NOOP("TFieldDef", "Visitors"))
+        .Add(QStringLiteral("TOTAL"), TFieldType::Integer, QT_TRANSLATE_NOOP("TFieldDef", "Total"))
+        .AddHidden(QStringLiteral("NOTES"), TFieldType::Memo, QT_TRANSLATE_NOOP("TFieldDef", "Notes"));
     addAuditDefs(d);
     d.AddIndex(QString(), QStringLiteral("MEETID"), ixPrimary)
         .AddIndex(QStringLiteral("MEETDATE"), QStringLiteral("MEETDATE"))
@@ -78,13 +78,13 @@ TTableSpec TdmMeetings::MeetingsTableSpec() {
 TTableSpec TdmMeetings::AttendanceTableSpec() {
     TTableDef d;
     d.TableName = Attendance;
-    d.Add(QStringLiteral("ATTID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("MEETID"), TFieldType::Integer)
-        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
-        .Add(QStringLiteral("ACTID"), TFieldType::Integer)
-        .Add(QStringLiteral("PERSONID"), TFieldType::Integer)
-        .Add(QStringLiteral("PRESENT"), TFieldType::Boolean)
-        .Add(QStringLiteral("VISITOR"), TFieldType::Boolean);
+    d.AddHidden(QStringLiteral("ATTID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("MEETID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Meeting Date"))
+        .AddHidden(QStringLiteral("ACTID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("PERSONID"), TFieldType::Integer)
+        .Add(QStringLiteral("PRESENT"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Present"))
+        .Add(QStringLiteral("VISITOR"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Visitor"));
     addAuditDefs(d);
     d.AddIndex(QString(), QStringLiteral("ATTID"), ixPrimary)
         .AddIndex(QStringLiteral("MEETID"), QStringLiteral("MEETID"))
@@ -111,9 +111,9 @@ TTableSpec TdmMeetings::AttendanceTableSpec() {
 TTableSpec TdmMeetings::AttendNotesTableSpec() {
     TTableDef d;
     d.TableName = AttendNotes;
-    d.Add(QStringLiteral("ATTNOTEID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("ATTID"), TFieldType::Integer)
-        .Add(QStringLiteral("ATTNOTE"), TFieldType::String, 128);
+    d.AddHidden(QStringLiteral("ATTNOTEID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("ATTID"), TFieldType::Integer)
+        .Add(QStringLiteral("ATTNOTE"), TFieldType::String, 128, QT_TRANSLATE_NOOP("TFieldDef", "Note"));
     addAuditDefs(d);
     d.AddIndex(QString(), QStringLiteral("ATTNOTEID"), ixPrimary)
         .AddIndex(QStringLiteral("ATTID"), QStringLiteral("ATTID"));
@@ -147,18 +147,7 @@ QVector<TTableSpec> TdmMeetings::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmMeetings::NewMeetingsTable() const {
-    auto t = TTableFactory::New(m_db, Meetings,
-                                {{"MEETID", "", false},
-                                 {"ACTID", "", false},
-                                 {"CHANGED", "", false},
-                                 {"CHANGEDBY", "", false},
-                                 {"ADDED", "", false},
-                                 {"ADDEDBY", "", false},
-                                 {"MEETDATE", "Meeting Date", true},
-                                 {"DESCR", "Description", true},
-                                 {"VISITORS", "Visitors", true},
-                                 {"TOTAL", "Total", true},
-                                 {"NOTES", "Notes", false}});
+    auto t = TTableFactory::New(m_db, MeetingsTableSpec().Def);
     t->OnNewRecord.append(&TdmMeetings::tblMeetingsNewRecord);
     t->BeforePost.append(stamp(&m_g, QStringLiteral("MEETID"))); // tblMeetingsBeforePost
     TMeetingAttendance::AttachMeetingCounts(*t);
@@ -166,53 +155,35 @@ std::unique_ptr<TTable> TdmMeetings::NewMeetingsTable() const {
 }
 
 std::unique_ptr<TTable> TdmMeetings::NewAttendanceTable() const {
-    auto t = TTableFactory::New(m_db, Attendance,
-                                {{"ATTID", "", false},
-                                 {"MEETID", "", false},
-                                 {"ACTID", "", false},
-                                 {"PERSONID", "", false},
-                                 {"CHANGED", "", false},
-                                 {"CHANGEDBY", "", false},
-                                 {"ADDED", "", false},
-                                 {"ADDEDBY", "", false},
-                                 {"MEETDATE", "Meeting Date", true},
-                                 {"PRESENT", "Present", true},
-                                 {"VISITOR", "Visitor", true}});
+    auto t = TTableFactory::New(m_db, AttendanceTableSpec().Def);
     t->BeforePost.append(stamp(&m_g, QStringLiteral("ATTID"))); // tblAttendanceBeforePost
     TMeetingAttendance::AttachCountKeeping(*t);
     return t;
 }
 
 std::unique_ptr<TTable> TdmMeetings::NewAttendNotesTable() const {
-    auto t = TTableFactory::New(m_db, AttendNotes,
-                                {{"ATTNOTEID", "", false},
-                                 {"ATTID", "", false},
-                                 {"CHANGED", "", false},
-                                 {"CHANGEDBY", "", false},
-                                 {"ADDED", "", false},
-                                 {"ADDEDBY", "", false},
-                                 {"ATTNOTE", "Note", true}});
+    auto t = TTableFactory::New(m_db, AttendNotesTableSpec().Def);
     t->BeforePost.append(stamp(&m_g, QStringLiteral("ATTNOTEID"))); // tblAttendNotesBeforePost
     return t;
 }
 
 void TdmMeetings::AddAttendanceLookups(TTable& attendance) {
-    TTableFactory::AddLookup(attendance, QStringLiteral("PERSON"), QStringLiteral("Person"),
+    TTableFactory::AddLookup(attendance, QStringLiteral("PERSON"), QT_TRANSLATE_NOOP("TFieldDef", "Person"),
                              QStringLiteral("PERSONID"), nullptr, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
-    TTableFactory::AddLookup(attendance, QStringLiteral("NOTES"), QStringLiteral("Notes"),
+    TTableFactory::AddLookup(attendance, QStringLiteral("NOTES"), QT_TRANSLATE_NOOP("TFieldDef", "Notes"),
                              QStringLiteral("ATTID"), nullptr, QStringLiteral("ATTID"),
                              QStringLiteral("ATTNOTE"), 128);
 }
 
 void TdmMeetings::AddMeetingDescLookup(TTable& attendance, TTable* meetings) {
-    TTableFactory::AddLookup(attendance, QStringLiteral("MEETDESC"), QStringLiteral("Meeting Description"),
-                             QStringLiteral("MEETID"), meetings, QStringLiteral("MEETID"),
-                             QStringLiteral("DESCR"));
+    TTableFactory::AddLookup(attendance, QStringLiteral("MEETDESC"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Meeting Description"), QStringLiteral("MEETID"),
+                             meetings, QStringLiteral("MEETID"), QStringLiteral("DESCR"));
 }
 
 void TdmMeetings::AddActivityLookup(TTable& meetings) {
-    TTableFactory::AddLookup(meetings, QStringLiteral("ACTIVITY"), QStringLiteral("Activity"),
+    TTableFactory::AddLookup(meetings, QStringLiteral("ACTIVITY"), QT_TRANSLATE_NOOP("TFieldDef", "Activity"),
                              QStringLiteral("ACTID"), nullptr, QStringLiteral("ACTID"),
                              QStringLiteral("DESCR"));
 }

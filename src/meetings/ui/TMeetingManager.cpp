@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -49,12 +50,6 @@
 namespace {
 
 constexpr int DescriptionItems = 10;
-
-template <class T> const T& module(const TQVDataset& dataset, const char* name) {
-    return dataset.RequireModule<T>(
-        QLatin1String(name), QStringLiteral("The meetings of this dataset cannot be shown: %1 is not open.")
-                                 .arg(QLatin1String(name)));
-}
 
 QLabel* panelHeader(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -92,13 +87,13 @@ template <typename F> bool TMeetingManager::run(F f) {
 
 TMeetingManager::TMeetingManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
                                  QWidget* parent)
-    : TTSBaseEntry2(globals, messages, parent), m_module(module<TdmMeetings>(dataset, "TdmMeetings")),
+    : TTSBaseEntry2(globals, messages, parent), m_module(dataset.Require<TdmMeetings>()),
       m_db(m_module.Database()) {
     setObjectName(QStringLiteral("MeetingManager"));
     setWindowTitle(QStringLiteral("Meeting Manager"));
-    const auto& people = module<TdmPeople>(dataset, "TdmPeople");
-    m_activities = module<TdmActivities>(dataset, "TdmActivities").NewActivitiesTable();
-    m_codes = module<TdmCodes>(dataset, "TdmCodes").NewCodesTable();
+    const auto& people = dataset.Require<TdmPeople>();
+    m_activities = dataset.Require<TdmActivities>().NewActivitiesTable();
+    m_codes = dataset.Require<TdmCodes>().NewCodesTable();
     m_households = people.NewHouseholdTable();
     m_people = people.NewPeopleTable();
     m_notes = m_module.NewAttendNotesTable();
@@ -116,14 +111,7 @@ TMeetingManager::TMeetingManager(TQVGlobals& globals, TUserMessages& messages, c
         TdmMeetings::AddAttendanceLookups(*t);
         t->FieldByName(QStringLiteral("PERSON"))->LookupDataSet = m_people.get();
         t->FieldByName(QStringLiteral("NOTES"))->LookupDataSet = m_notes.get();
-        t->OnNewRecord.append([this](TTable& row) {
-            const TMeetingKey m = meeting();
-            row[QStringLiteral("MEETID")].SetValue(m.MeetId);
-            row[QStringLiteral("ACTID")].SetValue(m.ActId);
-            row[QStringLiteral("MEETDATE")].SetValue(m.MeetDate.isValid() ? QVariant(m.MeetDate)
-                                                                          : QVariant());
-            row[QStringLiteral("PRESENT")].SetValue(Globals().Settings.DefaultPresent);
-        });
+        TMeetingAttendance::AttachRowDefaults(*t, *MainDataSet(), globals.Settings);
     }
 
     DefaultIndex = QStringLiteral("MEETDATE");
@@ -372,9 +360,7 @@ QString TMeetingManager::GetIndexCaption(const QString& indexName) {
 
 TMeetingKey TMeetingManager::meeting() const {
     TTable* m = MainDataSet();
-    if (!m || !m->Active() || (m->IsEmpty() && m->State() != TDataSetState::Insert))
-        return {};
-    return TMeetingKey::From(*m);
+    return m ? TMeetingKey::Shown(*m) : TMeetingKey{};
 }
 
 void TMeetingManager::applyRanges() {
@@ -417,29 +403,12 @@ bool TMeetingManager::ensureMeetingPosted() {
 
 void TMeetingManager::Recount() {
     // The counts are stored with every attendance row saved; the window shows them as stored.
+    // Reading the meeting again tells the window, which must not recount meanwhile.
     TTable* m = MainDataSet();
-    if (m_recounting || !m || !m->Active() || (m->IsEmpty() && m->State() != TDataSetState::Insert))
+    if (m_recounting || !m)
         return;
-    const int meetId = meeting().MeetId;
-    const TMeetingCounts c = meetId > 0 ? TMeetingAttendance::Count(m_db, meetId) : TMeetingCounts{};
-    TField& visitors = (*m)[QStringLiteral("VISITORS")];
-    TField& total = (*m)[QStringLiteral("TOTAL")];
-    if (visitors.AsInteger() == c.Visitors && total.AsInteger() == c.Total() && !total.IsNull())
-        return;
-    m_recounting = true;
-    try {
-        if (m->State() == TDataSetState::Browse) {
-            m->Refresh();
-        } else {
-            // Being edited: shown now, and computed again from the rows when it is saved.
-            visitors.SetValue(c.Visitors);
-            total.SetValue(c.Total());
-        }
-    } catch (...) {
-        m_recounting = false;
-        throw;
-    }
-    m_recounting = false;
+    const QScopedValueRollback<bool> busy(m_recounting, true);
+    TMeetingAttendance::Recount(*m);
 }
 
 void TMeetingManager::refreshAttendance() {

@@ -210,12 +210,19 @@ void TLookupBox::typed(const QString& text) {
 void TLookupBox::ShowList() {
     if (!m_list || isReadOnly())
         return;
-    QVector<int> all(m_list->Count());
+    // The entry shown is known before the whole list is read: a list that searches as text is
+    // typed finds other entries on the way.
+    QVariant key;
+    try {
+        key = Value();
+    } catch (...) {
+        key = QVariant();
+    }
+    QVector<int> all(m_list->ReadAll());
     for (int i = 0; i < all.size(); ++i)
         all[i] = i;
     int at = -1;
     try {
-        const QVariant key = Value();
         at = m_list->IndexOfKey(key);
     } catch (...) {
         at = -1;
