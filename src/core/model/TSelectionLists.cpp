@@ -3,6 +3,7 @@
 #include "core/model/TIniFile.h"
 #include "core/model/TSGlobal.h"
 
+#include <QCoreApplication>
 #include <QPair>
 #include <QVector>
 
@@ -48,37 +49,43 @@ void ReadDefaultList(const QString& programFolder, const QString& section, QStri
 const QVector<TSelectionLists::ListInfo>& TSelectionLists::All() {
     using L = TSelectionLists;
     static const QVector<ListInfo> lists = {
-        {"Titles", &L::Titles, true},
-        {"MaritalStatus", &L::MaritalStatus, true},
-        {"HouseholdRelationships", &L::HouseholdRelationships, true},
-        {"Cities", &L::Cities, false},
-        {"States", &L::States, false},
-        {"PostalCodes", &L::PostalCodes, false},
-        {"Countries", &L::Countries, false},
-        {"CellTypes", &L::CellTypes, true},
-        {"CellLocations", &L::CellLocations, false},
-        {"VisitTypes", &L::VisitTypes, true},
-        {"VisitLocations", &L::VisitLocations, true},
-        {"MeetingDescriptions", &L::MeetingDescriptions, false},
-        {"LibraryMedia", &L::LibraryMedia, true},
-        {"LibraryCategories", &L::LibraryCategories, true},
-        {"EquippingNames", &L::EquippingNames, false},
-        {"EquippingLocations", &L::EquippingLocations, false},
-        {"SessionTitles", &L::SessionTitles, false},
-        {"SessionLocations", &L::SessionLocations, false},
-        {"EquipAttendeeRoles", &L::EquipAttendeeRoles, false},
-        {"ActivityRoles", &L::ActivityRoles, false},
+        {"Titles", &L::Titles, true, QT_TRANSLATE_NOOP("TSelectionLists", "Title (People)")},
+        {"MaritalStatus", &L::MaritalStatus, true,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Marital Status (People)")},
+        {"HouseholdRelationships", &L::HouseholdRelationships, true,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Household Relationship (People)")},
+        {"Cities", &L::Cities, false, QT_TRANSLATE_NOOP("TSelectionLists", "City (People)")},
+        {"States", &L::States, false, QT_TRANSLATE_NOOP("TSelectionLists", "State (People)")},
+        {"PostalCodes", &L::PostalCodes, false, QT_TRANSLATE_NOOP("TSelectionLists", "Postal Code (People)")},
+        {"Countries", &L::Countries, false, QT_TRANSLATE_NOOP("TSelectionLists", "Country (People)")},
+        {"CellTypes", &L::CellTypes, true, QT_TRANSLATE_NOOP("TSelectionLists", "Type (Small Groups)")},
+        {"CellLocations", &L::CellLocations, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Location (Small Groups)")},
+        {"ActivityRoles", &L::ActivityRoles, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Roles (Activities)")},
+        {"MeetingDescriptions", &L::MeetingDescriptions, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Description (Meetings)")},
+        {"EquippingNames", &L::EquippingNames, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Event Names (Equipping)")},
+        {"EquippingLocations", &L::EquippingLocations, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Event Locations (Equipping)")},
+        {"SessionTitles", &L::SessionTitles, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Session Titles (Equipping)")},
+        {"SessionLocations", &L::SessionLocations, false,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Session Locations (Equipping)")},
+        {"VisitTypes", &L::VisitTypes, true, QT_TRANSLATE_NOOP("TSelectionLists", "Type (Pastoral Care)")},
+        {"VisitLocations", &L::VisitLocations, true,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Location (Pastoral Care)")},
+        {"LibraryCategories", &L::LibraryCategories, true,
+         QT_TRANSLATE_NOOP("TSelectionLists", "Category (Library)")},
+        {"LibraryMedia", &L::LibraryMedia, true, QT_TRANSLATE_NOOP("TSelectionLists", "Media (Library)")},
+        // The roles typed in the Equipping Manager's attendee grid, remembered there: the dialog
+        // does not edit them.
+        {"EquipAttendeeRoles", &L::EquipAttendeeRoles, false, nullptr, false},
     };
     return lists;
 }
 
-QStringList* TSelectionLists::ByName(const QString& section) {
-    for (const ListInfo& info : All())
-        if (section.compare(QLatin1String(info.section), Qt::CaseInsensitive) == 0)
-            return &(this->*info.member);
-    return nullptr;
-}
-
-const QStringList* TSelectionLists::ByName(const QString& section) const {
-    return const_cast<TSelectionLists*>(this)->ByName(section);
+QString TSelectionLists::ListInfo::Caption() const {
+    return caption ? QCoreApplication::translate("TSelectionLists", caption) : QString();
 }

@@ -40,10 +40,14 @@ struct TSelectionLists {
         const char* section;
         QStringList TSelectionLists::*member;
         bool hasDefaults; // filled from "defaults.ini" when empty
-    };
-    // Every list, in the order the settings file reads and writes them.
-    static const QVector<ListInfo>& All();
+        // The list's name in the Selection Lists dialog, untranslated; Caption() translates it.
+        const char* caption;
+        // Whether the dialog offers the list (one it does not is kept by its window alone).
+        bool offered = true;
 
-    QStringList* ByName(const QString& section);
-    const QStringList* ByName(const QString& section) const;
+        QString Caption() const;
+    };
+    // Every list, in the order the Selection Lists dialog offers them (and the settings file
+    // holds them).
+    static const QVector<ListInfo>& All();
 };

@@ -2,12 +2,11 @@
 
 #include "core/model/EQvCancelled.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
-#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,18 +31,17 @@ TBackupForm::TBackupForm(const TBackup::TSources& sources, const QString& produc
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     layout->addWidget(ProgressBar);
-    auto* buttons = new QDialogButtonBox(this);
-    btnBackup = buttons->addButton(tr("&Backup"), QDialogButtonBox::AcceptRole);
-    btnBackup->setObjectName(QStringLiteral("btnBackup"));
-    btnBackup->setDefault(true);
-    btnCancel = buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    connect(btnBackup, &QPushButton::clicked, this, &TBackupForm::btnBackupClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TBackupForm::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(310); });
-    layout->addWidget(buttons);
+    const TCommandButtons buttons = AddCommandButtons(this, layout,
+                                                      {.Caption = tr("&Backup"),
+                                                       .Name = "btnBackup",
+                                                       .Run = [this]() { btnBackupClick(); },
+                                                       .HelpTopic = 310,
+                                                       .CloseCaption = tr("&Cancel"),
+                                                       .CloseName = "btnCancel",
+                                                       .Role = QDialogButtonBox::AcceptRole});
+    btnBackup = buttons.Command;
+    btnCancel = buttons.Close;
+    btnHelp = buttons.Help;
     edDestination->Edit()->setFocus();
     setFixedSize(qMax(460, sizeHint().width()), sizeHint().height());
 }

@@ -2,13 +2,12 @@
 
 #include "core/model/EQvCancelled.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
-#include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -81,18 +80,18 @@ TRestoreForm::TRestoreForm(const TInitial& initial, const QStringList& localName
     ProgressBar->setValue(0);
     layout->addWidget(ProgressBar);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnRestore = buttons->addButton(tr("&Restore"), QDialogButtonBox::AcceptRole);
-    btnRestore->setObjectName(QStringLiteral("btnRestore"));
-    btnRestore->setDefault(true);
-    btnCancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = buttons->addButton(tr("Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    connect(btnRestore, &QPushButton::clicked, this, &TRestoreForm::btnRestoreClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TRestoreForm::reject);
-    connect(btnHelp, &QPushButton::clicked, this, []() { THelpWindow::ShowTopic(310); });
-    layout->addWidget(buttons);
+    const TCommandButtons buttons = AddCommandButtons(this, layout,
+                                                      {.Caption = tr("&Restore"),
+                                                       .Name = "btnRestore",
+                                                       .Run = [this]() { btnRestoreClick(); },
+                                                       .HelpTopic = 310,
+                                                       .CloseCaption = tr("Cancel"),
+                                                       .CloseName = "btnCancel",
+                                                       .HelpCaption = tr("Help"),
+                                                       .Role = QDialogButtonBox::AcceptRole});
+    btnRestore = buttons.Command;
+    btnCancel = buttons.Close;
+    btnHelp = buttons.Help;
     edFileName->setFocus();
     setFixedSize(qMax(500, sizeHint().width()), sizeHint().height());
 }

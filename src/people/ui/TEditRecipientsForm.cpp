@@ -2,6 +2,7 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TLookupList.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "shared/ui/TLookupBox.h"
 
@@ -38,9 +39,7 @@ TEditRecipientsForm::TEditRecipientsForm(TDatabase& db, const QStringList& recip
         combo->setMinimumWidth(combo->fontMetrics().averageCharWidth() * 30);
         auto* label = new QLabel(caption, this);
         label->setBuddy(combo);
-        button = new QPushButton(tr("Add"), this);
-        button->setObjectName(QLatin1String(buttonName));
-        button->setAutoDefault(false);
+        button = NamedButton(tr("Add"), buttonName, this);
         pickers->addWidget(label, row, 0);
         pickers->addWidget(combo, row, 1);
         pickers->addWidget(button, row, 2);

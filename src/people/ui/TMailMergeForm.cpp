@@ -8,6 +8,7 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TWebBrowser.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/THelpWindow.h"
 #include "people/model/TMailMergeFile.h"
 #include "people/model/TWordProcessor.h"
@@ -60,20 +61,13 @@ TMailMergeForm::TMailMergeForm(TQVGlobals& globals, TUserMessages& messages, con
     lbSelectedFields->setObjectName(QStringLiteral("lbSelectedFields"));
     selectedLabel->setBuddy(lbSelectedFields);
     auto* middle = new QVBoxLayout;
-    const auto button = [this, middle](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        middle->addWidget(b);
-        return b;
-    };
     middle->addStretch();
-    btnAdd = button(tr("&Add"), "btnAdd");
-    btnAddAll = button(tr("A&dd All"), "btnAddAll");
-    btnRemove = button(tr("Remo&ve"), "btnRemove");
-    btnRemoveAll = button(tr("Remove A&ll"), "btnRemoveAll");
-    btnMoveUp = button(tr("Move &Up"), "btnMoveUp");
-    btnMoveDown = button(tr("Move &Down"), "btnMoveDown");
+    btnAdd = NamedButton(tr("&Add"), "btnAdd", this, {}, middle);
+    btnAddAll = NamedButton(tr("A&dd All"), "btnAddAll", this, {}, middle);
+    btnRemove = NamedButton(tr("Remo&ve"), "btnRemove", this, {}, middle);
+    btnRemoveAll = NamedButton(tr("Remove A&ll"), "btnRemoveAll", this, {}, middle);
+    btnMoveUp = NamedButton(tr("Move &Up"), "btnMoveUp", this, {}, middle);
+    btnMoveDown = NamedButton(tr("Move &Down"), "btnMoveDown", this, {}, middle);
     middle->addStretch();
     lists->addWidget(allLabel, 0, 0);
     lists->addWidget(selectedLabel, 0, 2);

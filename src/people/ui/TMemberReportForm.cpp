@@ -6,7 +6,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
-#include "core/ui/THelpWindow.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "people/model/TPeopleReportTables.h"
 #include "people/model/TdmPeople.h"
@@ -16,7 +16,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -97,12 +96,6 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
         pcReport->addTab(w, caption);
         return w;
     };
-    auto button = [](const QString& caption, const char* name, QWidget* parent) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto radio = [](const QString& caption, const char* name, QWidget* parent, QButtonGroup* group, int id) {
         auto* b = new QRadioButton(caption, parent);
         b->setObjectName(QLatin1String(name));
@@ -124,13 +117,13 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     nameLabel->setBuddy(cbName);
     templatesLayout->addWidget(nameLabel);
     templatesLayout->addWidget(cbName, 1);
-    btnNew = button(tr("New"), "btnNew", gbTemplates);
+    btnNew = NamedButton(tr("New"), "btnNew", gbTemplates);
     btnNew->setToolTip(tr("Create a new untitled template"));
-    btnSave = button(tr("Save"), "btnSave", gbTemplates);
+    btnSave = NamedButton(tr("Save"), "btnSave", gbTemplates);
     btnSave->setToolTip(tr("Save current settings to current template"));
-    btnSaveAs = button(tr("Save As"), "btnSaveAs", gbTemplates);
+    btnSaveAs = NamedButton(tr("Save As"), "btnSaveAs", gbTemplates);
     btnSaveAs->setToolTip(tr("Save the current template to a different name"));
-    btnDelete = button(tr("Delete"), "btnDelete", gbTemplates);
+    btnDelete = NamedButton(tr("Delete"), "btnDelete", gbTemplates);
     btnDelete->setToolTip(tr("Delete the current template"));
     for (QPushButton* b : {btnNew, btnSave, btnSaveAs, btnDelete})
         templatesLayout->addWidget(b);
@@ -183,11 +176,11 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     fieldsLayout->addLayout(allColumn, 2);
     auto* fieldButtons = new QVBoxLayout;
     fieldButtons->addStretch();
-    btnAdd = button(tr("&Add"), "btnAdd", tsFields);
-    btnRemove = button(tr("&Remove"), "btnRemove", tsFields);
-    btnRemoveAll = button(tr("Re&move All"), "btnRemoveAll", tsFields);
-    btnMoveUp = button(tr("Move &Up"), "btnMoveUp", tsFields);
-    btnMoveDown = button(tr("Move &Down"), "btnMoveDown", tsFields);
+    btnAdd = NamedButton(tr("&Add"), "btnAdd", tsFields);
+    btnRemove = NamedButton(tr("&Remove"), "btnRemove", tsFields);
+    btnRemoveAll = NamedButton(tr("Re&move All"), "btnRemoveAll", tsFields);
+    btnMoveUp = NamedButton(tr("Move &Up"), "btnMoveUp", tsFields);
+    btnMoveDown = NamedButton(tr("Move &Down"), "btnMoveDown", tsFields);
     for (QPushButton* b : {btnAdd, btnRemove, btnRemoveAll, btnMoveUp, btnMoveDown})
         fieldButtons->addWidget(b);
     fieldButtons->addStretch();
@@ -292,8 +285,8 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     tsSQL = page(tr("SQL"), "tsSQL");
     auto* sqlLayout = new QVBoxLayout(tsSQL);
     auto* sqlButtons = new QHBoxLayout;
-    btnLoadSQL = button(tr("Load SQL"), "btnLoadSQL", tsSQL);
-    btnSaveSQL = button(tr("Save SQL"), "btnSaveSQL", tsSQL);
+    btnLoadSQL = NamedButton(tr("Load SQL"), "btnLoadSQL", tsSQL);
+    btnSaveSQL = NamedButton(tr("Save SQL"), "btnSaveSQL", tsSQL);
     cbUseSQL = new QCheckBox(tr("Use SQL"), tsSQL);
     cbUseSQL->setObjectName(QStringLiteral("cbUseSQL"));
     sqlButtons->addWidget(btnLoadSQL);
@@ -306,15 +299,11 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     sqlLayout->addWidget(memoSQL, 1);
     pcReport->setTabVisible(pcReport->indexOf(tsSQL), globals.CurrentUserIsAdmin);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setDefault(true);
-    btnClose = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnHelp = buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    layout->addWidget(buttons);
+    const TPrintButtons buttons = AddPrintButtons(
+        this, layout, HelpTopic, [this] { btnPrintClick(); }, QString(), tr("&Print"));
+    btnPrint = buttons.Print;
+    btnClose = buttons.Close;
+    btnHelp = buttons.Help;
 
     connect(cbName, &QComboBox::activated, this, [this](int index) { ShowTemplate(index); });
     connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
@@ -329,9 +318,6 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     connect(btnMoveDown, &QPushButton::clicked, this, [this] { MoveField(1); });
     connect(btnLoadSQL, &QPushButton::clicked, this, [this] { btnLoadSQLClick(); });
     connect(btnSaveSQL, &QPushButton::clicked, this, [this] { btnSaveSQLClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { THelpWindow::ShowTopic(HelpTopic); });
 
     QString error;
     m_readFailed = !m_list.Load(globals.SettingsFileName(), &error);

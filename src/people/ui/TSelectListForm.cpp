@@ -1,7 +1,7 @@
 #include "people/ui/TSelectListForm.h"
 
-#include "core/model/TSelectionLists.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/THelpWindow.h"
 
 #include <QButtonGroup>
@@ -13,40 +13,26 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-const QVector<QPair<QString, QString>>& TSelectListForm::Offered() {
-    static const QVector<QPair<QString, QString>> lists = {
-        {QStringLiteral("Title (People)"), QStringLiteral("Titles")},
-        {QStringLiteral("Marital Status (People)"), QStringLiteral("MaritalStatus")},
-        {QStringLiteral("Household Relationship (People)"), QStringLiteral("HouseholdRelationships")},
-        {QStringLiteral("City (People)"), QStringLiteral("Cities")},
-        {QStringLiteral("State (People)"), QStringLiteral("States")},
-        {QStringLiteral("Postal Code (People)"), QStringLiteral("PostalCodes")},
-        {QStringLiteral("Country (People)"), QStringLiteral("Countries")},
-        {QStringLiteral("Type (Small Groups)"), QStringLiteral("CellTypes")},
-        {QStringLiteral("Location (Small Groups)"), QStringLiteral("CellLocations")},
-        {QStringLiteral("Roles (Activities)"), QStringLiteral("ActivityRoles")},
-        {QStringLiteral("Description (Meetings)"), QStringLiteral("MeetingDescriptions")},
-        {QStringLiteral("Event Names (Equipping)"), QStringLiteral("EquippingNames")},
-        {QStringLiteral("Event Locations (Equipping)"), QStringLiteral("EquippingLocations")},
-        {QStringLiteral("Session Titles (Equipping)"), QStringLiteral("SessionTitles")},
-        {QStringLiteral("Session Locations (Equipping)"), QStringLiteral("SessionLocations")},
-        {QStringLiteral("Type (Pastoral Care)"), QStringLiteral("VisitTypes")},
-        {QStringLiteral("Location (Pastoral Care)"), QStringLiteral("VisitLocations")},
-        {QStringLiteral("Category (Library)"), QStringLiteral("LibraryCategories")},
-        {QStringLiteral("Media (Library)"), QStringLiteral("LibraryMedia")},
-    };
+const QVector<TSelectionLists::ListInfo>& TSelectListForm::Offered() {
+    static const QVector<TSelectionLists::ListInfo> lists = [] {
+        QVector<TSelectionLists::ListInfo> offered;
+        for (const TSelectionLists::ListInfo& info : TSelectionLists::All())
+            if (info.offered)
+                offered.append(info);
+        return offered;
+    }();
     return lists;
 }
 
 TSelectListForm::TSelectListForm(TSelectionLists& lists, TUserMessages& messages, QWidget* parent)
     : QDialog(parent), m_lists(lists), m_messages(messages) {
-    setWindowTitle(QStringLiteral("Selection Lists"));
+    setWindowTitle(tr("Selection Lists"));
     auto* layout = new QHBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Selection Lists"), this);
+    auto* group = new QGroupBox(tr("Selection Lists"), this);
     auto* radios = new QVBoxLayout(group);
     rgLists = new QButtonGroup(this);
     for (int i = 0; i < Offered().size(); ++i) {
-        auto* radio = new QRadioButton(Offered()[i].first, group);
+        auto* radio = new QRadioButton(Offered()[i].Caption(), group);
         rgLists->addButton(radio, i);
         radios->addWidget(radio);
     }
@@ -60,20 +46,13 @@ TSelectListForm::TSelectListForm(TSelectionLists& lists, TUserMessages& messages
     grdList->setMinimumWidth(220);
     layout->addWidget(grdList, 1);
     auto* buttons = new QVBoxLayout;
-    auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("&Add"), "btnAdd");
-    btnDelete = button(QStringLiteral("&Delete"), "btnDelete");
-    btnUp = button(QStringLiteral("Up"), "btnUp");
-    btnDown = button(QStringLiteral("Down"), "btnDown");
+    btnAdd = NamedButton(tr("&Add"), "btnAdd", this, {}, buttons);
+    btnDelete = NamedButton(tr("&Delete"), "btnDelete", this, {}, buttons);
+    btnUp = NamedButton(tr("Up"), "btnUp", this, {}, buttons);
+    btnDown = NamedButton(tr("Down"), "btnDown", this, {}, buttons);
     buttons->addStretch();
-    btnClose = button(QStringLiteral("&Close"), "btnClose");
-    btnHelp = button(QStringLiteral("&Help"), "btnHelp");
+    btnClose = NamedButton(tr("&Close"), "btnClose", this, {}, buttons);
+    btnHelp = NamedButton(tr("&Help"), "btnHelp", this, {}, buttons);
     layout->addLayout(buttons);
     connect(btnAdd, &QPushButton::clicked, this, &TSelectListForm::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TSelectListForm::btnDeleteClick);
@@ -99,26 +78,22 @@ void TSelectListForm::storeList() {
         return;
     // Moving the current cell away ends an edit in progress and keeps its text.
     grdList->setCurrentIndex(QModelIndex());
-    QStringList* list = m_lists.ByName(Offered()[m_editing].second);
-    if (!list)
-        return;
-    list->clear();
+    QStringList& list = m_lists.*Offered()[m_editing].member;
+    list.clear();
     for (int r = 0; r < grdList->rowCount(); ++r) {
         const QTableWidgetItem* item = grdList->item(r, 0);
         const QString text = item ? item->text() : QString();
         if (!text.isEmpty())
-            *list << text;
+            list << text;
     }
 }
 
 void TSelectListForm::fillList(int index) {
-    const QStringList* list = m_lists.ByName(Offered()[index].second);
+    const QStringList& list = m_lists.*Offered()[index].member;
     grdList->setRowCount(0);
-    if (list) {
-        grdList->setRowCount(static_cast<int>(list->size()));
-        for (int r = 0; r < list->size(); ++r)
-            grdList->setItem(r, 0, new QTableWidgetItem(list->at(r)));
-    }
+    grdList->setRowCount(static_cast<int>(list.size()));
+    for (int r = 0; r < list.size(); ++r)
+        grdList->setItem(r, 0, new QTableWidgetItem(list.at(r)));
     m_editing = index;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/TSelectionLists.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -7,7 +9,6 @@ class QButtonGroup;
 class QPushButton;
 class QTableWidget;
 class TUserMessages;
-struct TSelectionLists;
 
 // The Selection Lists dialog: the program-wide lists of the drop-downs, one at a time, in a
 // one-column editor. An edited list is stored back when another is chosen or the dialog
@@ -17,8 +18,8 @@ class TSelectListForm : public QDialog {
 public:
     TSelectListForm(TSelectionLists& lists, TUserMessages& messages, QWidget* parent = nullptr);
 
-    // The lists offered, in order: caption and settings section.
-    static const QVector<QPair<QString, QString>>& Offered();
+    // The lists offered, in order.
+    static const QVector<TSelectionLists::ListInfo>& Offered();
 
     QButtonGroup* rgLists;
     QTableWidget* grdList;

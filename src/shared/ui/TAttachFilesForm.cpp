@@ -1,5 +1,7 @@
 #include "shared/ui/TAttachFilesForm.h"
 
+#include "core/ui/TDialogButtons.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -20,17 +22,10 @@ TAttachFilesForm::TAttachFilesForm(QStringList& attachments, QWidget* parent)
     layout->addWidget(lbFiles, 1);
 
     auto* buttons = new QVBoxLayout;
-    auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAdd = button(tr("&Add"), "btnAdd");
-    btnRemove = button(tr("&Remove"), "btnRemove");
+    btnAdd = NamedButton(tr("&Add"), "btnAdd", this, {}, buttons);
+    btnRemove = NamedButton(tr("&Remove"), "btnRemove", this, {}, buttons);
     buttons->addStretch(1);
-    btnClose = button(tr("&Close"), "btnClose");
+    btnClose = NamedButton(tr("&Close"), "btnClose", this, {}, buttons);
     layout->addLayout(buttons);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { AddClick(); });

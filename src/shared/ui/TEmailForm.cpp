@@ -2,6 +2,7 @@
 
 #include "core/model/TQVGlobals.h"
 #include "core/model/TSLog.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/THelpWindow.h"
 #include "core/ui/TMessageBoxes.h"
 #include "shared/model/TEmailMessage.h"
@@ -65,21 +66,14 @@ TEmailForm::TEmailForm(TQVGlobals& globals, QWidget* parent) : QDialog(parent), 
     grid->addWidget(mmMessage, 2, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const QString& caption, const char* name, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setStatusTip(hint);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnSend = button(tr("Send"), "btnSend", tr("Send this e-mail message"));
-    btnCancel = button(tr("Cancel"), "btnCancel", tr("Cancel this e-mail message"));
-    btnSpelling = button(tr("Spelling"), "btnSpelling", tr("Check the spelling of this e-mail message"));
-    btnAttach = button(tr("Attach"), "btnAttach", tr("Attach a file to this e-mail message"));
+    btnSend = NamedButton(tr("Send"), "btnSend", this, tr("Send this e-mail message"), buttons);
+    btnCancel = NamedButton(tr("Cancel"), "btnCancel", this, tr("Cancel this e-mail message"), buttons);
+    btnSpelling = NamedButton(tr("Spelling"), "btnSpelling", this,
+                              tr("Check the spelling of this e-mail message"), buttons);
+    btnAttach =
+        NamedButton(tr("Attach"), "btnAttach", this, tr("Attach a file to this e-mail message"), buttons);
     buttons->addStretch(1);
-    btnHelp = button(tr("&Help"), "btnHelp", QString());
+    btnHelp = NamedButton(tr("&Help"), "btnHelp", this, {}, buttons);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     connect(btnRecipients, &QToolButton::clicked, this, [this] { EditRecipients(); });

@@ -1,5 +1,6 @@
 #include "shared/ui/TSpellCheckForm.h"
 
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 
 #include <QGridLayout>
@@ -43,19 +44,12 @@ TSpellCheckForm::TSpellCheckForm(const TSpellChecker& checker, QPlainTextEdit* e
     grid->addWidget(lbSuggestions, 5, 0);
 
     auto* buttons = new QVBoxLayout;
-    auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnIgnore = button(tr("&Ignore"), "btnIgnore");
-    btnIgnoreAll = button(tr("I&gnore All"), "btnIgnoreAll");
-    btnChange = button(tr("&Change"), "btnChange");
-    btnChangeAll = button(tr("Change A&ll"), "btnChangeAll");
+    btnIgnore = NamedButton(tr("&Ignore"), "btnIgnore", this, {}, buttons);
+    btnIgnoreAll = NamedButton(tr("I&gnore All"), "btnIgnoreAll", this, {}, buttons);
+    btnChange = NamedButton(tr("&Change"), "btnChange", this, {}, buttons);
+    btnChangeAll = NamedButton(tr("Change A&ll"), "btnChangeAll", this, {}, buttons);
     buttons->addStretch(1);
-    btnClose = button(tr("Close"), "btnClose");
+    btnClose = NamedButton(tr("Close"), "btnClose", this, {}, buttons);
     btnChange->setDefault(true);
     grid->addLayout(buttons, 1, 1, 5, 1);
 

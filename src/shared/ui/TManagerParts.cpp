@@ -1,4 +1,4 @@
-#include "groups/ui/TManagerParts.h"
+#include "shared/ui/TManagerParts.h"
 
 #include "shared/ui/TTSBaseEntry2.h"
 #include "shared/ui/TTableGrid.h"
@@ -10,15 +10,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-
-QPushButton* TManagerParts::Button(const QString& caption, const QString& name, const QString& hint,
-                                   QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    return b;
-}
 
 QHBoxLayout* TManagerParts::ButtonRow(std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;

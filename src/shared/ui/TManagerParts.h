@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QVector>
 #include <functional>
 #include <initializer_list>
@@ -9,16 +8,14 @@ class QAction;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
-class QWidget;
 class TTSBaseEntry2;
 class TTableGrid;
 
-// Pieces both group managers are built of: buttons with their hints, the toolbar's Print list,
-// and the grids' "View in People Manager".
+// Pieces manager windows are built of: the row of buttons under a grid, the toolbar's Print
+// list, and the grids' "View in People Manager". (A named button with its hint is NamedButton,
+// in core/ui/TDialogButtons.h.)
 class TManagerParts {
 public:
-    static QPushButton* Button(const QString& caption, const QString& name, const QString& hint,
-                               QWidget* parent);
     // The buttons under a grid, in a row from the left.
     static QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
     // Makes the toolbar's Print button a list of the given commands; the window's Print (and
