@@ -5,6 +5,7 @@
 #include "core/model/TDataModule.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
 #include "core/model/TTableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 // The table layer: definitions, versions and alters, the cursor, rules, several objects on
@@ -497,13 +499,22 @@ private Q_SLOTS:
         t.SetIndexName(QStringLiteral("NAME"));
         addPerson(t, QStringLiteral("Adams"), QStringLiteral("a"));
         t.First(); // a walk that still reads
-        QTest::qWait(1000);
-        const QString copy = m_dir.filePath(QStringLiteral("copy%1.db").arg(m_run));
-        QVERIFY(QFile::copy(m_db->FileName(), copy));
-        TDatabase other(QStringLiteral("copy%1").arg(m_run));
-        other.OpenFile(copy, true);
-        QCOMPARE(other.ScalarQuery(QStringLiteral("SELECT LASTNAME FROM QVPeople")).toString(),
-                 QStringLiteral("Adams"));
+        // A copy of the main file without the log beside it.
+        int copies = 0;
+        const auto inMainFile = [&]() {
+            const QString name = QStringLiteral("copy%1-%2").arg(m_run).arg(++copies);
+            const QString copy = m_dir.filePath(name + QStringLiteral(".db"));
+            if (!QFile::copy(m_db->FileName(), copy))
+                return QStringLiteral("(not copied)");
+            try {
+                TDatabase other(name);
+                other.OpenFile(copy, true);
+                return other.ScalarQuery(QStringLiteral("SELECT LASTNAME FROM QVPeople")).toString();
+            } catch (const EQvError& e) {
+                return e.Message();
+            }
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(inMainFile(), QStringLiteral("Adams"), 5000);
     }
 
     void hooksRunInOrderAndRulesCanRefuse() {
@@ -975,6 +986,54 @@ private Q_SLOTS:
         t.Last();
         t.Delete();
         QCOMPARE(model.rowCount(), 299);
+    }
+
+    // Labels and visibility are declared with the fields and reach every table object made from
+    // the declaration, but are no part of the stored layout: a label never alters a dataset.
+    void declaredLabelsAreShownNotStored() {
+        TTableDef labelled = peopleDef();
+        labelled.Fields.clear();
+        labelled.AddHidden(QStringLiteral("MEMBERID"), TFieldType::AutoInc)
+            .Add(QStringLiteral("LASTNAME"), TFieldType::String, 10,
+                 QT_TRANSLATE_NOOP("TFieldDef", "Last Name"))
+            .Add(QStringLiteral("FIRSTNAME"), TFieldType::String, 10)
+            .Add(QStringLiteral("BIRTHDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Born"))
+            .AddHidden(QStringLiteral("GIFT"), TFieldType::Currency, QT_TRANSLATE_NOOP("TFieldDef", "Gift"))
+            .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean);
+        const auto storedFields = [&](const QString& table) {
+            return m_db->ScalarQuery(QStringLiteral("SELECT fields FROM qv_tables WHERE name = ?"), {table})
+                .toString();
+        };
+        const QString before = storedFields(QStringLiteral("QVPeople"));
+
+        // An existing table stays as it is, through an upgrade step as well.
+        TUpgradeStep step;
+        step.Applies = TUpgradeStep::AtVersion(1, 2);
+        step.NewMajor = 1;
+        step.NewMinor = 3;
+        labelled.Minor = 3;
+        CreateOrUpgradeTable(*m_db, TTableSpec{labelled, {step}});
+        QCOMPARE(storedFields(QStringLiteral("QVPeople")), before);
+        // A new one is stored as the same layout without labels would be.
+        labelled.TableName = QStringLiteral("QVLabelled");
+        CreateOrUpgradeTable(*m_db, TTableSpec{labelled, {}});
+        QCOMPARE(storedFields(QStringLiteral("QVLabelled")), before);
+        const TTableDef back = m_db->ReadTableDef(QStringLiteral("QVLabelled"));
+        QVERIFY(std::all_of(back.Fields.begin(), back.Fields.end(),
+                            [](const TFieldDef& f) { return f.Label.isEmpty() && f.Visible; }));
+
+        labelled.TableName = QStringLiteral("QVPeople");
+        const auto t = TTableFactory::New(*m_db, labelled);
+        const TTable& people = *t;
+        QCOMPARE(people[QStringLiteral("LASTNAME")].DisplayLabel(), QStringLiteral("Last Name"));
+        QCOMPARE(people[QStringLiteral("FIRSTNAME")].DisplayLabel(), QStringLiteral("FIRSTNAME"));
+        QCOMPARE(people[QStringLiteral("GIFT")].DisplayLabel(), QStringLiteral("Gift"));
+        QVERIFY(!people[QStringLiteral("MEMBERID")].Visible());
+        QVERIFY(!people[QStringLiteral("GIFT")].Visible());
+        QVERIFY(people[QStringLiteral("BIRTHDATE")].Visible());
+        TTableModel model(t.get());
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Born"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
+#include "core/model/EQvError.h"
 #include "core/model/TCurrency.h"
 #include "core/model/TTable.h"
 #include "shared/ui/TDBCheckBox.h"
@@ -12,11 +13,14 @@
 #include "shared/ui/TDBMemo.h"
 #include "shared/ui/TDBSpinEdit.h"
 #include "shared/ui/TDBTimeEdit.h"
+#include "shared/ui/TDataSource.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TTSBaseEntry2.h"
 
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -394,6 +398,63 @@ private Q_SLOTS:
         m->Insert();
         QVERIFY(m->close());
         QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVSamples")).toInt(), 0);
+    }
+
+    // A caption beside a bound box is its field's label, with the accelerator the window asks for.
+    void captionsAreTheFieldsLabels_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QChar>("accelerator");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("as declared") << "Last Name" << QChar() << "Last Name";
+        QTest::newRow("first letter") << "Last Name" << QChar(u'L') << "&Last Name";
+        QTest::newRow("inside") << "Last Name" << QChar(u'N') << "Last &Name";
+        QTest::newRow("other case") << "Last Name" << QChar(u'n') << "Last &Name";
+        QTest::newRow("letter not in it") << "Last Name" << QChar(u'z') << "Last Name";
+        QTest::newRow("ampersand shown") << "Tax & Gift" << QChar(u'G') << "Tax && &Gift";
+        QTest::newRow("accented") << QStringLiteral("Pr\u00e9nom") << QChar(u'n')
+                                  << QStringLiteral("Pr\u00e9&nom");
+        QTest::newRow("no label: the name") << "" << QChar() << "OCCUPATION";
+    }
+    void captionsAreTheFieldsLabels() {
+        QFETCH(QString, label);
+        QFETCH(QChar, accelerator);
+        QFETCH(QString, caption);
+        TTable t(*m_p->Database, QStringLiteral("QVSamples"));
+        if (!label.isEmpty())
+            t[QStringLiteral("OCCUPATION")].SetDisplayLabel(label);
+        // The box finds its table later, as a window's boxes do when it starts.
+        TDataSource source;
+        QWidget w;
+        auto* box = new TDBEdit(&source, QStringLiteral("OCCUPATION"), &w);
+        QCOMPARE(FieldCaption(t, box->Link(), accelerator), caption);
+        QLabel* shown = NewFieldCaption(t, box->Link(), &w, accelerator);
+        QCOMPARE(shown->text(), caption);
+        QCOMPARE(shown->buddy(), box);
+    }
+
+    void theCaptionsAcceleratorReachesTheBox() {
+        TTable t(*m_p->Database, QStringLiteral("QVSamples"));
+        t[QStringLiteral("LASTNAME")].SetDisplayLabel(QStringLiteral("Last Name"));
+        t[QStringLiteral("ACTIVE")].SetDisplayLabel(QStringLiteral("Still Here"));
+        TDataSource source;
+        QWidget w;
+        auto* form = new QFormLayout(&w);
+        auto* occupation = new TDBEdit(&source, QStringLiteral("OCCUPATION"), &w);
+        auto* last = new TDBEdit(&source, QStringLiteral("LASTNAME"), &w);
+        auto* active = new TDBCheckBox(t, &source, QStringLiteral("ACTIVE"), &w);
+        form->addRow(NewFieldCaption(t, occupation->Link(), &w), occupation);
+        form->addRow(NewFieldCaption(t, last->Link(), &w, u'N'), last);
+        form->addRow(QString(), active);
+        QCOMPARE(active->text(), QStringLiteral("Still Here"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        occupation->setFocus();
+        QTest::keyClick(&w, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), last);
+        // A table without the box's field has no label for it: that is a mistake of the window.
+        TTable kinds(*m_p->Database, QStringLiteral("QVKinds"));
+        QVERIFY_THROWS_EXCEPTION(EQvError, FieldCaption(kinds, occupation->Link()));
     }
 };
 

@@ -31,17 +31,18 @@ QString TdmVisits::AccessRefusedMessage() {
 TTableSpec TdmVisits::VisitsTableSpec() {
     TTableDef d;
     d.TableName = Visits;
-    d.Add(QStringLiteral("VISITID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("PERSONID"), TFieldType::Integer)
-        .Add(QStringLiteral("VISITDATE"), TFieldType::Date)
-        .Add(QStringLiteral("BEGINTIME"), TFieldType::Time)
-        .Add(QStringLiteral("ENDTIME"), TFieldType::Time)
-        .Add(QStringLiteral("VISITTYPE"), TFieldType::String, 25)
-        .Add(QStringLiteral("LOCATION"), TFieldType::String, 25)
-        .Add(QStringLiteral("SUBJECT"), TFieldType::String, 25)
-        .Add(QStringLiteral("FOLLOWUP"), TFieldType::Date)
-        .Add(QStringLiteral("PASTORID"), TFieldType::Integer)
-        .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+    d.AddHidden(QStringLiteral("VISITID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("PERSONID"), TFieldType::Integer)
+        .Add(QStringLiteral("VISITDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Visit Date"))
+        .Add(QStringLiteral("BEGINTIME"), TFieldType::Time, QT_TRANSLATE_NOOP("TFieldDef", "Begin Time"))
+        .Add(QStringLiteral("ENDTIME"), TFieldType::Time, QT_TRANSLATE_NOOP("TFieldDef", "End Time"))
+        .Add(QStringLiteral("VISITTYPE"), TFieldType::String, 25,
+             QT_TRANSLATE_NOOP("TFieldDef", "Visit Type"))
+        .Add(QStringLiteral("LOCATION"), TFieldType::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "Location"))
+        .Add(QStringLiteral("SUBJECT"), TFieldType::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "Subject"))
+        .Add(QStringLiteral("FOLLOWUP"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Follow-up"))
+        .AddHidden(QStringLiteral("PASTORID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("NOTES"), TFieldType::Memo);
     d.AddIndex(QString(), QStringLiteral("VISITID"), ixPrimary)
         .AddIndex(QStringLiteral("PERSONID"), QStringLiteral("PERSONID"))
         .AddIndex(QStringLiteral("PASTORID"), QStringLiteral("PASTORID"))
@@ -65,27 +66,16 @@ QVector<TTableSpec> TdmVisits::TableSpecs() const {
 
 std::unique_ptr<TTable> TdmVisits::NewVisitsTable() const {
     RequireAccess();
-    auto t = TTableFactory::New(m_db, Visits,
-                                {{"VISITID", "", false},
-                                 {"PERSONID", "", false},
-                                 {"VISITDATE", "Visit Date", true},
-                                 {"BEGINTIME", "Begin Time", true},
-                                 {"ENDTIME", "End Time", true},
-                                 {"VISITTYPE", "Visit Type", true},
-                                 {"LOCATION", "Location", true},
-                                 {"SUBJECT", "Subject", true},
-                                 {"FOLLOWUP", "Follow-up", true},
-                                 {"PASTORID", "", false},
-                                 {"NOTES", "", false}});
+    auto t = TTableFactory::New(m_db, VisitsTableSpec().Def);
     t->OnNewRecord.append(&TdmVisits::tblVisitsNewRecord);
     return t;
 }
 
 void TdmVisits::AddVisitLookups(TTable& visits, TTable* people) {
-    TTableFactory::AddLookup(visits, QStringLiteral("PERSON"), QStringLiteral("Contact"),
+    TTableFactory::AddLookup(visits, QStringLiteral("PERSON"), QT_TRANSLATE_NOOP("TFieldDef", "Contact"),
                              QStringLiteral("PERSONID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
-    TTableFactory::AddLookup(visits, QStringLiteral("PASTOR"), QStringLiteral("Contacted By"),
+    TTableFactory::AddLookup(visits, QStringLiteral("PASTOR"), QT_TRANSLATE_NOOP("TFieldDef", "Contacted By"),
                              QStringLiteral("PASTORID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
 }

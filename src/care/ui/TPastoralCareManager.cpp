@@ -13,6 +13,7 @@
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TDBMemo.h"
 #include "shared/ui/TDBTimeEdit.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TTSReportForm.h"
 
 #include <QGridLayout>
@@ -81,17 +82,17 @@ TPastoralCareManager::TPastoralCareManager(TQVGlobals& globals, TUserMessages& m
     grid->addWidget(cbPastor, 0, 5);
     grid->addWidget(caption(QStringLiteral("Date"), edDate), 1, 0);
     grid->addWidget(edDate, 1, 1);
-    grid->addWidget(caption(QStringLiteral("Begin Time"), edBeginTime), 1, 2);
+    grid->addWidget(caption(FieldCaption(*MainDataSet(), edBeginTime->Link()), edBeginTime), 1, 2);
     grid->addWidget(edBeginTime, 1, 3);
-    grid->addWidget(caption(QStringLiteral("End Time"), edEndTime), 1, 4);
+    grid->addWidget(caption(FieldCaption(*MainDataSet(), edEndTime->Link()), edEndTime), 1, 4);
     grid->addWidget(edEndTime, 1, 5);
     grid->addWidget(caption(QStringLiteral("Type"), cbType), 2, 0);
     grid->addWidget(cbType, 2, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("Location"), cbLocation), 2, 4);
+    grid->addWidget(caption(FieldCaption(*MainDataSet(), cbLocation->Link()), cbLocation), 2, 4);
     grid->addWidget(cbLocation, 2, 5);
-    grid->addWidget(caption(QStringLiteral("Subject"), edSubject), 3, 0);
+    grid->addWidget(caption(FieldCaption(*MainDataSet(), edSubject->Link()), edSubject), 3, 0);
     grid->addWidget(edSubject, 3, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("Follow-up"), edFollowup), 3, 4);
+    grid->addWidget(caption(FieldCaption(*MainDataSet(), edFollowup->Link()), edFollowup), 3, 4);
     grid->addWidget(edFollowup, 3, 5);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(5, 2);

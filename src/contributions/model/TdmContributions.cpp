@@ -5,6 +5,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TReferenceCheck.h"
 #include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
 #include "core/model/TdmDatabase.h"
 
 #include "core/model/EQvError.h"
@@ -56,18 +57,19 @@ TdmContributions::TdmContributions(TdmDatabase& db, TQVGlobals& globals) : TData
 TTableDef TdmContributions::ContributionTableDef(const QString& tableName) {
     TTableDef def;
     def.TableName = tableName;
-    def.Add(COID, TFieldType::AutoInc)
-        .Add(ENVELOPE, TFieldType::Integer)
-        .Add(FUNDID, TFieldType::Integer)
-        .Add(MEMBERID, TFieldType::Integer)
-        .Add(CONDATE, TFieldType::Date)
-        .Add(AMOUNT, TFieldType::Currency)
-        .Add(CASH, TFieldType::Boolean)
-        .Add(QStringLiteral("NEWCHECK"), TFieldType::String, 1)
-        .Add(CHANGED, TFieldType::DateTime)
-        .Add(CHANGEDBY, TFieldType::Integer)
-        .Add(ADDED, TFieldType::DateTime)
-        .Add(ADDEDBY, TFieldType::Integer);
+    def.AddHidden(COID, TFieldType::AutoInc)
+        .Add(ENVELOPE, TFieldType::Integer, QT_TRANSLATE_NOOP("TFieldDef", "Envelope #"))
+        .AddHidden(FUNDID, TFieldType::Integer)
+        .AddHidden(MEMBERID, TFieldType::Integer)
+        .Add(CONDATE, TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Date"))
+        .Add(AMOUNT, TFieldType::Currency, QT_TRANSLATE_NOOP("TFieldDef", "Amount"))
+        .Add(CASH, TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Cash"))
+        .AddHidden(QStringLiteral("NEWCHECK"), TFieldType::String, 1,
+                   QT_TRANSLATE_NOOP("TFieldDef", "New Check"))
+        .AddHidden(CHANGED, TFieldType::DateTime)
+        .AddHidden(CHANGEDBY, TFieldType::Integer)
+        .AddHidden(ADDED, TFieldType::DateTime)
+        .AddHidden(ADDEDBY, TFieldType::Integer);
     def.Indexes = contributionIndexes();
     def.Major = 1;
     def.Minor = 3;
@@ -77,21 +79,22 @@ TTableDef TdmContributions::ContributionTableDef(const QString& tableName) {
 TTableDef TdmContributions::FundsTableDef() {
     TTableDef def;
     def.TableName = QLatin1String(FundsTableName);
-    def.Add(FUNDID, TFieldType::AutoInc)
-        .Add(QStringLiteral("FUNDNO"), TFieldType::String, 8)
-        .Add(QStringLiteral("DESCR"), TFieldType::String, 30)
-        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
-        .Add(QStringLiteral("TAXDEDUCT"), TFieldType::Boolean)
-        .Add(QStringLiteral("NOTES"), TFieldType::Memo)
-        .Add(QStringLiteral("DEBIT"), TFieldType::String, 9)
-        .Add(QStringLiteral("CREDIT"), TFieldType::String, 9)
-        .Add(AMOUNT, TFieldType::Currency)
-        .Add(QStringLiteral("PCT"), TFieldType::Float)
-        .Add(QStringLiteral("FROMFUND"), TFieldType::Integer)
-        .Add(CHANGED, TFieldType::DateTime)
-        .Add(CHANGEDBY, TFieldType::Integer)
-        .Add(ADDED, TFieldType::DateTime)
-        .Add(ADDEDBY, TFieldType::Integer);
+    def.AddHidden(FUNDID, TFieldType::AutoInc)
+        .Add(QStringLiteral("FUNDNO"), TFieldType::String, 8, QT_TRANSLATE_NOOP("TFieldDef", "Fund #"))
+        .Add(QStringLiteral("DESCR"), TFieldType::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Description"))
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Active"))
+        .Add(QStringLiteral("TAXDEDUCT"), TFieldType::Boolean,
+             QT_TRANSLATE_NOOP("TFieldDef", "Tax Deductible"))
+        .Add(QStringLiteral("NOTES"), TFieldType::Memo, QT_TRANSLATE_NOOP("TFieldDef", "Notes"))
+        .AddHidden(QStringLiteral("DEBIT"), TFieldType::String, 9)
+        .AddHidden(QStringLiteral("CREDIT"), TFieldType::String, 9)
+        .AddHidden(AMOUNT, TFieldType::Currency)
+        .AddHidden(QStringLiteral("PCT"), TFieldType::Float)
+        .AddHidden(QStringLiteral("FROMFUND"), TFieldType::Integer)
+        .AddHidden(CHANGED, TFieldType::DateTime)
+        .AddHidden(CHANGEDBY, TFieldType::Integer)
+        .AddHidden(ADDED, TFieldType::DateTime)
+        .AddHidden(ADDEDBY, TFieldType::Integer);
     def.AddIndex(QString(), FUNDID, ixPrimary)
         .AddIndex(QStringLiteral("DESCR"), QStringLiteral("DESCR"), ixCaseInsensitive)
         .AddIndex(QStringLiteral("FUNDNO"), QStringLiteral("FUNDNO"));
@@ -144,34 +147,8 @@ QVector<TTableSpec> TdmContributions::TableSpecs() const {
     return specs;
 }
 
-void TdmContributions::SetContributionLabels(TTable& table) {
-    SetFieldDisplay(table, COID, QString(), false);
-    SetFieldDisplay(table, ENVELOPE, QStringLiteral("Envelope #"), true);
-    SetFieldDisplay(table, FUNDID, QString(), false);
-    SetFieldDisplay(table, MEMBERID, QString(), false);
-    SetFieldDisplay(table, CONDATE, QStringLiteral("Date"), true);
-    SetFieldDisplay(table, AMOUNT, QStringLiteral("Amount"), true);
-    SetFieldDisplay(table, CASH, QStringLiteral("Cash"), true);
-    SetFieldDisplay(table, QStringLiteral("NEWCHECK"), QStringLiteral("New Check"), false);
-    for (const QString& f : {CHANGED, CHANGEDBY, ADDED, ADDEDBY})
-        SetFieldDisplay(table, f, QString(), false);
-}
-
-void TdmContributions::SetFundLabels(TTable& table) {
-    SetFieldDisplay(table, FUNDID, QString(), false);
-    SetFieldDisplay(table, QStringLiteral("FUNDNO"), QStringLiteral("Fund #"), true);
-    SetFieldDisplay(table, QStringLiteral("DESCR"), QStringLiteral("Description"), true);
-    SetFieldDisplay(table, QStringLiteral("ACTIVE"), QStringLiteral("Active"), true);
-    SetFieldDisplay(table, QStringLiteral("TAXDEDUCT"), QStringLiteral("Tax Deductible"), true);
-    SetFieldDisplay(table, QStringLiteral("NOTES"), QStringLiteral("Notes"), true);
-    for (const char* f :
-         {"DEBIT", "CREDIT", "AMOUNT", "PCT", "FROMFUND", "CHANGED", "CHANGEDBY", "ADDED", "ADDEDBY"})
-        SetFieldDisplay(table, QLatin1String(f), QString(), false);
-}
-
 std::unique_ptr<TTable> TdmContributions::NewUnpostedTable() const {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(UnpostedTableName));
-    SetContributionLabels(*t);
+    auto t = TTableFactory::New(m_db, ContributionTableDef(QLatin1String(UnpostedTableName)));
     const TQVGlobals* g = &m_g;
     t->BeforePost.append(&TdmContributions::CheckGiftAmount);
     t->BeforePost.append([g](TTable& table) { TAuditStamp::Apply(table, COID, g->CurrentUserId); });
@@ -181,16 +158,14 @@ std::unique_ptr<TTable> TdmContributions::NewUnpostedTable() const {
 
 std::unique_ptr<TTable> TdmContributions::NewPostedTable() const {
     // Posted gifts are the giving record: editing one does not stamp it.
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(PostedTableName));
-    SetContributionLabels(*t);
+    auto t = TTableFactory::New(m_db, ContributionTableDef(QLatin1String(PostedTableName)));
     t->BeforePost.append(&TdmContributions::CheckGiftAmount);
     t->BeforePost.append([this](TTable& gift) { FollowContributor(gift); });
     return t;
 }
 
 std::unique_ptr<TTable> TdmContributions::NewFundsTable() const {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(FundsTableName));
-    SetFundLabels(*t);
+    auto t = TTableFactory::New(m_db, FundsTableDef());
     const TQVGlobals* g = &m_g;
     t->BeforePost.append([g](TTable& table) { TAuditStamp::Apply(table, FUNDID, g->CurrentUserId); });
     t->OnNewRecord.append(&TdmContributions::NewFundRecord);
@@ -206,13 +181,13 @@ std::unique_ptr<TTable> TdmContributions::NewFundsTable() const {
 }
 
 void TdmContributions::AddContributionLookups(TTable& contributions, bool byName) {
-    TField* fund = contributions.AddLookupField(QStringLiteral("FUNDNAME"), FUNDID, nullptr, FUNDID,
-                                                QStringLiteral("DESCR"), TFieldType::String, 30);
-    fund->SetDisplayLabel(QStringLiteral("Fund Name"));
+    TTableFactory::AddLookup(contributions, QStringLiteral("FUNDNAME"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Fund Name"), FUNDID, nullptr, FUNDID,
+                             QStringLiteral("DESCR"), 30);
     const QString key = byName ? MEMBERID : ENVELOPE;
-    TField* member = contributions.AddLookupField(QStringLiteral("MEMBERNAME"), key, nullptr, key,
-                                                  QStringLiteral("FULLNAME"), TFieldType::String, 50);
-    member->SetDisplayLabel(QStringLiteral("Member"));
+    TTableFactory::AddLookup(contributions, QStringLiteral("MEMBERNAME"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Member"), key, nullptr, key,
+                             QStringLiteral("FULLNAME"), 50);
 }
 
 void TdmContributions::AddContributionLookups(TTable& contributions) const {

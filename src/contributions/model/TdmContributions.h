@@ -17,14 +17,12 @@ public:
     QString ModuleName() const override { return QStringLiteral("TdmContributions"); }
     QVector<TTableSpec> TableSpecs() const override;
 
-    // New, closed table objects with labels (and rules where the table has them); the caller
-    // owns them.
+    // New, closed table objects, labelled as their tables are declared (and with rules where
+    // the table has them); the caller owns them.
     std::unique_ptr<TTable> NewUnpostedTable() const;
     std::unique_ptr<TTable> NewPostedTable() const;
     std::unique_ptr<TTable> NewFundsTable() const;
 
-    static void SetContributionLabels(TTable& table);
-    static void SetFundLabels(TTable& table);
     // Adds FUNDNAME and MEMBERNAME to a closed contributions table. MEMBERNAME is found by
     // ENVELOPE, or by MEMBERID when contributions are entered by name.
     static void AddContributionLookups(TTable& contributions, bool byName);

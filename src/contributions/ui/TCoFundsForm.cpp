@@ -6,6 +6,7 @@
 #include "shared/ui/TDBCheckBox.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBMemo.h"
+#include "shared/ui/TFieldCaption.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -25,10 +26,9 @@ TCoFundsForm::TCoFundsForm(TQVGlobals& globals, TUserMessages& messages,
     ReportTitle2 = tr("Contribution Fund Report");
 
     edNumber = BoundEdit(QStringLiteral("FUNDNO"), QStringLiteral("edNumber"));
-    cbActive = new TDBCheckBox(tr("Active"), DataSource1, QStringLiteral("ACTIVE"), Client());
+    cbActive = new TDBCheckBox(*MainDataSet(), DataSource1, QStringLiteral("ACTIVE"), Client());
     cbActive->setObjectName(QStringLiteral("cbActive"));
-    cbTaxDeductible =
-        new TDBCheckBox(tr("Tax Deductible"), DataSource1, QStringLiteral("TAXDEDUCT"), Client());
+    cbTaxDeductible = new TDBCheckBox(*MainDataSet(), DataSource1, QStringLiteral("TAXDEDUCT"), Client());
     cbTaxDeductible->setObjectName(QStringLiteral("cbTaxDeductible"));
     edDescription = BoundEdit(QStringLiteral("DESCR"), QStringLiteral("edDescription"));
     edNotes = new TDBMemo(DataSource1, QStringLiteral("NOTES"), Client());
@@ -41,8 +41,8 @@ TCoFundsForm::TCoFundsForm(TQVGlobals& globals, TUserMessages& messages,
     auto* form = new QFormLayout(Client());
     form->addRow(tr("Number"), edNumber);
     form->addRow(QString(), flags);
-    form->addRow(tr("Description"), edDescription);
-    form->addRow(tr("Notes"), edNotes);
+    form->addRow(FieldCaption(*MainDataSet(), edDescription->Link()), edDescription);
+    form->addRow(FieldCaption(*MainDataSet(), edNotes->Link()), edNotes);
 
     SetToolbarButtons({bbFirst, bbPrior, bbNext, bbLast, Separator, bbInsert, bbChange, bbDelete, Separator,
                        bbPost, bbCancel, Separator, bcIndexSelect, bbFind, bbBrowse, Separator, bbHelp});

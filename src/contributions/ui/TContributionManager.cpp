@@ -17,6 +17,7 @@
 #include "shared/ui/TDBCurrencyEdit.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TFieldLink.h"
 #include "shared/ui/TTSReportForm.h"
 
@@ -114,7 +115,7 @@ TContributionManager::TContributionManager(TQVGlobals& globals, TUserMessages& m
     edAmount->setObjectName(QStringLiteral("edAmount"));
     // Gifts are counted in cents; what a statement prints must add up to its total.
     edAmount->SetMaxDecimals(2);
-    cbCash = new TDBCheckBox(tr("Cash"), DataSource1, QStringLiteral("CASH"), Client());
+    cbCash = new TDBCheckBox(*MainDataSet(), DataSource1, QStringLiteral("CASH"), Client());
     cbCash->setObjectName(QStringLiteral("cbCash"));
     edEnvTotal = totalBox(QStringLiteral("edEnvTotal"), Client());
     edDateTotal = totalBox(QStringLiteral("edDateTotal"), Client());
@@ -122,10 +123,10 @@ TContributionManager::TContributionManager(TQVGlobals& globals, TUserMessages& m
     btnSaveAdd->setObjectName(QStringLiteral("btnSaveAdd"));
 
     auto* form = new QFormLayout;
-    form->addRow(tr("Date"), edDate);
+    form->addRow(FieldCaption(*MainDataSet(), edDate->Link()), edDate);
     form->addRow(lbContributor, contributorRow);
     form->addRow(tr("Fund"), cbFund);
-    form->addRow(tr("Amount"), edAmount);
+    form->addRow(FieldCaption(*MainDataSet(), edAmount->Link()), edAmount);
     form->addRow(QString(), cbCash);
     auto* totals = new QFormLayout;
     totals->addRow(tr("Total for this Contributor"), edEnvTotal);

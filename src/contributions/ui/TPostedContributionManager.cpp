@@ -11,6 +11,7 @@
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TFieldCaption.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -69,15 +70,15 @@ TPostedContributionManager::TPostedContributionManager(TQVGlobals& globals, TUse
     edAmount = new TDBCurrencyEdit(DataSource1, QStringLiteral("AMOUNT"), Client());
     edAmount->setObjectName(QStringLiteral("edAmount"));
     edAmount->SetMaxDecimals(2);
-    cbCash = new TDBCheckBox(tr("Cash"), DataSource1, QStringLiteral("CASH"), Client());
+    cbCash = new TDBCheckBox(*MainDataSet(), DataSource1, QStringLiteral("CASH"), Client());
     cbCash->setObjectName(QStringLiteral("cbCash"));
 
     auto* form = new QFormLayout(Client());
-    form->addRow(tr("Date"), edDate);
-    form->addRow(tr("Envelope #"), edEnvelope);
+    form->addRow(FieldCaption(*MainDataSet(), edDate->Link()), edDate);
+    form->addRow(FieldCaption(*MainDataSet(), edEnvelope->Link()), edEnvelope);
     form->addRow(tr("Contributor"), edContributor);
     form->addRow(tr("Fund"), edFund);
-    form->addRow(tr("Amount"), edAmount);
+    form->addRow(FieldCaption(*MainDataSet(), edAmount->Link()), edAmount);
     form->addRow(QString(), cbCash);
 
     edFund->installEventFilter(this);

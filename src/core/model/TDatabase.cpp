@@ -32,6 +32,8 @@ namespace {
 
 const QString metaTable = QStringLiteral("qv_tables");
 
+// The stored layout of the fields. A field's label and visibility are how it is shown, not part
+// of the layout: they are never written, so a changed label alters no dataset.
 QJsonArray fieldsToJson(const QVector<TFieldDef>& fields) {
     QJsonArray a;
     for (const TFieldDef& f : fields) {

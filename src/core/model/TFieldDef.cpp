@@ -2,6 +2,7 @@
 
 #include "core/model/TCurrency.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -149,13 +150,28 @@ QStringList TIndexDef::FieldList() const {
     return list;
 }
 
-TTableDef& TTableDef::Add(const QString& name, TFieldType type, int size) {
+QString TranslateFieldLabel(const char* label) {
+    return label && *label ? QCoreApplication::translate("TFieldDef", label) : QString();
+}
+
+QString TFieldDef::TranslatedLabel() const {
+    return Label.isEmpty() ? QString() : TranslateFieldLabel(Label.toUtf8().constData());
+}
+
+TTableDef& TTableDef::Add(const QString& name, TFieldType type, int size, const char* label) {
     TFieldDef f;
     f.FieldNo = NextFieldNo();
     f.Name = name;
     f.Type = type;
     f.Size = type == TFieldType::String ? size : 0;
+    f.Label = QString::fromUtf8(label);
     Fields.append(f);
+    return *this;
+}
+
+TTableDef& TTableDef::AddHidden(const QString& name, TFieldType type, int size, const char* label) {
+    Add(name, type, size, label);
+    Fields.last().Visible = false;
     return *this;
 }
 

@@ -32,7 +32,19 @@ struct TFieldDef {
     bool Required = false;
     QVariant Default;
     QString Description;
+    // How the field is shown, which is not part of its stored layout: no dataset is written,
+    // compared or upgraded for it. Label is the text as declared, marked for translation with
+    // QT_TRANSLATE_NOOP("TFieldDef", ...) (empty: the field's name stands for it); a field that
+    // is not Visible stays out of grids, lists and printed lists.
+    QString Label;
+    bool Visible = true;
+
+    // The label in the user's language; empty when the field has none.
+    QString TranslatedLabel() const;
 };
+
+// A declared label (QT_TRANSLATE_NOOP("TFieldDef", ...)) in the user's language.
+QString TranslateFieldLabel(const char* label);
 
 enum TIndexOption { ixNone = 0, ixPrimary = 1, ixCaseInsensitive = 2, ixDescending = 4 };
 Q_DECLARE_FLAGS(TIndexOptions, TIndexOption)
@@ -56,8 +68,17 @@ struct TTableDef {
     int Major = 1;
     int Minor = 0;
 
-    // Adds a field with the next field number.
-    TTableDef& Add(const QString& name, TFieldType type, int size = 0);
+    // Adds a field with the next field number, and the label it is shown by (a text marked
+    // with QT_TRANSLATE_NOOP("TFieldDef", ...), or none).
+    TTableDef& Add(const QString& name, TFieldType type, int size = 0, const char* label = nullptr);
+    TTableDef& Add(const QString& name, TFieldType type, const char* label) {
+        return Add(name, type, 0, label);
+    }
+    // The same for a field that grids and lists do not show.
+    TTableDef& AddHidden(const QString& name, TFieldType type, int size = 0, const char* label = nullptr);
+    TTableDef& AddHidden(const QString& name, TFieldType type, const char* label) {
+        return AddHidden(name, type, 0, label);
+    }
     TTableDef& AddIndex(const QString& name, const QString& fields, TIndexOptions options = ixNone);
     const TFieldDef* Find(const QString& name) const;
     TFieldDef* Find(const QString& name);

@@ -5,6 +5,7 @@
 #include "core/model/TSGlobal.h"
 #include "core/model/TTable.h"
 #include "core/model/TTableCopy.h"
+#include "core/model/TTableFactory.h"
 #include "core/model/TdmDatabase.h"
 
 #include <QFile>
@@ -32,10 +33,10 @@ TdmUsers::TdmUsers(TdmDatabase& db, TQVGlobals& globals) : TDataModule(db), m_g(
 TTableDef TdmUsers::UsersTableDef() {
     TTableDef def;
     def.TableName = QLatin1String(TableName);
-    def.Add(USERID, TFieldType::AutoInc)
-        .Add(USERNAME, TFieldType::String, 20)
-        .Add(USERPASS, TFieldType::String, PasswordSize)
-        .Add(ADMIN, TFieldType::Boolean);
+    def.AddHidden(USERID, TFieldType::AutoInc)
+        .Add(USERNAME, TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "User Name"))
+        .Add(USERPASS, TFieldType::String, PasswordSize, QT_TRANSLATE_NOOP("TFieldDef", "Password"))
+        .Add(ADMIN, TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Administrator"));
     def.AddIndex(QString(), USERID, ixPrimary).AddIndex(USERNAME, USERNAME, ixCaseInsensitive);
     def.Major = 1;
     def.Minor = 2;
@@ -117,11 +118,7 @@ void TdmUsers::CreateTables() {
 }
 
 std::unique_ptr<TTable> TdmUsers::NewUsersTable() const {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(TableName));
-    SetFieldDisplay(*t, USERID, QString(), false);
-    SetFieldDisplay(*t, USERNAME, QStringLiteral("User Name"), true);
-    SetFieldDisplay(*t, USERPASS, QStringLiteral("Password"), true);
-    SetFieldDisplay(*t, ADMIN, QStringLiteral("Administrator"), true);
+    auto t = TTableFactory::New(m_db, UsersTableDef());
     t->OnNewRecord.append([](TTable& table) { table[ADMIN].SetValue(false); });
     // A typed or changed password is stored only in its protected form.
     t->BeforePost.append([](TTable& table) {

@@ -14,12 +14,12 @@ TdmEquip::TdmEquip(TDatabase& db) : TDataModule(db) {}
 TTableSpec TdmEquip::EquipTableSpec() {
     TTableDef d;
     d.TableName = Events;
-    d.Add(QStringLiteral("EQUIPID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("EQUIPDATE"), TFieldType::Date)
-        .Add(QStringLiteral("NAME"), TFieldType::String, 40)
-        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40)
-        .Add(QStringLiteral("INSTRUCTID"), TFieldType::Integer)
-        .Add(QStringLiteral("COST"), TFieldType::Currency);
+    d.AddHidden(QStringLiteral("EQUIPID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("EQUIPDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Date"))
+        .Add(QStringLiteral("NAME"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Name"))
+        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Location"))
+        .AddHidden(QStringLiteral("INSTRUCTID"), TFieldType::Integer)
+        .Add(QStringLiteral("COST"), TFieldType::Currency, QT_TRANSLATE_NOOP("TFieldDef", "Cost"));
     d.AddIndex(QString(), QStringLiteral("EQUIPID"), ixPrimary)
         .AddIndex(QStringLiteral("EQUIPDATE"), QStringLiteral("EQUIPDATE"))
         .AddIndex(QStringLiteral("NAME"), QStringLiteral("NAME"), ixCaseInsensitive);
@@ -38,15 +38,15 @@ TTableSpec TdmEquip::EquipTableSpec() {
 TTableSpec TdmEquip::EquipSessionsTableSpec() {
     TTableDef d;
     d.TableName = Sessions;
-    d.Add(QStringLiteral("SESSIONID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("EQUIPID"), TFieldType::Integer)
-        .Add(QStringLiteral("SESSIONNR"), TFieldType::Integer)
-        .Add(QStringLiteral("TITLE"), TFieldType::String, 40)
-        .Add(QStringLiteral("SESSIONDATE"), TFieldType::Date)
-        .Add(QStringLiteral("BEGINTIME"), TFieldType::Time)
-        .Add(QStringLiteral("ENDTIME"), TFieldType::Time)
-        .Add(QStringLiteral("INSTRUCTID"), TFieldType::Integer)
-        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40);
+    d.AddHidden(QStringLiteral("SESSIONID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("EQUIPID"), TFieldType::Integer)
+        .Add(QStringLiteral("SESSIONNR"), TFieldType::Integer, QT_TRANSLATE_NOOP("TFieldDef", "Session #"))
+        .Add(QStringLiteral("TITLE"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Session Title"))
+        .Add(QStringLiteral("SESSIONDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Session Date"))
+        .Add(QStringLiteral("BEGINTIME"), TFieldType::Time, QT_TRANSLATE_NOOP("TFieldDef", "Begin Time"))
+        .Add(QStringLiteral("ENDTIME"), TFieldType::Time, QT_TRANSLATE_NOOP("TFieldDef", "End Time"))
+        .AddHidden(QStringLiteral("INSTRUCTID"), TFieldType::Integer)
+        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Location"));
     d.AddIndex(QString(), QStringLiteral("SESSIONID"), ixPrimary)
         .AddIndex(QStringLiteral("EQUIPID"), QStringLiteral("EQUIPID"))
         .AddIndex(QStringLiteral("SESSIONDATE"), QStringLiteral("SESSIONDATE"))
@@ -66,13 +66,13 @@ TTableSpec TdmEquip::EquipSessionsTableSpec() {
 TTableSpec TdmEquip::EquipAttendeesTableSpec() {
     TTableDef d;
     d.TableName = Attendees;
-    d.Add(QStringLiteral("ATTID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("PERSONID"), TFieldType::Integer)
-        .Add(QStringLiteral("EQUIPID"), TFieldType::Integer)
-        .Add(QStringLiteral("SESSIONID"), TFieldType::Integer)
-        .Add(QStringLiteral("PAID"), TFieldType::Boolean)
-        .Add(QStringLiteral("ATTEND"), TFieldType::Boolean)
-        .Add(QStringLiteral("ROLE"), TFieldType::String, 40);
+    d.AddHidden(QStringLiteral("ATTID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("PERSONID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("EQUIPID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("SESSIONID"), TFieldType::Integer)
+        .Add(QStringLiteral("PAID"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Paid"))
+        .Add(QStringLiteral("ATTEND"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Attend"))
+        .Add(QStringLiteral("ROLE"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Role"));
     d.AddIndex(QString(), QStringLiteral("ATTID"), ixPrimary)
         .AddIndex(QStringLiteral("EQUIPID"), QStringLiteral("EQUIPID"))
         .AddIndex(QStringLiteral("SESSIONID"), QStringLiteral("SESSIONID"))
@@ -87,72 +87,50 @@ QVector<TTableSpec> TdmEquip::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmEquip::NewEquipTable() const {
-    auto events = TTableFactory::New(m_db, Events,
-                                     {{"EQUIPID", "", false},
-                                      {"INSTRUCTID", "", false},
-                                      {"EQUIPDATE", "Date", true},
-                                      {"NAME", "Name", true},
-                                      {"LOCATION", "Location", true},
-                                      {"COST", "Cost", true}});
+    auto events = TTableFactory::New(m_db, EquipTableSpec().Def);
     // An event always has a cost, 0 when it is free: an emptied cost is refused, not kept.
     (*events)[QStringLiteral("COST")].SetRequired(true);
     return events;
 }
 
 std::unique_ptr<TTable> TdmEquip::NewEquipSessionsTable() const {
-    return TTableFactory::New(m_db, Sessions,
-                              {{"SESSIONID", "", false},
-                               {"EQUIPID", "", false},
-                               {"INSTRUCTID", "", false},
-                               {"SESSIONNR", "Session #", true},
-                               {"TITLE", "Session Title", true},
-                               {"SESSIONDATE", "Session Date", true},
-                               {"BEGINTIME", "Begin Time", true},
-                               {"ENDTIME", "End Time", true},
-                               {"LOCATION", "Location", true}});
+    return TTableFactory::New(m_db, EquipSessionsTableSpec().Def);
 }
 
 std::unique_ptr<TTable> TdmEquip::NewEquipAttendeesTable() const {
-    return TTableFactory::New(m_db, Attendees,
-                              {{"ATTID", "", false},
-                               {"PERSONID", "", false},
-                               {"EQUIPID", "", false},
-                               {"SESSIONID", "", false},
-                               {"PAID", "Paid", true},
-                               {"ATTEND", "Attend", true},
-                               {"ROLE", "Role", true}});
+    return TTableFactory::New(m_db, EquipAttendeesTableSpec().Def);
 }
 
 void TdmEquip::AddInstructorLookup(TTable& events) {
-    TTableFactory::AddLookup(events, QStringLiteral("INSTRUCTOR"), QStringLiteral("Instructor"),
-                             QStringLiteral("INSTRUCTID"), nullptr, QStringLiteral("MEMBERID"),
-                             QStringLiteral("FULLNAME"));
+    TTableFactory::AddLookup(events, QStringLiteral("INSTRUCTOR"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Instructor"), QStringLiteral("INSTRUCTID"),
+                             nullptr, QStringLiteral("MEMBERID"), QStringLiteral("FULLNAME"));
 }
 
 void TdmEquip::AddSessionInstructorLookup(TTable& sessions, TTable* people) {
-    TTableFactory::AddLookup(sessions, QStringLiteral("INSTRUCTOR"), QStringLiteral("Instructor"),
-                             QStringLiteral("INSTRUCTID"), people, QStringLiteral("MEMBERID"),
-                             QStringLiteral("FULLNAME"));
+    TTableFactory::AddLookup(sessions, QStringLiteral("INSTRUCTOR"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Instructor"), QStringLiteral("INSTRUCTID"),
+                             people, QStringLiteral("MEMBERID"), QStringLiteral("FULLNAME"));
 }
 
 void TdmEquip::AddEquipSessionLookups(TTable& attendees) {
-    TTableFactory::AddLookup(attendees, QStringLiteral("EQUIP"), QStringLiteral("Equipping"),
+    TTableFactory::AddLookup(attendees, QStringLiteral("EQUIP"), QT_TRANSLATE_NOOP("TFieldDef", "Equipping"),
                              QStringLiteral("EQUIPID"), nullptr, QStringLiteral("EQUIPID"),
                              QStringLiteral("NAME"));
-    TTableFactory::AddLookup(attendees, QStringLiteral("SESSION"), QStringLiteral("Session"),
+    TTableFactory::AddLookup(attendees, QStringLiteral("SESSION"), QT_TRANSLATE_NOOP("TFieldDef", "Session"),
                              QStringLiteral("SESSIONID"), nullptr, QStringLiteral("SESSIONID"),
                              QStringLiteral("TITLE"));
 }
 
 void TdmEquip::AddSessionDateLookup(TTable& attendees, TTable* sessions) {
     // Typed as a date, so that lists show it in the short date format and sort it by date.
-    TTableFactory::AddLookup(attendees, QStringLiteral("DATE"), QStringLiteral("Date"),
+    TTableFactory::AddLookup(attendees, QStringLiteral("DATE"), QT_TRANSLATE_NOOP("TFieldDef", "Date"),
                              QStringLiteral("SESSIONID"), sessions, QStringLiteral("SESSIONID"),
                              QStringLiteral("SESSIONDATE"), 0, TFieldType::Date);
 }
 
 void TdmEquip::AddEquipMemberLookup(TTable& attendees, TTable* people) {
-    TTableFactory::AddLookup(attendees, QStringLiteral("MEMBER"), QStringLiteral("Member"),
+    TTableFactory::AddLookup(attendees, QStringLiteral("MEMBER"), QT_TRANSLATE_NOOP("TFieldDef", "Member"),
                              QStringLiteral("PERSONID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
 }

@@ -16,15 +16,15 @@ TdmActivities::TdmActivities(TDatabase& db, TQVGlobals& globals) : TDataModule(d
 TTableSpec TdmActivities::ActivitiesTableSpec() {
     TTableDef d;
     d.TableName = Activities;
-    d.Add(QStringLiteral("ACTID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("DESCR"), TFieldType::String, 30)
-        .Add(QStringLiteral("LEADERID"), TFieldType::Integer)
-        .Add(QStringLiteral("CATEGORY"), TFieldType::String, 20)
-        .Add(QStringLiteral("MEETING"), TFieldType::String, 40)
-        .Add(QStringLiteral("CHANGED"), TFieldType::DateTime)
-        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer)
-        .Add(QStringLiteral("ADDED"), TFieldType::DateTime)
-        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer);
+    d.AddHidden(QStringLiteral("ACTID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("DESCR"), TFieldType::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Description"))
+        .AddHidden(QStringLiteral("LEADERID"), TFieldType::Integer)
+        .Add(QStringLiteral("CATEGORY"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Category"))
+        .Add(QStringLiteral("MEETING"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Meeting"))
+        .AddHidden(QStringLiteral("CHANGED"), TFieldType::DateTime)
+        .AddHidden(QStringLiteral("CHANGEDBY"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("ADDED"), TFieldType::DateTime)
+        .AddHidden(QStringLiteral("ADDEDBY"), TFieldType::Integer);
     d.AddIndex(QString(), QStringLiteral("ACTID"), ixPrimary)
         .AddIndex(QStringLiteral("DESCR"), QStringLiteral("DESCR"), ixCaseInsensitive);
     d.Major = 1;
@@ -46,17 +46,17 @@ TTableSpec TdmActivities::ActivitiesTableSpec() {
 TTableSpec TdmActivities::ActMembersTableSpec() {
     TTableDef d;
     d.TableName = ActMembers;
-    d.Add(QStringLiteral("UID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("MEMBERID"), TFieldType::Integer)
-        .Add(QStringLiteral("ACTID"), TFieldType::Integer)
-        .Add(QStringLiteral("BEGINDATE"), TFieldType::Date)
-        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
-        .Add(QStringLiteral("ROLE"), TFieldType::String, 20)
-        .Add(QStringLiteral("NOTES"), TFieldType::String, 80)
-        .Add(QStringLiteral("ADDED"), TFieldType::DateTime)
-        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer)
-        .Add(QStringLiteral("CHANGED"), TFieldType::DateTime)
-        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer);
+    d.AddHidden(QStringLiteral("UID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("MEMBERID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("ACTID"), TFieldType::Integer)
+        .Add(QStringLiteral("BEGINDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Begin Date"))
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Active"))
+        .Add(QStringLiteral("ROLE"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Role"))
+        .AddHidden(QStringLiteral("NOTES"), TFieldType::String, 80, QT_TRANSLATE_NOOP("TFieldDef", "Notes"))
+        .AddHidden(QStringLiteral("ADDED"), TFieldType::DateTime)
+        .AddHidden(QStringLiteral("ADDEDBY"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("CHANGED"), TFieldType::DateTime)
+        .AddHidden(QStringLiteral("CHANGEDBY"), TFieldType::Integer);
     d.AddIndex(QString(), QStringLiteral("UID"), ixPrimary)
         .AddIndex(QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID"))
         .AddIndex(QStringLiteral("ACTID"), QStringLiteral("ACTID"));
@@ -80,16 +80,7 @@ QVector<TTableSpec> TdmActivities::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmActivities::NewActivitiesTable() const {
-    auto t = TTableFactory::New(m_db, Activities,
-                                {{"ACTID", "", false},
-                                 {"LEADERID", "", false},
-                                 {"CHANGED", "", false},
-                                 {"CHANGEDBY", "", false},
-                                 {"ADDED", "", false},
-                                 {"ADDEDBY", "", false},
-                                 {"DESCR", "Description", true},
-                                 {"CATEGORY", "Category", true},
-                                 {"MEETING", "Meeting", true}});
+    auto t = TTableFactory::New(m_db, ActivitiesTableSpec().Def);
     // tblActivitiesBeforePost: the globals outlive every table object; the user is the one
     // logged in when the row is posted.
     t->BeforePost.append(
@@ -99,18 +90,7 @@ std::unique_ptr<TTable> TdmActivities::NewActivitiesTable() const {
 }
 
 std::unique_ptr<TTable> TdmActivities::NewActMembersTable() const {
-    auto t = TTableFactory::New(m_db, ActMembers,
-                                {{"UID", "", false},
-                                 {"MEMBERID", "", false},
-                                 {"ACTID", "", false},
-                                 {"ADDED", "", false},
-                                 {"ADDEDBY", "", false},
-                                 {"CHANGED", "", false},
-                                 {"CHANGEDBY", "", false},
-                                 {"BEGINDATE", "Begin Date", true},
-                                 {"ACTIVE", "Active", true},
-                                 {"ROLE", "Role", true},
-                                 {"NOTES", "Notes", false}});
+    auto t = TTableFactory::New(m_db, ActMembersTableSpec().Def);
     // tblActMemBeforePost
     t->BeforePost.append(
         [g = &m_g](TTable& table) { TAuditStamp::Apply(table, QStringLiteral("UID"), g->CurrentUserId); });
@@ -118,19 +98,19 @@ std::unique_ptr<TTable> TdmActivities::NewActMembersTable() const {
 }
 
 void TdmActivities::AddActivityLeaderLookup(TTable& activities, TTable* people) {
-    TTableFactory::AddLookup(activities, QStringLiteral("LEADER"), QStringLiteral("Leader"),
+    TTableFactory::AddLookup(activities, QStringLiteral("LEADER"), QT_TRANSLATE_NOOP("TFieldDef", "Leader"),
                              QStringLiteral("LEADERID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
 }
 
 void TdmActivities::AddActivityNameLookup(TTable& members, TTable* activities) {
-    TTableFactory::AddLookup(members, QStringLiteral("GROUP"), QStringLiteral("Activity Name"),
-                             QStringLiteral("ACTID"), activities, QStringLiteral("ACTID"),
-                             QStringLiteral("DESCR"));
+    TTableFactory::AddLookup(members, QStringLiteral("GROUP"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Activity Name"), QStringLiteral("ACTID"),
+                             activities, QStringLiteral("ACTID"), QStringLiteral("DESCR"));
 }
 
 void TdmActivities::AddActMemberLookup(TTable& members, TTable* people) {
-    TTableFactory::AddLookup(members, QStringLiteral("MEMBER"), QStringLiteral("Member"),
+    TTableFactory::AddLookup(members, QStringLiteral("MEMBER"), QT_TRANSLATE_NOOP("TFieldDef", "Member"),
                              QStringLiteral("MEMBERID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
 }

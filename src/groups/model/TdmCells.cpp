@@ -31,19 +31,21 @@ TdmCells::TdmCells(TDatabase& db) : TDataModule(db) {}
 TTableSpec TdmCells::CellsTableSpec() {
     TTableDef d;
     d.TableName = Cells;
-    d.Add(QStringLiteral("CELLID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("PARENTID"), TFieldType::Integer)
-        .Add(QStringLiteral("NAME"), TFieldType::String, 30)
-        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
-        .Add(QStringLiteral("CELLTYPE"), TFieldType::String, 20)
-        .Add(QStringLiteral("STARTED"), TFieldType::Date)
-        .Add(QStringLiteral("MEETDAY"), TFieldType::String, 10)
-        .Add(QStringLiteral("MEETTIME"), TFieldType::Time)
-        .Add(QStringLiteral("MEETFREQ"), TFieldType::String, 10)
-        .Add(QStringLiteral("MEETLOC"), TFieldType::String, 40)
-        .Add(QStringLiteral("LEADERID"), TFieldType::Integer)
-        .Add(QStringLiteral("INTERN1ID"), TFieldType::Integer)
-        .Add(QStringLiteral("INTERN2ID"), TFieldType::Integer);
+    d.AddHidden(QStringLiteral("CELLID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("PARENTID"), TFieldType::Integer)
+        .Add(QStringLiteral("NAME"), TFieldType::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Group Name"))
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Active"))
+        .Add(QStringLiteral("CELLTYPE"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Group Type"))
+        .Add(QStringLiteral("STARTED"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Date Started"))
+        .Add(QStringLiteral("MEETDAY"), TFieldType::String, 10, QT_TRANSLATE_NOOP("TFieldDef", "Meeting Day"))
+        .Add(QStringLiteral("MEETTIME"), TFieldType::Time, QT_TRANSLATE_NOOP("TFieldDef", "Meeting Time"))
+        .Add(QStringLiteral("MEETFREQ"), TFieldType::String, 10,
+             QT_TRANSLATE_NOOP("TFieldDef", "Meeting Frequency"))
+        .Add(QStringLiteral("MEETLOC"), TFieldType::String, 40,
+             QT_TRANSLATE_NOOP("TFieldDef", "Meeting Location"))
+        .AddHidden(QStringLiteral("LEADERID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("INTERN1ID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("INTERN2ID"), TFieldType::Integer);
     d.AddIndex(QString(), QStringLiteral("CELLID"), ixPrimary)
         .AddIndex(QStringLiteral("NAME"), QStringLiteral("NAME"), ixCaseInsensitive)
         .AddIndex(QStringLiteral("CELLTYPE"), QStringLiteral("CELLTYPE;NAME"), ixCaseInsensitive)
@@ -63,12 +65,12 @@ TTableSpec TdmCells::CellsTableSpec() {
 TTableSpec TdmCells::CellMembersTableSpec() {
     TTableDef d;
     d.TableName = CellMembers;
-    d.Add(QStringLiteral("UID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("CELLID"), TFieldType::Integer)
-        .Add(QStringLiteral("MEMBERID"), TFieldType::Integer)
-        .Add(QStringLiteral("JOINDATE"), TFieldType::Date)
-        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean)
-        .Add(QStringLiteral("CARE"), TFieldType::Boolean);
+    d.AddHidden(QStringLiteral("UID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("CELLID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("MEMBERID"), TFieldType::Integer)
+        .Add(QStringLiteral("JOINDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Join Date"))
+        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Active"))
+        .Add(QStringLiteral("CARE"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Care"));
     d.AddIndex(QString(), QStringLiteral("UID"), ixPrimary)
         .AddIndex(QStringLiteral("CELLID"), QStringLiteral("CELLID"))
         .AddIndex(QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID"));
@@ -80,11 +82,11 @@ TTableSpec TdmCells::CellMembersTableSpec() {
 TTableSpec TdmCells::CellMeetingsTableSpec() {
     TTableDef d;
     d.TableName = CellMeetings;
-    d.Add(QStringLiteral("MEETID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("CELLID"), TFieldType::Integer)
-        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
-        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40)
-        .Add(QStringLiteral("NOTES"), TFieldType::Memo);
+    d.AddHidden(QStringLiteral("MEETID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("CELLID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Meeting Date"))
+        .Add(QStringLiteral("LOCATION"), TFieldType::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Location"))
+        .AddHidden(QStringLiteral("NOTES"), TFieldType::Memo, QT_TRANSLATE_NOOP("TFieldDef", "Notes"));
     d.AddIndex(QString(), QStringLiteral("MEETID"), ixPrimary)
         .AddIndex(QStringLiteral("CELLID"), QStringLiteral("CELLID"))
         .AddIndex(QStringLiteral("MEETDATE"), QStringLiteral("MEETDATE"));
@@ -96,12 +98,12 @@ TTableSpec TdmCells::CellMeetingsTableSpec() {
 TTableSpec TdmCells::CellAttendTableSpec() {
     TTableDef d;
     d.TableName = CellAttend;
-    d.Add(QStringLiteral("ATTID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("MEETID"), TFieldType::Integer)
-        .Add(QStringLiteral("MEETDATE"), TFieldType::Date)
-        .Add(QStringLiteral("CELLID"), TFieldType::Integer)
-        .Add(QStringLiteral("MEMBERID"), TFieldType::Integer)
-        .Add(QStringLiteral("PRESENT"), TFieldType::Boolean);
+    d.AddHidden(QStringLiteral("ATTID"), TFieldType::AutoInc)
+        .AddHidden(QStringLiteral("MEETID"), TFieldType::Integer)
+        .Add(QStringLiteral("MEETDATE"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Meeting Date"))
+        .AddHidden(QStringLiteral("CELLID"), TFieldType::Integer)
+        .AddHidden(QStringLiteral("MEMBERID"), TFieldType::Integer)
+        .Add(QStringLiteral("PRESENT"), TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Present"));
     d.AddIndex(QString(), QStringLiteral("ATTID"), ixPrimary)
         .AddIndex(QStringLiteral("MEETID"), QStringLiteral("MEETID"))
         .AddIndex(QStringLiteral("CELLID"), QStringLiteral("CELLID"))
@@ -116,20 +118,7 @@ QVector<TTableSpec> TdmCells::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmCells::NewCellsTable() const {
-    auto t = TTableFactory::New(m_db, Cells,
-                                {{"CELLID", "", false},
-                                 {"PARENTID", "", false},
-                                 {"LEADERID", "", false},
-                                 {"INTERN1ID", "", false},
-                                 {"INTERN2ID", "", false},
-                                 {"NAME", "Group Name", true},
-                                 {"ACTIVE", "Active", true},
-                                 {"CELLTYPE", "Group Type", true},
-                                 {"STARTED", "Date Started", true},
-                                 {"MEETDAY", "Meeting Day", true},
-                                 {"MEETTIME", "Meeting Time", true},
-                                 {"MEETFREQ", "Meeting Frequency", true},
-                                 {"MEETLOC", "Meeting Location", true}});
+    auto t = TTableFactory::New(m_db, CellsTableSpec().Def);
     t->OnNewRecord.append(&TdmCells::tblCellsNewRecord);
     t->BeforeDelete.append(&TdmCells::tblCellsBeforeDelete);
     // Groups, memberships, meetings and attendance are stored as entered: the Small Group
@@ -138,45 +127,28 @@ std::unique_ptr<TTable> TdmCells::NewCellsTable() const {
 }
 
 std::unique_ptr<TTable> TdmCells::NewCellMembersTable() const {
-    return TTableFactory::New(m_db, CellMembers,
-                              {{"UID", "", false},
-                               {"CELLID", "", false},
-                               {"MEMBERID", "", false},
-                               {"JOINDATE", "Join Date", true},
-                               {"ACTIVE", "Active", true},
-                               {"CARE", "Care", true}});
+    return TTableFactory::New(m_db, CellMembersTableSpec().Def);
 }
 
 std::unique_ptr<TTable> TdmCells::NewCellMeetingsTable() const {
-    auto t = TTableFactory::New(m_db, CellMeetings,
-                                {{"MEETID", "", false},
-                                 {"CELLID", "", false},
-                                 {"MEETDATE", "Meeting Date", true},
-                                 {"LOCATION", "Location", true},
-                                 {"NOTES", "Notes", false}});
+    auto t = TTableFactory::New(m_db, CellMeetingsTableSpec().Def);
     t->BeforeDelete.append(&TdmCells::tblCellMeetingsBeforeDelete);
     return t;
 }
 
 std::unique_ptr<TTable> TdmCells::NewCellAttendTable() const {
-    return TTableFactory::New(m_db, CellAttend,
-                              {{"ATTID", "", false},
-                               {"MEETID", "", false},
-                               {"CELLID", "", false},
-                               {"MEMBERID", "", false},
-                               {"MEETDATE", "Meeting Date", true},
-                               {"PRESENT", "Present", true}});
+    return TTableFactory::New(m_db, CellAttendTableSpec().Def);
 }
 
 void TdmCells::AddCellLookups(TTable& groups) {
     const QString memberId = QStringLiteral("MEMBERID"), fullName = QStringLiteral("FULLNAME");
-    TTableFactory::AddLookup(groups, QStringLiteral("LEADER"), QStringLiteral("Leader"),
+    TTableFactory::AddLookup(groups, QStringLiteral("LEADER"), QT_TRANSLATE_NOOP("TFieldDef", "Leader"),
                              QStringLiteral("LEADERID"), nullptr, memberId, fullName);
-    TTableFactory::AddLookup(groups, QStringLiteral("INTERN1"), QStringLiteral("Intern 1"),
+    TTableFactory::AddLookup(groups, QStringLiteral("INTERN1"), QT_TRANSLATE_NOOP("TFieldDef", "Intern 1"),
                              QStringLiteral("INTERN1ID"), nullptr, memberId, fullName);
-    TTableFactory::AddLookup(groups, QStringLiteral("INTERN2"), QStringLiteral("Intern 2"),
+    TTableFactory::AddLookup(groups, QStringLiteral("INTERN2"), QT_TRANSLATE_NOOP("TFieldDef", "Intern 2"),
                              QStringLiteral("INTERN2ID"), nullptr, memberId, fullName);
-    TTableFactory::AddLookup(groups, QStringLiteral("PARENT"), QStringLiteral("Parent Group"),
+    TTableFactory::AddLookup(groups, QStringLiteral("PARENT"), QT_TRANSLATE_NOOP("TFieldDef", "Parent Group"),
                              QStringLiteral("PARENTID"), nullptr, QStringLiteral("CELLID"),
                              QStringLiteral("NAME"));
 }
@@ -189,21 +161,21 @@ void TdmCells::SetCellLookupSources(TTable& groups, TTable* people, TTable* pare
 }
 
 void TdmCells::AddLeaderLookup(TTable& groups, TTable* people) {
-    TTableFactory::AddLookup(groups, QStringLiteral("LEADER"), QStringLiteral("Leader"),
+    TTableFactory::AddLookup(groups, QStringLiteral("LEADER"), QT_TRANSLATE_NOOP("TFieldDef", "Leader"),
                              QStringLiteral("LEADERID"), people, QStringLiteral("MEMBERID"),
                              QStringLiteral("FULLNAME"));
 }
 
 void TdmCells::AddMemberLookup(TTable& membersOrAttend, TTable* people) {
-    TTableFactory::AddLookup(membersOrAttend, QStringLiteral("MEMBER"), QStringLiteral("Member"),
-                             QStringLiteral("MEMBERID"), people, QStringLiteral("MEMBERID"),
-                             QStringLiteral("FULLNAME"));
+    TTableFactory::AddLookup(membersOrAttend, QStringLiteral("MEMBER"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Member"), QStringLiteral("MEMBERID"), people,
+                             QStringLiteral("MEMBERID"), QStringLiteral("FULLNAME"));
 }
 
 void TdmCells::AddCellNameLookup(TTable& membersOrAttend, TTable* groups) {
-    TTableFactory::AddLookup(membersOrAttend, QStringLiteral("CELLNAME"), QStringLiteral("Small Group Name"),
-                             QStringLiteral("CELLID"), groups, QStringLiteral("CELLID"),
-                             QStringLiteral("NAME"));
+    TTableFactory::AddLookup(membersOrAttend, QStringLiteral("CELLNAME"),
+                             QT_TRANSLATE_NOOP("TFieldDef", "Small Group Name"), QStringLiteral("CELLID"),
+                             groups, QStringLiteral("CELLID"), QStringLiteral("NAME"));
 }
 
 void TdmCells::tblCellsNewRecord(TTable& table) {

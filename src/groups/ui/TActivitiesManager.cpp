@@ -3,15 +3,17 @@
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TActivitiesData.h"
 #include "groups/ui/TActivityReport.h"
-#include "groups/ui/TManagerParts.h"
 #include "shared/model/TFilterControl.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TFilterEditor.h"
 #include "shared/ui/TListColumnDelegate.h"
+#include "shared/ui/TManagerParts.h"
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
 
@@ -55,10 +57,10 @@ TActivitiesManager::TActivitiesManager(TQVGlobals& globals, TUserMessages& messa
     edPeopleCount->setFocusPolicy(Qt::NoFocus);
     edPeopleCount->setMaximumWidth(90);
     auto* form = new QFormLayout;
-    form->addRow(tr("&Description"), edDescription);
+    form->addRow(FieldCaption(*MainDataSet(), edDescription->Link(), u'D'), edDescription);
     form->addRow(tr("Leader"), cbLeader);
-    form->addRow(tr("Category"), edCategory);
-    form->addRow(tr("Meeting"), edMeeting);
+    form->addRow(FieldCaption(*MainDataSet(), edCategory->Link()), edCategory);
+    form->addRow(FieldCaption(*MainDataSet(), edMeeting->Link()), edMeeting);
     form->addRow(tr("People in Activity"), edPeopleCount);
 
     grdMembers = new TTableGrid(&m_data->Members(), Client());
@@ -84,14 +86,14 @@ TActivitiesManager::TActivitiesManager(TQVGlobals& globals, TUserMessages& messa
     });
     connect(&m_data->Members(), &TTable::RowsChanged, this, &TActivitiesManager::showCount);
 
-    btnAddMember = TManagerParts::Button(tr("&Add Member"), QStringLiteral("btnAddMember"),
-                                         tr("Add a new member to this activity"), Client());
-    btnAddMany = TManagerParts::Button(tr("Add &Many"), QStringLiteral("btnAddMany"),
-                                       tr("Add a number of members to the activity"), Client());
-    btnRemove = TManagerParts::Button(tr("Rem&ove"), QStringLiteral("btnRemove"),
-                                      tr("Delete the current member from the activity"), Client());
-    btnEmailAll = TManagerParts::Button(tr("E-mai&l All"), QStringLiteral("btnEmailAll"),
-                                        tr("Send an E-mail to all activity members"), Client());
+    btnAddMember =
+        NamedButton(tr("&Add Member"), "btnAddMember", Client(), tr("Add a new member to this activity"));
+    btnAddMany =
+        NamedButton(tr("Add &Many"), "btnAddMany", Client(), tr("Add a number of members to the activity"));
+    btnRemove =
+        NamedButton(tr("Rem&ove"), "btnRemove", Client(), tr("Delete the current member from the activity"));
+    btnEmailAll =
+        NamedButton(tr("E-mai&l All"), "btnEmailAll", Client(), tr("Send an E-mail to all activity members"));
     connect(btnAddMember, &QPushButton::clicked, this, &TActivitiesManager::AddMemberClick);
     connect(btnAddMany, &QPushButton::clicked, this, &TActivitiesManager::AddManyClick);
     connect(btnRemove, &QPushButton::clicked, this, &TActivitiesManager::RemoveClick);

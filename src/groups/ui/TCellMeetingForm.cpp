@@ -9,6 +9,7 @@
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TDBMemo.h"
 #include "shared/ui/TDataSource.h"
+#include "shared/ui/TFieldCaption.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -43,8 +44,10 @@ TCellMeetingForm::TCellMeetingForm(const TdmCells& cells, const QStringList& loc
     auto* form = new QFormLayout;
     form->addRow(tr("Small Group"), cbGroup);
     form->addRow(tr("&Date"), edDate);
-    form->addRow(tr("&Location"), cbLocation);
-    form->addRow(tr("&Notes"), mmNotes);
+    // The boxes find the meeting at the end: the captions come from its table.
+    const TTable& meeting = m_data->Meeting();
+    form->addRow(FieldCaption(meeting, cbLocation->Link(), u'L'), cbLocation);
+    form->addRow(FieldCaption(meeting, mmNotes->Link(), u'N'), mmNotes);
     layout->addLayout(form, 1);
     auto* buttons = new QDialogButtonBox(this);
     btnOK = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);

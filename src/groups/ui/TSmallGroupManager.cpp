@@ -4,11 +4,11 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TRegistry.h"
 #include "core/model/TTable.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TCellMeetingData.h"
 #include "groups/model/TSmallGroupData.h"
 #include "groups/ui/TCellMeetingForm.h"
-#include "groups/ui/TManagerParts.h"
 #include "groups/ui/TSGLeaderFormForm.h"
 #include "groups/ui/TSGMeetingReportForm.h"
 #include "shared/ui/TDBCheckBox.h"
@@ -17,6 +17,7 @@
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TDBTimeEdit.h"
+#include "shared/ui/TManagerParts.h"
 #include "shared/ui/TTableGrid.h"
 
 #include <QAction>
@@ -71,7 +72,7 @@ TSmallGroupManager::TSmallGroupManager(TQVGlobals& globals, TUserMessages& messa
     auto* top = new QWidget(Client());
     top->setObjectName(QStringLiteral("pnTop"));
     edName = BoundEdit(QStringLiteral("NAME"), QStringLiteral("edName"), false, top);
-    cbActive = new TDBCheckBox(tr("Active"), DataSource1, QStringLiteral("ACTIVE"), top);
+    cbActive = new TDBCheckBox(*MainDataSet(), DataSource1, QStringLiteral("ACTIVE"), top);
     cbActive->setObjectName(QStringLiteral("cbActive"));
     auto* name = new QLabel(tr("&Name"), top);
     name->setBuddy(edName);
@@ -187,12 +188,11 @@ QWidget* TSmallGroupManager::makeMembersPage() {
     page->setObjectName(QStringLiteral("tsMembers"));
     grdMembers = new TTableGrid(&m_data->Members(), page);
     grdMembers->setObjectName(QStringLiteral("grdMembers"));
-    btnAddMember = TManagerParts::Button(tr("&Add Member"), QStringLiteral("btnAddMember"),
-                                         tr("Add a person to this small group"), page);
-    btnRemoveMember = TManagerParts::Button(tr("&Remove"), QStringLiteral("btnRemoveMember"),
-                                            tr("Remove the current person from this small group"), page);
-    btnEmailAll = TManagerParts::Button(tr("&Email All"), QStringLiteral("btnEmailAll"),
-                                        tr("Email all group members"), page);
+    btnAddMember =
+        NamedButton(tr("&Add Member"), "btnAddMember", page, tr("Add a person to this small group"));
+    btnRemoveMember = NamedButton(tr("&Remove"), "btnRemoveMember", page,
+                                  tr("Remove the current person from this small group"));
+    btnEmailAll = NamedButton(tr("&Email All"), "btnEmailAll", page, tr("Email all group members"));
     connect(btnAddMember, &QPushButton::clicked, this, &TSmallGroupManager::AddMemberClick);
     connect(btnRemoveMember, &QPushButton::clicked, this, &TSmallGroupManager::RemoveMemberClick);
     connect(btnEmailAll, &QPushButton::clicked, this, &TSmallGroupManager::EmailAllClick);
@@ -213,12 +213,11 @@ QWidget* TSmallGroupManager::makeMeetingsPage() {
     auto* left = new QWidget(spMeetings);
     grdMeetings = new TTableGrid(&m_data->Meetings(), left);
     grdMeetings->setObjectName(QStringLiteral("grdMeetings"));
-    btnAddMeeting = TManagerParts::Button(tr("&Add"), QStringLiteral("btnAddMeeting"),
-                                          tr("Add a new small group meeting"), left);
-    btnEditMeeting = TManagerParts::Button(tr("Edit"), QStringLiteral("btnEditMeeting"),
-                                           tr("Edit the current small group meeting"), left);
-    btnDeleteMeeting = TManagerParts::Button(tr("&Delete"), QStringLiteral("btnDeleteMeeting"),
-                                             tr("Delete the current small group meeting"), left);
+    btnAddMeeting = NamedButton(tr("&Add"), "btnAddMeeting", left, tr("Add a new small group meeting"));
+    btnEditMeeting =
+        NamedButton(tr("Edit"), "btnEditMeeting", left, tr("Edit the current small group meeting"));
+    btnDeleteMeeting =
+        NamedButton(tr("&Delete"), "btnDeleteMeeting", left, tr("Delete the current small group meeting"));
     connect(btnAddMeeting, &QPushButton::clicked, this, &TSmallGroupManager::AddMeetingClick);
     connect(btnEditMeeting, &QPushButton::clicked, this, &TSmallGroupManager::EditMeetingClick);
     connect(btnDeleteMeeting, &QPushButton::clicked, this, &TSmallGroupManager::DeleteMeetingClick);
@@ -232,17 +231,13 @@ QWidget* TSmallGroupManager::makeMeetingsPage() {
     auto* right = new QWidget(spMeetings);
     grdAttendance = new TTableGrid(&m_data->Attendance(), right);
     grdAttendance->setObjectName(QStringLiteral("grdAttendance"));
-    btnAddAttendee = TManagerParts::Button(tr("Add A&ttendee"), QStringLiteral("btnAddAttendee"),
-                                           tr("Add an attendee to the current small group meeting"), right);
-    btnRemoveAttendee =
-        TManagerParts::Button(tr("&Remove"), QStringLiteral("btnRemoveAttendee"),
-                              tr("Remove the current attendee from the current small group meeting"), right);
+    btnAddAttendee = NamedButton(tr("Add A&ttendee"), "btnAddAttendee", right,
+                                 tr("Add an attendee to the current small group meeting"));
+    btnRemoveAttendee = NamedButton(tr("&Remove"), "btnRemoveAttendee", right,
+                                    tr("Remove the current attendee from the current small group meeting"));
     connect(btnAddAttendee, &QPushButton::clicked, this, &TSmallGroupManager::AddAttendeeClick);
     connect(btnRemoveAttendee, &QPushButton::clicked, this, &TSmallGroupManager::RemoveAttendeeClick);
-    auto* rightButtons = new QHBoxLayout;
-    rightButtons->addWidget(btnAddAttendee);
-    rightButtons->addWidget(btnRemoveAttendee);
-    rightButtons->addStretch(1);
+    auto* rightButtons = TManagerParts::ButtonRow({btnAddAttendee, btnRemoveAttendee});
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(heading(tr("Attendance"), right));

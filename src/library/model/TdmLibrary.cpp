@@ -16,24 +16,26 @@ TdmLibrary::TdmLibrary(TDatabase& db, TQVGlobals& globals) : TDataModule(db), m_
 TTableSpec TdmLibrary::LibraryTableSpec() {
     TTableDef d;
     d.TableName = Library;
-    d.Add(QStringLiteral("ITEMID"), TFieldType::Integer)
-        .Add(QStringLiteral("TITLE"), TFieldType::String, 50)
-        .Add(QStringLiteral("AUTHOR"), TFieldType::String, 50)
-        .Add(QStringLiteral("CATEGORY"), TFieldType::String, 30)
-        .Add(QStringLiteral("MEDIA"), TFieldType::String, 20)
-        .Add(QStringLiteral("ACQUIRED"), TFieldType::Date)
-        .Add(QStringLiteral("BORROWER"), TFieldType::String, 20)
-        .Add(QStringLiteral("BORROWED"), TFieldType::Date)
-        .Add(QStringLiteral("RETURNED"), TFieldType::Date)
-        .Add(QStringLiteral("NRTIMES"), TFieldType::Integer)
-        .Add(QStringLiteral("PUBLISHER"), TFieldType::String, 20)
-        .Add(QStringLiteral("ISBN"), TFieldType::String, 20)
-        .Add(QStringLiteral("PUBYEAR"), TFieldType::String, 4)
-        .Add(QStringLiteral("UPDATED"), TFieldType::DateTime)
-        .Add(QStringLiteral("CREATED"), TFieldType::DateTime)
-        .Add(QStringLiteral("VERIFIED"), TFieldType::Boolean)
-        .Add(QStringLiteral("ADDEDBY"), TFieldType::Integer)
-        .Add(QStringLiteral("CHANGEDBY"), TFieldType::Integer);
+    d.AddHidden(QStringLiteral("ITEMID"), TFieldType::Integer)
+        .Add(QStringLiteral("TITLE"), TFieldType::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Title"))
+        .Add(QStringLiteral("AUTHOR"), TFieldType::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Author"))
+        .Add(QStringLiteral("CATEGORY"), TFieldType::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Category"))
+        .Add(QStringLiteral("MEDIA"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Media"))
+        .Add(QStringLiteral("ACQUIRED"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Acquired"))
+        .Add(QStringLiteral("BORROWER"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Borrower"))
+        .Add(QStringLiteral("BORROWED"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Borrowed"))
+        .Add(QStringLiteral("RETURNED"), TFieldType::Date, QT_TRANSLATE_NOOP("TFieldDef", "Returned"))
+        .Add(QStringLiteral("NRTIMES"), TFieldType::Integer, QT_TRANSLATE_NOOP("TFieldDef", "# Times"))
+        .Add(QStringLiteral("PUBLISHER"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Publisher"))
+        .Add(QStringLiteral("ISBN"), TFieldType::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "ISBN #"))
+        .Add(QStringLiteral("PUBYEAR"), TFieldType::String, 4, QT_TRANSLATE_NOOP("TFieldDef", "Year"))
+        .AddHidden(QStringLiteral("UPDATED"), TFieldType::DateTime, QT_TRANSLATE_NOOP("TFieldDef", "Updated"))
+        .AddHidden(QStringLiteral("CREATED"), TFieldType::DateTime, QT_TRANSLATE_NOOP("TFieldDef", "Created"))
+        .AddHidden(QStringLiteral("VERIFIED"), TFieldType::Boolean,
+                   QT_TRANSLATE_NOOP("TFieldDef", "Verified"))
+        .AddHidden(QStringLiteral("ADDEDBY"), TFieldType::Integer, QT_TRANSLATE_NOOP("TFieldDef", "Added By"))
+        .AddHidden(QStringLiteral("CHANGEDBY"), TFieldType::Integer,
+                   QT_TRANSLATE_NOOP("TFieldDef", "Changed By"));
     d.Find(QStringLiteral("UPDATED"))->Description = QStringLiteral("Updated");
     d.Find(QStringLiteral("CREATED"))->Description = QStringLiteral("Created");
     d.Find(QStringLiteral("VERIFIED"))->Description = QStringLiteral("Verified");
@@ -80,25 +82,7 @@ QVector<TTableSpec> TdmLibrary::TableSpecs() const {
 }
 
 std::unique_ptr<TTable> TdmLibrary::NewLibraryTable() const {
-    auto t = TTableFactory::New(m_db, Library,
-                                {{"ITEMID", "", false},
-                                 {"TITLE", "Title", true},
-                                 {"AUTHOR", "Author", true},
-                                 {"CATEGORY", "Category", true},
-                                 {"MEDIA", "Media", true},
-                                 {"ACQUIRED", "Acquired", true},
-                                 {"BORROWER", "Borrower", true},
-                                 {"BORROWED", "Borrowed", true},
-                                 {"RETURNED", "Returned", true},
-                                 {"NRTIMES", "# Times", true},
-                                 {"PUBLISHER", "Publisher", true},
-                                 {"ISBN", "ISBN #", true},
-                                 {"PUBYEAR", "Year", true},
-                                 {"UPDATED", "Updated", false},
-                                 {"CREATED", "Created", false},
-                                 {"VERIFIED", "Verified", false},
-                                 {"ADDEDBY", "Added By", false},
-                                 {"CHANGEDBY", "Changed By", false}});
+    auto t = TTableFactory::New(m_db, LibraryTableSpec().Def);
     t->OnNewRecord.append(&TdmLibrary::tblLibraryNewRecord);
     // The globals outlive every table object; the user is read when the item is saved.
     t->BeforePost.append([g = &m_g](TTable& table) { tblLibraryBeforePost(table, g->CurrentUserId); });

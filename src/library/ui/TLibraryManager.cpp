@@ -6,6 +6,7 @@
 #include "shared/ui/TDBComboBox.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBEdit.h"
+#include "shared/ui/TFieldCaption.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -52,22 +53,22 @@ TLibraryManager::TLibraryManager(TQVGlobals& globals, TUserMessages& messages, c
     edTimes->setValidator(new QIntValidator(0, 99999, edTimes));
 
     auto* item = new QFormLayout;
-    item->addRow(QStringLiteral("Title"), edTitle);
-    item->addRow(QStringLiteral("Author"), edAuthor);
-    item->addRow(QStringLiteral("Category"), cbCategory);
-    item->addRow(QStringLiteral("Media"), cbMedia);
-    item->addRow(QStringLiteral("Acquired"), edAcquired);
-    item->addRow(QStringLiteral("Year"), edYear);
-    item->addRow(QStringLiteral("Publisher"), edPublisher);
-    item->addRow(QStringLiteral("ISBN #"), edISBN);
+    item->addRow(FieldCaption(*MainDataSet(), edTitle->Link()), edTitle);
+    item->addRow(FieldCaption(*MainDataSet(), edAuthor->Link()), edAuthor);
+    item->addRow(FieldCaption(*MainDataSet(), cbCategory->Link()), cbCategory);
+    item->addRow(FieldCaption(*MainDataSet(), cbMedia->Link()), cbMedia);
+    item->addRow(FieldCaption(*MainDataSet(), edAcquired->Link()), edAcquired);
+    item->addRow(FieldCaption(*MainDataSet(), edYear->Link()), edYear);
+    item->addRow(FieldCaption(*MainDataSet(), edPublisher->Link()), edPublisher);
+    item->addRow(FieldCaption(*MainDataSet(), edISBN->Link()), edISBN);
 
     auto* loan = new QGroupBox(QStringLiteral("Borrower Information"), Client());
     loan->setObjectName(QStringLiteral("gbBorrower"));
     auto* loanLayout = new QFormLayout(loan);
-    loanLayout->addRow(QStringLiteral("Borrower"), edBorrower);
-    loanLayout->addRow(QStringLiteral("Borrowed"), edBorrowed);
-    loanLayout->addRow(QStringLiteral("Returned"), edReturned);
-    loanLayout->addRow(QStringLiteral("# Times"), edTimes);
+    loanLayout->addRow(FieldCaption(*MainDataSet(), edBorrower->Link()), edBorrower);
+    loanLayout->addRow(FieldCaption(*MainDataSet(), edBorrowed->Link()), edBorrowed);
+    loanLayout->addRow(FieldCaption(*MainDataSet(), edReturned->Link()), edReturned);
+    loanLayout->addRow(FieldCaption(*MainDataSet(), edTimes->Link()), edTimes);
 
     auto* layout = new QHBoxLayout(Client());
     layout->addLayout(item, 3);

@@ -4,6 +4,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TReferenceCheck.h"
 #include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
 #include "core/model/TdmDatabase.h"
 
 #include <QCoreApplication>
@@ -24,13 +25,13 @@ TdmCodes::TdmCodes(TdmDatabase& db, TQVGlobals& globals) : TDataModule(db), m_g(
 TTableDef TdmCodes::CodesTableDef() {
     TTableDef def;
     def.TableName = QLatin1String(TableName);
-    def.Add(CODEID, TFieldType::AutoInc)
-        .Add(DESCR, TFieldType::String, 30)
-        .Add(VISITOR, TFieldType::Boolean)
-        .Add(ADDED, TFieldType::DateTime)
-        .Add(ADDEDBY, TFieldType::Integer)
-        .Add(CHANGED, TFieldType::DateTime)
-        .Add(CHANGEDBY, TFieldType::Integer);
+    def.AddHidden(CODEID, TFieldType::AutoInc)
+        .Add(DESCR, TFieldType::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Description"))
+        .Add(VISITOR, TFieldType::Boolean, QT_TRANSLATE_NOOP("TFieldDef", "Visitor Code"))
+        .AddHidden(ADDED, TFieldType::DateTime)
+        .AddHidden(ADDEDBY, TFieldType::Integer)
+        .AddHidden(CHANGED, TFieldType::DateTime)
+        .AddHidden(CHANGEDBY, TFieldType::Integer);
     def.AddIndex(QString(), CODEID, ixPrimary).AddIndex(DESCR, DESCR, ixCaseInsensitive);
     def.Major = 1;
     def.Minor = 3;
@@ -66,19 +67,8 @@ void TdmCodes::CreateTables() {
     m_db.NoteChange(QLatin1String(TableName));
 }
 
-void TdmCodes::SetCodeLabels(TTable& table) {
-    SetFieldDisplay(table, CODEID, QString(), false);
-    SetFieldDisplay(table, DESCR, QStringLiteral("Description"), true);
-    SetFieldDisplay(table, VISITOR, QStringLiteral("Visitor Code"), true);
-    SetFieldDisplay(table, ADDED, QString(), false);
-    SetFieldDisplay(table, ADDEDBY, QString(), false);
-    SetFieldDisplay(table, CHANGED, QString(), false);
-    SetFieldDisplay(table, CHANGEDBY, QString(), false);
-}
-
 std::unique_ptr<TTable> TdmCodes::NewCodesTable() const {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(TableName));
-    SetCodeLabels(*t);
+    auto t = TTableFactory::New(m_db, CodesTableDef());
     t->BeforePost.append([g = &m_g](TTable& table) { tblCodesBeforePost(table, *g); });
     t->OnNewRecord.append(&TdmCodes::tblCodesNewRecord);
     // People keep the number of their status: deleting a code they carry would leave them all

@@ -18,9 +18,8 @@ public:
     // A new table gets the three usual codes.
     void CreateTables() override;
 
-    // Labels and visibility of the codes table's fields; fields the dataset lacks are skipped.
-    static void SetCodeLabels(TTable& table);
-    // A new, closed table object on the codes table with labels and rules; the caller owns it.
+    // A new, closed table object on the codes table, labelled as the table is declared and
+    // with its rules; the caller owns it.
     std::unique_ptr<TTable> NewCodesTable() const;
 
     // Rules of the table objects handed out. They use the program-wide values, not the

@@ -5,6 +5,7 @@
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
+#include "core/model/TTableFactory.h"
 #include "core/model/TdmDatabase.h"
 
 #include <QCoreApplication>
@@ -17,75 +18,75 @@ struct TFieldInfo {
     TFieldType Type;
     int Size;
     const char* Label; // nullptr: no label of its own
-    bool Shown;
+    bool Visible;
 };
 
 using T = TFieldType;
 
 const TFieldInfo peopleFields[] = {
     {"MEMBERID", T::AutoInc, 0, nullptr, false},
-    {"LASTNAME", T::String, 30, "Last Name", true},
-    {"MIDDLE", T::String, 10, "Middle", true},
-    {"FIRSTNAME", T::String, 25, "First Name", true},
-    {"FULLNAME", T::String, 50, "Full Name", false},
-    {"TITLE", T::String, 10, "Title", true},
-    {"PREFERRED", T::String, 25, "Preferred", true},
+    {"LASTNAME", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Last Name"), true},
+    {"MIDDLE", T::String, 10, QT_TRANSLATE_NOOP("TFieldDef", "Middle"), true},
+    {"FIRSTNAME", T::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "First Name"), true},
+    {"FULLNAME", T::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Full Name"), false},
+    {"TITLE", T::String, 10, QT_TRANSLATE_NOOP("TFieldDef", "Title"), true},
+    {"PREFERRED", T::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "Preferred"), true},
     {"FAMILYID", T::Integer, 0, nullptr, false},
-    {"RELATION", T::String, 10, "Relation", true},
+    {"RELATION", T::String, 10, QT_TRANSLATE_NOOP("TFieldDef", "Relation"), true},
     {"STATUSID", T::Integer, 0, nullptr, false},
-    {"GENDER", T::String, 1, "Gender", true},
-    {"MARITAL", T::String, 10, "Marital Status", true},
-    {"EMAIL", T::String, 50, "Email", true},
-    {"OCCUPATION", T::String, 30, "Occupation", true},
-    {"EMPLOYER", T::String, 50, "Employer", true},
-    {"WORKPHONE", T::String, 20, "Work Phone", true},
-    {"WORKEMAIL", T::String, 50, "Work Email", true},
-    {"CELLPHONE", T::String, 20, "Cell Phone", true},
-    {"BIRTHDATE", T::Date, 0, "Birth Date", true},
-    {"MARRIED", T::Date, 0, "Married", true},
-    {"FIRSTVISIT", T::Date, 0, "First Visit", true},
-    {"MEMBERSHIP", T::Date, 0, "Membership", true},
-    {"USERDATE1", T::Date, 0, "User Date 1", true},
-    {"USERDATE2", T::Date, 0, "User Date 2", true},
-    {"USERDATE3", T::Date, 0, "User Date 3", true},
-    {"USERDATE4", T::Date, 0, "User Date 4", true},
-    {"ENVELOPE", T::Integer, 0, "Envelope", true},
-    {"PHOTO", T::String, 128, "Photo", false},
-    {"USER1", T::String, 30, "User 1", true},
-    {"USER2", T::String, 30, "User 2", true},
-    {"USER3", T::String, 30, "User 3", true},
-    {"USER4", T::String, 30, "User 4", true},
-    {"NOTES", T::Memo, 0, "Notes", false},
-    {"TAGGED", T::Boolean, 0, "Tagged", true},
-    {"VISITOR", T::Boolean, 0, "Visitor", true},
-    {"CHILD", T::Boolean, 0, "Child", true},
-    {"USERCHECK1", T::Boolean, 0, "User Check 1", false},
-    {"USERCHECK2", T::Boolean, 0, "User Check 2", false},
-    {"USERCHECK3", T::Boolean, 0, "User Check 3", false},
-    {"USERCHECK4", T::Boolean, 0, "User Check 4", false},
+    {"GENDER", T::String, 1, QT_TRANSLATE_NOOP("TFieldDef", "Gender"), true},
+    {"MARITAL", T::String, 10, QT_TRANSLATE_NOOP("TFieldDef", "Marital Status"), true},
+    {"EMAIL", T::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Email"), true},
+    {"OCCUPATION", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Occupation"), true},
+    {"EMPLOYER", T::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Employer"), true},
+    {"WORKPHONE", T::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Work Phone"), true},
+    {"WORKEMAIL", T::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Work Email"), true},
+    {"CELLPHONE", T::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Cell Phone"), true},
+    {"BIRTHDATE", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "Birth Date"), true},
+    {"MARRIED", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "Married"), true},
+    {"FIRSTVISIT", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "First Visit"), true},
+    {"MEMBERSHIP", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "Membership"), true},
+    {"USERDATE1", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Date 1"), true},
+    {"USERDATE2", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Date 2"), true},
+    {"USERDATE3", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Date 3"), true},
+    {"USERDATE4", T::Date, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Date 4"), true},
+    {"ENVELOPE", T::Integer, 0, QT_TRANSLATE_NOOP("TFieldDef", "Envelope"), true},
+    {"PHOTO", T::String, 128, QT_TRANSLATE_NOOP("TFieldDef", "Photo"), false},
+    {"USER1", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "User 1"), true},
+    {"USER2", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "User 2"), true},
+    {"USER3", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "User 3"), true},
+    {"USER4", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "User 4"), true},
+    {"NOTES", T::Memo, 0, QT_TRANSLATE_NOOP("TFieldDef", "Notes"), false},
+    {"TAGGED", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "Tagged"), true},
+    {"VISITOR", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "Visitor"), true},
+    {"CHILD", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "Child"), true},
+    {"USERCHECK1", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Check 1"), false},
+    {"USERCHECK2", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Check 2"), false},
+    {"USERCHECK3", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Check 3"), false},
+    {"USERCHECK4", T::Boolean, 0, QT_TRANSLATE_NOOP("TFieldDef", "User Check 4"), false},
     {"CHANGED", T::DateTime, 0, nullptr, false},
     {"CHANGEDBY", T::Integer, 0, nullptr, false},
-    {"DIRECTORDER", T::Integer, 0, "Directory Order", true},
-    {"VISITNOTES", T::String, 80, "Visitor Notes", true},
+    {"DIRECTORDER", T::Integer, 0, QT_TRANSLATE_NOOP("TFieldDef", "Directory Order"), true},
+    {"VISITNOTES", T::String, 80, QT_TRANSLATE_NOOP("TFieldDef", "Visitor Notes"), true},
     {"ADDED", T::DateTime, 0, nullptr, false},
     {"ADDEDBY", T::Integer, 0, nullptr, false},
 };
 
 const TFieldInfo householdFields[] = {
     {"FAMILYID", T::AutoInc, 0, nullptr, false},
-    {"LASTNAME", T::String, 30, "Last Name", true},
-    {"FIRSTNAME", T::String, 25, "First Name", true},
-    {"FULLNAME", T::String, 50, "Full Name", true},
-    {"MAILNAME", T::String, 40, "Mailing Name", true},
-    {"SALUTATION", T::String, 25, "Salutation", true},
-    {"ADDRESS1", T::String, 30, "Address 1", true},
-    {"ADDRESS2", T::String, 30, "Address 2", true},
-    {"CITY", T::String, 25, "City", true},
-    {"STATE", T::String, 20, "State/Province", true},
-    {"ZIP", T::String, 10, "Postal Code", true},
-    {"COUNTRY", T::String, 20, "Country", true},
-    {"HOMEPHONE", T::String, 20, "Home Phone", true},
-    {"PHOTO", T::String, 128, "Photo Location", false},
+    {"LASTNAME", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Last Name"), true},
+    {"FIRSTNAME", T::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "First Name"), true},
+    {"FULLNAME", T::String, 50, QT_TRANSLATE_NOOP("TFieldDef", "Full Name"), true},
+    {"MAILNAME", T::String, 40, QT_TRANSLATE_NOOP("TFieldDef", "Mailing Name"), true},
+    {"SALUTATION", T::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "Salutation"), true},
+    {"ADDRESS1", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Address 1"), true},
+    {"ADDRESS2", T::String, 30, QT_TRANSLATE_NOOP("TFieldDef", "Address 2"), true},
+    {"CITY", T::String, 25, QT_TRANSLATE_NOOP("TFieldDef", "City"), true},
+    {"STATE", T::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "State/Province"), true},
+    {"ZIP", T::String, 10, QT_TRANSLATE_NOOP("TFieldDef", "Postal Code"), true},
+    {"COUNTRY", T::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Country"), true},
+    {"HOMEPHONE", T::String, 20, QT_TRANSLATE_NOOP("TFieldDef", "Home Phone"), true},
+    {"PHOTO", T::String, 128, QT_TRANSLATE_NOOP("TFieldDef", "Photo Location"), false},
 };
 
 // The household columns a people dataset shows, with the lengths it shows them in.
@@ -96,26 +97,29 @@ struct TLookupInfo {
     int Size;
 };
 const TLookupInfo householdLookups[] = {
-    {"FAMILY", "Household", "FULLNAME", 50},        {"ADDRESS1", "Address 1", "ADDRESS1", 30},
-    {"ADDRESS2", "Address 2", "ADDRESS2", 30},      {"CITY", "City", "CITY", 20},
-    {"STATE", "State/Province", "STATE", 20},       {"ZIP", "Postal Code", "ZIP", 10},
-    {"COUNTRY", "Country", "COUNTRY", 20},          {"HOMEPHONE", "Home Phone", "HOMEPHONE", 20},
-    {"SALUTATION", "Salutation", "SALUTATION", 20}, {"MAILNAME", "Mailing Name", "MAILNAME", 40},
+    {"FAMILY", QT_TRANSLATE_NOOP("TFieldDef", "Household"), "FULLNAME", 50},
+    {"ADDRESS1", QT_TRANSLATE_NOOP("TFieldDef", "Address 1"), "ADDRESS1", 30},
+    {"ADDRESS2", QT_TRANSLATE_NOOP("TFieldDef", "Address 2"), "ADDRESS2", 30},
+    {"CITY", QT_TRANSLATE_NOOP("TFieldDef", "City"), "CITY", 20},
+    {"STATE", QT_TRANSLATE_NOOP("TFieldDef", "State/Province"), "STATE", 20},
+    {"ZIP", QT_TRANSLATE_NOOP("TFieldDef", "Postal Code"), "ZIP", 10},
+    {"COUNTRY", QT_TRANSLATE_NOOP("TFieldDef", "Country"), "COUNTRY", 20},
+    {"HOMEPHONE", QT_TRANSLATE_NOOP("TFieldDef", "Home Phone"), "HOMEPHONE", 20},
+    {"SALUTATION", QT_TRANSLATE_NOOP("TFieldDef", "Salutation"), "SALUTATION", 20},
+    {"MAILNAME", QT_TRANSLATE_NOOP("TFieldDef", "Mailing Name"), "MAILNAME", 40},
 };
 
 template <size_t N> TTableDef makeDef(const char* name, const TFieldInfo (&fields)[N], int minor) {
     TTableDef def;
     def.TableName = QLatin1String(name);
     for (const TFieldInfo& f : fields)
-        def.Add(QLatin1String(f.Name), f.Type, f.Size);
+        if (f.Visible)
+            def.Add(QLatin1String(f.Name), f.Type, f.Size, f.Label);
+        else
+            def.AddHidden(QLatin1String(f.Name), f.Type, f.Size, f.Label);
     def.Major = 1;
     def.Minor = minor;
     return def;
-}
-
-template <size_t N> void applyLabels(TTable& table, const TFieldInfo (&fields)[N]) {
-    for (const TFieldInfo& f : fields)
-        SetFieldDisplay(table, QLatin1String(f.Name), f.Label ? QLatin1String(f.Label) : QString(), f.Shown);
 }
 
 QString text(const TTable& t, const char* name) {
@@ -174,14 +178,6 @@ QVector<TTableSpec> TdmPeople::TableSpecs() const {
     return {TTableSpec{PeopleTableDef(), {status, stamps}}, TTableSpec{HouseholdTableDef(), {}}};
 }
 
-void TdmPeople::SetPeopleLabels(TTable& table) {
-    applyLabels(table, peopleFields);
-}
-
-void TdmPeople::SetHouseholdLabels(TTable& table) {
-    applyLabels(table, householdFields);
-}
-
 void TdmPeople::SetUserFieldLabels(TTable& people) const {
     for (int i = 0; i < 4; ++i) {
         const TField* user = people.FindField(QStringLiteral("USER%1").arg(i + 1));
@@ -201,14 +197,14 @@ void TdmPeople::AddHouseholdLookups(TTable& people) {
         TField* f = people.AddLookupField(QLatin1String(l.Name), QStringLiteral("FAMILYID"), nullptr,
                                           QStringLiteral("FAMILYID"), QLatin1String(l.Result),
                                           TFieldType::String, l.Size);
-        f->SetDisplayLabel(QLatin1String(l.Label));
+        f->SetDisplayLabel(TranslateFieldLabel(l.Label));
     }
     TField* status =
         people.AddLookupField(QStringLiteral("STATUSST"), QStringLiteral("STATUSID"), nullptr,
                               QStringLiteral("CODEID"), QStringLiteral("DESCR"), TFieldType::String, 30);
-    status->SetDisplayLabel(QStringLiteral("Status"));
+    status->SetDisplayLabel(TranslateFieldLabel(QT_TRANSLATE_NOOP("TFieldDef", "Status")));
     TField* address = people.AddCalcField(QStringLiteral("FULLADDRESS"), TFieldType::String, 50);
-    address->SetDisplayLabel(QStringLiteral("Full Address"));
+    address->SetDisplayLabel(TranslateFieldLabel(QT_TRANSLATE_NOOP("TFieldDef", "Full Address")));
 }
 
 void TdmPeople::SetHouseholdLookupSources(TTable& people, TTable* codes, TTable* households) {
@@ -242,8 +238,7 @@ QString TdmPeople::FullAddressSql(const QString& households, const QString& peop
 }
 
 std::unique_ptr<TTable> TdmPeople::NewPeopleTable() const {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(PeopleTableName));
-    SetPeopleLabels(*t);
+    auto t = TTableFactory::New(m_db, PeopleTableDef());
     const TQVGlobals* g = &m_g;
     t->BeforePost.append([g](TTable& table) { tblMembersBeforePost(table, *g); });
     t->OnNewRecord.append([g](TTable& table) { tblMembersNewRecord(table, *g); });
@@ -254,12 +249,11 @@ std::unique_ptr<TTable> TdmPeople::NewPeopleTable() const {
 }
 
 QString TdmPeople::NamesakeDetail(TDatabase& db, TTable& people, int position) {
-    // Where they live first, then the birth year and the envelope number.
     const auto value = [&](const char* field) {
         const TField* f = people.FindField(QLatin1String(field));
         return f ? people.ValueAt(position, f->Index()) : QVariant();
     };
-    QStringList parts;
+    TNamesake person;
     const QVariant family = value("FAMILYID");
     if (family.toLongLong() > 0) {
         const auto q =
@@ -267,23 +261,36 @@ QString TdmPeople::NamesakeDetail(TDatabase& db, TTable& people, int position) {
                              .arg(HouseholdTableName),
                          {family});
         if (q->next()) {
-            const QString street = q->value(0).toString().trimmed(), city = q->value(1).toString().trimmed();
-            QString home = street;
-            if (!city.isEmpty())
-                home += (home.isEmpty() ? QString() : QStringLiteral(", ")) + city;
-            parts << (home.isEmpty() ? q->value(2).toString() : home);
+            person.InHousehold = true;
+            person.Street = q->value(0).toString();
+            person.City = q->value(1).toString();
+            person.Household = q->value(2).toString();
         }
     }
-    if (const QDate born = value("BIRTHDATE").toDate(); born.isValid())
-        parts << QCoreApplication::translate("TdmPeople", "born %1").arg(born.year());
-    if (const int envelope = value("ENVELOPE").toInt(); envelope > 0)
-        parts << QCoreApplication::translate("TdmPeople", "envelope %1").arg(envelope);
+    person.Born = value("BIRTHDATE").toDate();
+    person.Envelope = value("ENVELOPE").toInt();
+    return NamesakeDetail(person);
+}
+
+QString TdmPeople::NamesakeDetail(const TNamesake& person) {
+    // Where they live first, then the birth year and the envelope number.
+    QStringList parts;
+    if (person.InHousehold) {
+        const QString street = person.Street.trimmed(), city = person.City.trimmed();
+        QString home = street;
+        if (!city.isEmpty())
+            home += (home.isEmpty() ? QString() : QStringLiteral(", ")) + city;
+        parts << (home.isEmpty() ? person.Household : home);
+    }
+    if (person.Born.isValid())
+        parts << QCoreApplication::translate("TdmPeople", "born %1").arg(person.Born.year());
+    if (person.Envelope > 0)
+        parts << QCoreApplication::translate("TdmPeople", "envelope %1").arg(person.Envelope);
     return parts.join(QStringLiteral(" · "));
 }
 
 std::unique_ptr<TTable> TdmPeople::NewHouseholdTable() const {
-    auto t = std::make_unique<TTable>(m_db, QLatin1String(HouseholdTableName));
-    SetHouseholdLabels(*t);
+    auto t = TTableFactory::New(m_db, HouseholdTableDef());
     const TQVGlobals* g = &m_g;
     t->BeforePost.append([g](TTable& table) { tblHouseholdsBeforePost(table, *g); });
     return t;

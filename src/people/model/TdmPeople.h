@@ -2,6 +2,7 @@
 
 #include "core/model/TDataModule.h"
 
+#include <QDate>
 #include <memory>
 
 class TQVGlobals;
@@ -19,22 +20,29 @@ public:
     QString ModuleName() const override { return QStringLiteral("TdmPeople"); }
     QVector<TTableSpec> TableSpecs() const override;
 
-    // Labels and visibility; fields the dataset does not have are skipped.
-    static void SetPeopleLabels(TTable& table);
-    static void SetHouseholdLabels(TTable& table);
-    // The user-defined labels of USER1…4 and USERDATE1…4 from the dataset's settings.
+    // The user-defined labels of USER1…4 and USERDATE1…4 from the dataset's settings; the
+    // other labels come with the tables' declarations.
     void SetUserFieldLabels(TTable& people) const;
     // Appends the household lookups, the status lookup and FULLADDRESS. The table must be closed.
     static void AddHouseholdLookups(TTable& people);
     // The sources of the lookups added above; both must be open when the people are read.
     static void SetHouseholdLookupSources(TTable& people, TTable* codes, TTable* households);
 
-    // New, closed table objects with labels and rules; the caller owns them and selects
+    // New, closed table objects, labelled as declared, with their rules; the caller owns them and selects
     // an index before opening. A caller that wants FULLADDRESS adds tblMembersCalcFields.
     std::unique_ptr<TTable> NewPeopleTable() const;
     // What tells a person apart from another of the same name: their household's street and
     // city, birth year and envelope number, as far as known ("12 Elm St, Riverton · born 1962").
     static QString NamesakeDetail(TDatabase& db, TTable& people, int position);
+    // The same from what was read of the person: the household, when they are in one (its
+    // street, city and name), the birth date and the envelope number.
+    struct TNamesake {
+        bool InHousehold = false;
+        QString Street, City, Household;
+        QDate Born;
+        int Envelope = 0;
+    };
+    static QString NamesakeDetail(const TNamesake& person);
     std::unique_ptr<TTable> NewHouseholdTable() const;
 
     // The rules. They use the program-wide values, not the module, so a table object may

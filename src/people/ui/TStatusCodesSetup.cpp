@@ -5,6 +5,7 @@
 #include "people/model/TdmCodes.h"
 #include "shared/ui/TDBCheckBox.h"
 #include "shared/ui/TDBEdit.h"
+#include "shared/ui/TFieldCaption.h"
 
 #include <QFormLayout>
 
@@ -25,7 +26,7 @@ TStatusCodesSetup::TStatusCodesSetup(TQVGlobals& globals, TUserMessages& message
     auto* layout = new QFormLayout(Client());
     edDescription = new TDBEdit(DataSource1, QStringLiteral("DESCR"), Client());
     edDescription->setObjectName(QStringLiteral("edDescription"));
-    layout->addRow(QStringLiteral("Description"), edDescription);
+    layout->addRow(FieldCaption(*MainDataSet(), edDescription->Link()), edDescription);
     cbVisitor = new TDBCheckBox(QStringLiteral("Include in All Visitors list in Meeting Manager"),
                                 DataSource1, QStringLiteral("VISITOR"), Client());
     cbVisitor->setObjectName(QStringLiteral("cbVisitor"));

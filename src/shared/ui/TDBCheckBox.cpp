@@ -1,5 +1,6 @@
 #include "shared/ui/TDBCheckBox.h"
 
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TFieldLink.h"
 
 TDBCheckBox::TDBCheckBox(const QString& caption, TDataSource* source, const QString& fieldName,
@@ -16,4 +17,9 @@ TDBCheckBox::TDBCheckBox(const QString& caption, TDataSource* source, const QStr
     connect(this, &QCheckBox::clicked, this, [this]() { m_link->Modified(); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
+}
+
+TDBCheckBox::TDBCheckBox(const TTable& table, TDataSource* source, const QString& fieldName, QWidget* parent)
+    : TDBCheckBox(QString(), source, fieldName, parent) {
+    setText(FieldCaption(table, m_link));
 }

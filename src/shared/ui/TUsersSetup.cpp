@@ -5,6 +5,7 @@
 #include "core/model/TdmUsers.h"
 #include "shared/ui/TDBCheckBox.h"
 #include "shared/ui/TDBEdit.h"
+#include "shared/ui/TFieldCaption.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -27,10 +28,9 @@ TUsersSetup::TUsersSetup(TdmUsers& users, TQVGlobals& globals, TUserMessages& me
     m_password = new TDBEdit(DataSource1, QStringLiteral("USERPASS"), Client());
     // The stored value is never shown; whatever is typed becomes the new password.
     m_password->SetPasswordMode(true);
-    m_admin =
-        new TDBCheckBox(QStringLiteral("Administrator"), DataSource1, QStringLiteral("ADMIN"), Client());
-    form->addRow(QStringLiteral("User Name"), m_userName);
-    form->addRow(QStringLiteral("Password"), m_password);
+    m_admin = new TDBCheckBox(*MainDataSet(), DataSource1, QStringLiteral("ADMIN"), Client());
+    form->addRow(FieldCaption(*MainDataSet(), m_userName->Link()), m_userName);
+    form->addRow(FieldCaption(*MainDataSet(), m_password->Link()), m_password);
     form->addRow(QString(), m_admin);
 
     SetToolbarButtons({bbFirst, bbPrior, bbNext, bbLast, Separator, bbInsert, bbChange, bbDelete, Separator,
