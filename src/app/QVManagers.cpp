@@ -1,5 +1,6 @@
 #include "app/QVManagers.h"
 
+#include "app/QVPersonPages.h"
 #include "app/TContributionCommands.h"
 #include "care/model/TVisitationsReport.h"
 #include "care/model/TdmVisits.h"
@@ -54,28 +55,24 @@
 
 namespace {
 const TdmLibrary& LibraryModule(const TMainForm& form) {
-    return form.Dataset().RequireModule<TdmLibrary>(
-        QStringLiteral("TdmLibrary"), QStringLiteral("The library of this dataset is not open."));
+    return form.Dataset().Require<TdmLibrary>(QStringLiteral("The library of this dataset is not open."));
 }
 const TdmContributions& ContributionsModule(const TMainForm& form) {
-    return form.Dataset().RequireModule<TdmContributions>(
-        QStringLiteral("TdmContributions"),
+    return form.Dataset().Require<TdmContributions>(
         QStringLiteral("The contributions of this dataset are not open."));
 }
 const TdmPeople& PeopleModule(const TMainForm& form) {
-    return form.Dataset().RequireModule<TdmPeople>(
-        QStringLiteral("TdmPeople"), QStringLiteral("The people of this dataset are not open."));
+    return form.Dataset().Require<TdmPeople>(QStringLiteral("The people of this dataset are not open."));
 }
 
 const TdmCells& CellsModule(const TMainForm& form) {
-    return form.Dataset().RequireModule<TdmCells>(
-        QStringLiteral("TdmCells"), QStringLiteral("The small groups of this dataset are not open."));
+    return form.Dataset().Require<TdmCells>(QStringLiteral("The small groups of this dataset are not open."));
 }
 
 // "View in People Manager": the one People Manager comes to the front (opened when it is not)
 // on the person.
 void ViewInPeopleManager(TMainForm& form, qint64 memberId) {
-    if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(4)))
+    if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(TManagerCode::People)))
         people->GotoPerson(static_cast<int>(memberId));
 }
 
@@ -90,20 +87,16 @@ template <typename F> void RunReportDialog(TMainForm& form, F make) {
 }
 
 const TdmEquip& EquipModule(const TMainForm& form) {
-    return form.Dataset().RequireModule<TdmEquip>(
-        QStringLiteral("TdmEquip"), QStringLiteral("The equipping of this dataset is not open."));
+    return form.Dataset().Require<TdmEquip>(QStringLiteral("The equipping of this dataset is not open."));
 }
 // The one way to the visits module: whatever asks for pastoral care is refused here, by the
 // module, unless the logged-in user may see it.
 const TdmVisits& CareModule(const TMainForm& form) {
-    const auto& visits = form.Dataset().RequireModule<TdmVisits>(
-        QStringLiteral("TdmVisits"), QStringLiteral("The pastoral care of this dataset is not open."));
+    const auto& visits =
+        form.Dataset().Require<TdmVisits>(QStringLiteral("The pastoral care of this dataset is not open."));
     visits.RequireAccess();
     return visits;
 }
-
-constexpr int PastoralCareCode = 7;
-constexpr int EquippingCode = 5;
 
 // The Pastoral Care Report of a person's visits, newest first.
 void PrintVisitHistory(TMainForm& form, int memberId, QWidget* parent) {
@@ -123,47 +116,26 @@ void PrintVisitHistory(TMainForm& form, int memberId, QWidget* parent) {
 
 QVector<TManagerKind> ManagerKinds() {
     using K = TManagerKind;
-    auto setup = [](int code, const char* key, const char* caption, bool admin, const char* action,
-                    const char* menuCaption, int closeRank, int reopenRank) {
-        K k;
-        k.Code = code;
-        k.Key = QLatin1String(key);
-        k.Caption = QLatin1String(caption);
-        k.AdminOnly = admin;
-        k.Menu = K::SetupMenu;
-        k.Action = QLatin1String(action);
-        k.MenuCaption = QLatin1String(menuCaption);
-        k.CloseRank = closeRank;
-        k.ReopenRank = reopenRank;
-        return k;
-    };
-    auto manager = [](int code, const char* key, const char* caption, bool admin, const char* action,
-                      const char* menuCaption, const char* shortcut, const char* toolbar, const char* icon,
-                      const char* navigation, int closeRank, int reopenRank) {
-        K k;
-        k.Code = code;
-        k.Key = QLatin1String(key);
-        k.Caption = QLatin1String(caption);
-        k.AdminOnly = admin;
-        k.Action = QLatin1String(action);
-        k.MenuCaption = QLatin1String(menuCaption);
-        k.Shortcut = QKeySequence(QLatin1String(shortcut));
-        k.ToolbarCaption = QLatin1String(toolbar);
-        k.Icon = QLatin1String(icon);
-        k.NavigationCaption = QLatin1String(navigation);
-        k.CloseRank = closeRank;
-        k.ReopenRank = reopenRank;
-        return k;
-    };
     // In the order of the View menu, the toolbar and the navigation bar.
-    K people = manager(4, "People", "People Manager", false, "acPeople", "&People...", "Shift+F1", "People",
-                       "system-users", "People", 5, 4);
+    K people{.Code = TManagerCode::People,
+             .Key = QStringLiteral("People"),
+             .Caption = QStringLiteral("People Manager"),
+             .Action = QStringLiteral("acPeople"),
+             .MenuCaption = QStringLiteral("&People..."),
+             .Shortcut = QKeySequence(QStringLiteral("Shift+F1")),
+             .ToolbarCaption = QStringLiteral("People"),
+             .Icon = QStringLiteral("system-users"),
+             .NavigationCaption = QStringLiteral("People"),
+             .CloseRank = 5,
+             .ReopenRank = 4};
     people.Tasks = {{QStringLiteral("Add Person"), TManagerTask::Insert},
                     {QStringLiteral("Find Person"), TManagerTask::Find}};
     people.Create = [](TMainForm& form) -> TManagerWindow* {
-        auto* manager = new TPeopleManager(form.Globals(), form.Messages(), form.Dataset());
+        auto* manager =
+            new TPeopleManager(form.Globals(), form.Messages(), form.Dataset(), NewPersonPageTables);
         manager->OpenPastoralCare = [&form](int visitId) {
-            if (auto* care = qobject_cast<TPastoralCareManager*>(form.OpenManager(PastoralCareCode)))
+            if (auto* care =
+                    qobject_cast<TPastoralCareManager*>(form.OpenManager(TManagerCode::PastoralCare)))
                 care->GotoVisit(visitId);
         };
         manager->VisitNotes = [&form, manager](TTable& visits) {
@@ -179,7 +151,7 @@ QVector<TManagerKind> ManagerKinds() {
             PrintVisitHistory(form, memberId, manager);
         };
         manager->OpenEquipping = [&form](int equipId) {
-            if (auto* equipping = qobject_cast<TEquippingManager*>(form.OpenManager(EquippingCode)))
+            if (auto* equipping = qobject_cast<TEquippingManager*>(form.OpenManager(TManagerCode::Equipping)))
                 equipping->GotoEvent(equipId);
         };
         manager->SendEmail = [&form, manager](const QString& recipient) {
@@ -208,8 +180,17 @@ QVector<TManagerKind> ManagerKinds() {
         };
         return manager;
     };
-    K groups = manager(6, "SmallGroups", "Small Group Manager", false, "acSmallGroups", "&Small Groups...",
-                       "Shift+F2", "Small Groups", "user-group-new", "Small Groups", 6, 5);
+    K groups{.Code = TManagerCode::SmallGroups,
+             .Key = QStringLiteral("SmallGroups"),
+             .Caption = QStringLiteral("Small Group Manager"),
+             .Action = QStringLiteral("acSmallGroups"),
+             .MenuCaption = QStringLiteral("&Small Groups..."),
+             .Shortcut = QKeySequence(QStringLiteral("Shift+F2")),
+             .ToolbarCaption = QStringLiteral("Small Groups"),
+             .Icon = QStringLiteral("user-group-new"),
+             .NavigationCaption = QStringLiteral("Small Groups"),
+             .CloseRank = 6,
+             .ReopenRank = 5};
     groups.Create = [](TMainForm& form) -> TManagerWindow* {
         auto* manager = new TSmallGroupManager(form.Globals(), form.Messages(), form.Dataset());
         manager->ViewInPeopleManager = [&form](qint64 memberId) { ViewInPeopleManager(form, memberId); };
@@ -218,8 +199,17 @@ QVector<TManagerKind> ManagerKinds() {
         };
         return manager;
     };
-    K activities = manager(8, "Activities", "Activities Manager", false, "acActivities", "&Activities...",
-                           "Shift+F3", "Activities", "view-calendar", "Activities", 8, 7);
+    K activities{.Code = TManagerCode::Activities,
+                 .Key = QStringLiteral("Activities"),
+                 .Caption = QStringLiteral("Activities Manager"),
+                 .Action = QStringLiteral("acActivities"),
+                 .MenuCaption = QStringLiteral("&Activities..."),
+                 .Shortcut = QKeySequence(QStringLiteral("Shift+F3")),
+                 .ToolbarCaption = QStringLiteral("Activities"),
+                 .Icon = QStringLiteral("view-calendar"),
+                 .NavigationCaption = QStringLiteral("Activities"),
+                 .CloseRank = 8,
+                 .ReopenRank = 7};
     activities.Create = [](TMainForm& form) -> TManagerWindow* {
         auto* manager = new TActivitiesManager(form.Globals(), form.Messages(), form.Dataset());
         manager->ViewInPeopleManager = [&form](qint64 memberId) { ViewInPeopleManager(form, memberId); };
@@ -228,65 +218,138 @@ QVector<TManagerKind> ManagerKinds() {
         };
         return manager;
     };
-    K meetings = manager(9, "Meetings", "Meeting Manager", false, "acMeetings", "&Meetings...", "Shift+F4",
-                         "Meetings", "x-office-calendar", "Meetings", 9, 8);
+    K meetings{.Code = TManagerCode::Meetings,
+               .Key = QStringLiteral("Meetings"),
+               .Caption = QStringLiteral("Meeting Manager"),
+               .Action = QStringLiteral("acMeetings"),
+               .MenuCaption = QStringLiteral("&Meetings..."),
+               .Shortcut = QKeySequence(QStringLiteral("Shift+F4")),
+               .ToolbarCaption = QStringLiteral("Meetings"),
+               .Icon = QStringLiteral("x-office-calendar"),
+               .NavigationCaption = QStringLiteral("Meetings"),
+               .CloseRank = 9,
+               .ReopenRank = 8};
     meetings.Tasks = {{QStringLiteral("New Meeting"), TManagerTask::Insert}};
     meetings.Create = [](TMainForm& form) -> TManagerWindow* {
         auto* manager = new TMeetingManager(form.Globals(), form.Messages(), form.Dataset());
         manager->ViewInPeopleManager = [&form](int memberId) { ViewInPeopleManager(form, memberId); };
         return manager;
     };
-    K equipping = manager(5, "Equipping", "Equipping Manager", false, "acEquipping", "&Equipping...",
-                          "Shift+F5", "Equipping", "applications-education", "Equipping", 4, 12);
+    K equipping{.Code = TManagerCode::Equipping,
+                .Key = QStringLiteral("Equipping"),
+                .Caption = QStringLiteral("Equipping Manager"),
+                .Action = QStringLiteral("acEquipping"),
+                .MenuCaption = QStringLiteral("&Equipping..."),
+                .Shortcut = QKeySequence(QStringLiteral("Shift+F5")),
+                .ToolbarCaption = QStringLiteral("Equipping"),
+                .Icon = QStringLiteral("applications-education"),
+                .NavigationCaption = QStringLiteral("Equipping"),
+                .CloseRank = 4,
+                .ReopenRank = 12};
     equipping.Create = [](TMainForm& form) -> TManagerWindow* {
         auto* manager =
             new TEquippingManager(form.Globals(), form.Messages(), EquipModule(form), PeopleModule(form));
         manager->ViewPerson = [&form](int memberId) {
-            if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(4)))
+            if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(TManagerCode::People)))
                 people->GotoPerson(memberId);
         };
         return manager;
     };
-    K care = manager(7, "PastoralCare", "Pastoral Care Manager", true, "acPastoralCare", "&Pastoral Care...",
-                     "Shift+F6", "Visitations", "emblem-favorite", "Pastoral Care", 7, 6);
+    K care{.Code = TManagerCode::PastoralCare,
+           .Key = QStringLiteral("PastoralCare"),
+           .Caption = QStringLiteral("Pastoral Care Manager"),
+           .AdminOnly = true,
+           .Action = QStringLiteral("acPastoralCare"),
+           .MenuCaption = QStringLiteral("&Pastoral Care..."),
+           .Shortcut = QKeySequence(QStringLiteral("Shift+F6")),
+           .ToolbarCaption = QStringLiteral("Visitations"),
+           .Icon = QStringLiteral("emblem-favorite"),
+           .NavigationCaption = QStringLiteral("Pastoral Care"),
+           .CloseRank = 7,
+           .ReopenRank = 6};
     care.Create = [](TMainForm& form) -> TManagerWindow* {
         return new TPastoralCareManager(form.Globals(), form.Messages(), CareModule(form),
                                         PeopleModule(form));
     };
-    K contributions =
-        manager(10, "Contributions", "Contribution Manager", true, "acContributions", "&Contributions...",
-                "Shift+F7", "Contributions", "accessories-calculator", "Contributions", 10, 9);
+    K contributions{.Code = TManagerCode::Contributions,
+                    .Key = QStringLiteral("Contributions"),
+                    .Caption = QStringLiteral("Contribution Manager"),
+                    .AdminOnly = true,
+                    .Action = QStringLiteral("acContributions"),
+                    .MenuCaption = QStringLiteral("&Contributions..."),
+                    .Shortcut = QKeySequence(QStringLiteral("Shift+F7")),
+                    .ToolbarCaption = QStringLiteral("Contributions"),
+                    .Icon = QStringLiteral("accessories-calculator"),
+                    .NavigationCaption = QStringLiteral("Contributions"),
+                    .CloseRank = 10,
+                    .ReopenRank = 9};
     contributions.Tasks = {{QStringLiteral("New Contributions"), TManagerTask::Insert}};
     contributions.Create = [](TMainForm& form) -> TManagerWindow* {
         return new TContributionManager(form.Globals(), form.Messages(), ContributionsModule(form),
                                         PeopleModule(form), TContributionCommands::RememberedEntry());
     };
-    K posted = manager(12, "PostedContributions", "Posted Contribution Manager", true,
-                       "acPostedContributions", "Pos&ted Contributions...", "", "", "", "", 12, 10);
+    K posted{.Code = TManagerCode::PostedContributions,
+             .Key = QStringLiteral("PostedContributions"),
+             .Caption = QStringLiteral("Posted Contribution Manager"),
+             .AdminOnly = true,
+             .Action = QStringLiteral("acPostedContributions"),
+             .MenuCaption = QStringLiteral("Pos&ted Contributions..."),
+             .CloseRank = 12,
+             .ReopenRank = 10};
     posted.Create = [](TMainForm& form) -> TManagerWindow* {
         return new TPostedContributionManager(form.Globals(), form.Messages(), ContributionsModule(form),
                                               PeopleModule(form));
     };
-    K library = manager(11, "Library", "Library Manager", false, "acLibrary", "&Library...", "Shift+F8",
-                        "Library", "accessories-dictionary", "Library", 11, 11);
+    K library{.Code = TManagerCode::Library,
+              .Key = QStringLiteral("Library"),
+              .Caption = QStringLiteral("Library Manager"),
+              .Action = QStringLiteral("acLibrary"),
+              .MenuCaption = QStringLiteral("&Library..."),
+              .Shortcut = QKeySequence(QStringLiteral("Shift+F8")),
+              .ToolbarCaption = QStringLiteral("Library"),
+              .Icon = QStringLiteral("accessories-dictionary"),
+              .NavigationCaption = QStringLiteral("Library"),
+              .CloseRank = 11,
+              .ReopenRank = 11};
     library.Create = [](TMainForm& form) -> TManagerWindow* {
         return new TLibraryManager(form.Globals(), form.Messages(), LibraryModule(form));
     };
     // The setup windows, in the order of the Setup menu.
-    K users = setup(1, "Users", "Program Users Setup", true, "acUsers", "Program &Users...", 1, 2);
+    K users{.Code = TManagerCode::Users,
+            .Key = QStringLiteral("Users"),
+            .Caption = QStringLiteral("Program Users Setup"),
+            .AdminOnly = true,
+            .Menu = K::SetupMenu,
+            .Action = QStringLiteral("acUsers"),
+            .MenuCaption = QStringLiteral("Program &Users..."),
+            .CloseRank = 1,
+            .ReopenRank = 2};
     users.Create = [](TMainForm& main) -> TManagerWindow* {
-        auto& users = main.Dataset().RequireModule<TdmUsers>(
-            QStringLiteral("TdmUsers"), QStringLiteral("The program users of this dataset are not open."));
+        auto& users = main.Dataset().Require<TdmUsers>(
+            QStringLiteral("The program users of this dataset are not open."));
         return new TUsersSetup(users, main.Globals(), main.Messages());
     };
-    K codes = setup(2, "StatusCodes", "Status Codes Setup", false, "acStatusCodes", "Status &Codes...", 2, 1);
+    K codes{.Code = TManagerCode::StatusCodes,
+            .Key = QStringLiteral("StatusCodes"),
+            .Caption = QStringLiteral("Status Codes Setup"),
+            .Menu = K::SetupMenu,
+            .Action = QStringLiteral("acStatusCodes"),
+            .MenuCaption = QStringLiteral("Status &Codes..."),
+            .CloseRank = 2,
+            .ReopenRank = 1};
     codes.Create = [](TMainForm& form) -> TManagerWindow* {
-        const auto& codes = form.Dataset().RequireModule<TdmCodes>(
-            QStringLiteral("TdmCodes"), QStringLiteral("The status codes of this dataset are not open."));
+        const auto& codes = form.Dataset().Require<TdmCodes>(
+            QStringLiteral("The status codes of this dataset are not open."));
         return new TStatusCodesSetup(form.Globals(), form.Messages(), codes);
     };
-    K funds = setup(3, "ContributionFunds", "Contribution Funds Setup", false, "acContributionFunds",
-                    "Contribution &Funds...", 3, 3);
+    K funds{.Code = TManagerCode::ContributionFunds,
+            .Key = QStringLiteral("ContributionFunds"),
+            .Caption = QStringLiteral("Contribution Funds Setup"),
+            .Menu = K::SetupMenu,
+            .Action = QStringLiteral("acContributionFunds"),
+            .MenuCaption = QStringLiteral("Contribution &Funds..."),
+            .CloseRank = 3,
+            .ReopenRank = 3};
     funds.Create = [](TMainForm& form) -> TManagerWindow* {
         return new TCoFundsForm(form.Globals(), form.Messages(), ContributionsModule(form));
     };
@@ -295,17 +358,9 @@ QVector<TManagerKind> ManagerKinds() {
 }
 
 QVector<TReportCommand> ReportCommands() {
-    auto report = [](const char* action, const char* submenu, const char* caption, bool separator = false,
-                     bool hidden = false) {
-        TReportCommand c;
-        c.Action = QLatin1String(action);
-        c.Submenu = QLatin1String(submenu);
-        c.Caption = QLatin1String(caption);
-        c.SeparatorBefore = separator;
-        c.Hidden = hidden;
-        return c;
-    };
-    TReportCommand library = report("acLibraryReports", "&Library", "&Library Reports...");
+    TReportCommand library{.Action = QStringLiteral("acLibraryReports"),
+                           .Submenu = QStringLiteral("&Library"),
+                           .Caption = QStringLiteral("&Library Reports...")};
     library.Run = [](TMainForm& form) {
         try {
             TLibraryReportForm dialog(form.Globals(), form.Messages(), LibraryModule(form),
@@ -315,7 +370,10 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
-    TReportCommand visitors = report("acVisitorsReport", "&People", "&Visitors Report...", true);
+    TReportCommand visitors{.Action = QStringLiteral("acVisitorsReport"),
+                            .Submenu = QStringLiteral("&People"),
+                            .Caption = QStringLiteral("&Visitors Report..."),
+                            .SeparatorBefore = true};
     visitors.Run = [](TMainForm& form) {
         try {
             TVisitorReportForm dialog(form.Globals(), form.Messages(), form.Dataset(), &form);
@@ -325,21 +383,27 @@ QVector<TReportCommand> ReportCommands() {
         }
     };
     // The current event's attendee list, from the Equipping Manager (opened when needed).
-    TReportCommand attendees = report("acEquippingAttendeeList", "&Equipping", "&Attendee List...");
+    TReportCommand attendees{.Action = QStringLiteral("acEquippingAttendeeList"),
+                             .Submenu = QStringLiteral("&Equipping"),
+                             .Caption = QStringLiteral("&Attendee List...")};
     attendees.Run = [](TMainForm& form) {
-        if (auto* equipping = qobject_cast<TEquippingManager*>(form.OpenManager(EquippingCode)))
+        if (auto* equipping = qobject_cast<TEquippingManager*>(form.OpenManager(TManagerCode::Equipping)))
             equipping->AttendeeListClick(true);
     };
     // The visit history of the person of the current visit, from the Pastoral Care Manager.
-    TReportCommand history = report("acPastoralCareReport", "&Pastoral Care", "Visit &History...");
+    TReportCommand history{.Action = QStringLiteral("acPastoralCareReport"),
+                           .Submenu = QStringLiteral("&Pastoral Care"),
+                           .Caption = QStringLiteral("Visit &History...")};
     history.AdminOnly = true;
     history.Run = [](TMainForm& form) {
-        auto* care = qobject_cast<TPastoralCareManager*>(form.OpenManager(PastoralCareCode));
+        auto* care = qobject_cast<TPastoralCareManager*>(form.OpenManager(TManagerCode::PastoralCare));
         if (!care || !care->MainDataSet() || care->MainDataSet()->IsEmpty() || !care->PostPending())
             return;
         PrintVisitHistory(form, (*care->MainDataSet())[QStringLiteral("PERSONID")].AsInteger(), care);
     };
-    TReportCommand emailList = report("acEmailList", "&People", "&E-Mail List...");
+    TReportCommand emailList{.Action = QStringLiteral("acEmailList"),
+                             .Submenu = QStringLiteral("&People"),
+                             .Caption = QStringLiteral("&E-Mail List...")};
     emailList.Run = [](TMainForm& form) {
         try {
             TEmailListForm dialog(form.Globals(), form.Messages(), form.Dataset(),
@@ -349,9 +413,13 @@ QVector<TReportCommand> ReportCommands() {
             form.Messages().ShowError(e.Message());
         }
     };
-    TReportCommand statements = report("acContributionReport", "&Contributions", "&Contribution Report...");
+    TReportCommand statements{.Action = QStringLiteral("acContributionReport"),
+                              .Submenu = QStringLiteral("&Contributions"),
+                              .Caption = QStringLiteral("&Contribution Report...")};
     statements.Run = [](TMainForm& form) { TContributionCommands::Statements(form, &form, 0, 0); };
-    TReportCommand groupList = report("acSmallGroupList", "&Small Groups", "&Small Group List...");
+    TReportCommand groupList{.Action = QStringLiteral("acSmallGroupList"),
+                             .Submenu = QStringLiteral("&Small Groups"),
+                             .Caption = QStringLiteral("&Small Group List...")};
     groupList.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TSmallGroupListForm>(
@@ -359,21 +427,27 @@ QVector<TReportCommand> ReportCommands() {
                 form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
         });
     };
-    TReportCommand leaderForm = report("acLeaderForm", "&Small Groups", "&Leader Form...");
+    TReportCommand leaderForm{.Action = QStringLiteral("acLeaderForm"),
+                              .Submenu = QStringLiteral("&Small Groups"),
+                              .Caption = QStringLiteral("&Leader Form...")};
     leaderForm.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TSGLeaderFormForm>(form.Globals(), form.Messages(), CellsModule(form),
                                                        &form);
         });
     };
-    TReportCommand meetingReport = report("acGroupMeetingReport", "&Small Groups", "&Meeting Report...");
+    TReportCommand meetingReport{.Action = QStringLiteral("acGroupMeetingReport"),
+                                 .Submenu = QStringLiteral("&Small Groups"),
+                                 .Caption = QStringLiteral("&Meeting Report...")};
     meetingReport.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TSGMeetingReportForm>(form.Globals(), form.Messages(), CellsModule(form),
                                                           &form);
         });
     };
-    TReportCommand profiles = report("acIndividualProfiles", "&People", "&Individual Profiles...");
+    TReportCommand profiles{.Action = QStringLiteral("acIndividualProfiles"),
+                            .Submenu = QStringLiteral("&People"),
+                            .Caption = QStringLiteral("&Individual Profiles...")};
     profiles.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TIndividualProfilesForm>(
@@ -381,7 +455,9 @@ QVector<TReportCommand> ReportCommands() {
                 form.FiltersDatabase ? form.FiltersDatabase() : nullptr, &form);
         });
     };
-    TReportCommand birthdays = report("acBirthdaysReport", "&People", "&Birthdays/Anniversaries...");
+    TReportCommand birthdays{.Action = QStringLiteral("acBirthdaysReport"),
+                             .Submenu = QStringLiteral("&People"),
+                             .Caption = QStringLiteral("&Birthdays/Anniversaries...")};
     birthdays.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TDateReportForm>(form.Globals(), form.Messages(), form.Dataset(),
@@ -389,7 +465,10 @@ QVector<TReportCommand> ReportCommands() {
                                                      &form);
         });
     };
-    TReportCommand addressList = report("acAddressList", "&People", "Household &Address List...", true);
+    TReportCommand addressList{.Action = QStringLiteral("acAddressList"),
+                               .Submenu = QStringLiteral("&People"),
+                               .Caption = QStringLiteral("Household &Address List..."),
+                               .SeparatorBefore = true};
     addressList.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TAddressListForm>(form.Globals(), form.Messages(), form.Dataset(),
@@ -397,7 +476,9 @@ QVector<TReportCommand> ReportCommands() {
                                                       &form);
         });
     };
-    TReportCommand phoneList = report("acPhoneList", "&People", "Household Phone &List...");
+    TReportCommand phoneList{.Action = QStringLiteral("acPhoneList"),
+                             .Submenu = QStringLiteral("&People"),
+                             .Caption = QStringLiteral("Household Phone &List...")};
     phoneList.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TPhoneListForm>(form.Globals(), form.Messages(), form.Dataset(),
@@ -405,13 +486,17 @@ QVector<TReportCommand> ReportCommands() {
                                                     &form);
         });
     };
-    TReportCommand directory = report("acPhotoDirectory", "&People", "Household Photo &Directory...");
+    TReportCommand directory{.Action = QStringLiteral("acPhotoDirectory"),
+                             .Submenu = QStringLiteral("&People"),
+                             .Caption = QStringLiteral("Household Photo &Directory...")};
     directory.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TQVDirectory>(form.Globals(), form.Messages(), form.Dataset(), &form);
         });
     };
-    TReportCommand peopleReport = report("acPeopleReport", "&People", "&People Report...");
+    TReportCommand peopleReport{.Action = QStringLiteral("acPeopleReport"),
+                                .Submenu = QStringLiteral("&People"),
+                                .Caption = QStringLiteral("&People Report...")};
     peopleReport.Run = [](TMainForm& form) {
         RunReportDialog(form, [&form]() {
             return std::make_unique<TMemberReportForm>(
@@ -420,14 +505,25 @@ QVector<TReportCommand> ReportCommands() {
         });
     };
     return {
-        peopleReport, profiles,
-        birthdays,    emailList,
-        addressList,  phoneList,
-        directory,    report("acMailingLabels", "&People", "&Mailing Labels...", false, true),
-        visitors,     groupList,
-        leaderForm,   meetingReport,
-        attendees,    history,
-        statements,   library,
+        peopleReport,
+        profiles,
+        birthdays,
+        emailList,
+        addressList,
+        phoneList,
+        directory,
+        TReportCommand{.Action = QStringLiteral("acMailingLabels"),
+                       .Submenu = QStringLiteral("&People"),
+                       .Caption = QStringLiteral("&Mailing Labels..."),
+                       .Hidden = true},
+        visitors,
+        groupList,
+        leaderForm,
+        meetingReport,
+        attendees,
+        history,
+        statements,
+        library,
     };
 }
 

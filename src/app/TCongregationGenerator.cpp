@@ -326,7 +326,7 @@ bool TCongregationGenerator::FolderHoldsPeople(const QString& folder) {
 
 TCongregationGenerator::TResult TCongregationGenerator::Generate(const TOptions& options,
                                                                  const TProgress& progress) {
-    auto* people = dynamic_cast<TdmPeople*>(m_dataset.Module(QStringLiteral("TdmPeople")));
+    auto* people = m_dataset.Find<TdmPeople>();
     if (!people)
         throw EQvError(QStringLiteral("No dataset is open."));
     for (const char* module : {"TdmCodes", "TdmCells", "TdmVisits", "TdmActivities", "TdmMeetings",
@@ -395,9 +395,8 @@ TCongregationGenerator::TResult TCongregationGenerator::Generate(const TOptions&
 }
 
 void TCongregationGenerator::makeCodesAndFunds(TState& s) {
-    auto* codesModule = dynamic_cast<TdmCodes*>(m_dataset.Module(QStringLiteral("TdmCodes")));
-    auto* contributions =
-        dynamic_cast<TdmContributions*>(m_dataset.Module(QStringLiteral("TdmContributions")));
+    auto* codesModule = m_dataset.Find<TdmCodes>();
+    auto* contributions = m_dataset.Find<TdmContributions>();
     // A fourth status beside the three every dataset starts with.
     auto codes = codesModule->NewCodesTable();
     codes->Open();
@@ -645,7 +644,7 @@ void TCongregationGenerator::makePeople(TState& s) {
 }
 
 void TCongregationGenerator::makeSmallGroups(TState& s) {
-    auto* module = dynamic_cast<TdmCells*>(m_dataset.Module(QStringLiteral("TdmCells")));
+    auto* module = m_dataset.Find<TdmCells>();
     // Who can still join a group: men, women and teenagers, each in a shuffled order.
     QVector<int> men, women, teens;
     for (int i = 0; i < int(s.People.size()); ++i) {
@@ -756,7 +755,7 @@ void TCongregationGenerator::makeSmallGroups(TState& s) {
 }
 
 void TCongregationGenerator::makeActivities(TState& s) {
-    auto* module = dynamic_cast<TdmActivities*>(m_dataset.Module(QStringLiteral("TdmActivities")));
+    auto* module = m_dataset.Find<TdmActivities>();
     auto table = module->NewActivitiesTable();
     table->Open();
     TBulkInsert members(*s.Db, QStringLiteral("QVGrpMem"),
@@ -851,7 +850,7 @@ void TCongregationGenerator::makeActivities(TState& s) {
 void TCongregationGenerator::makeVisits(TState& s) {
     // The generator fills a new dataset without a logged-in user; the visits module hands its
     // table objects to administrators only, so the rows are written through a plain one.
-    auto* module = dynamic_cast<TdmVisits*>(m_dataset.Module(QStringLiteral("TdmVisits")));
+    auto* module = m_dataset.Find<TdmVisits>();
     auto visits = std::make_unique<TTable>(module->Database(), QStringLiteral("QVVisits"));
     visits->Open();
     for (int v = 0; v < s.Plan.Visits; ++v) {
@@ -881,7 +880,7 @@ void TCongregationGenerator::makeVisits(TState& s) {
 }
 
 void TCongregationGenerator::makeEquipping(TState& s) {
-    auto* module = dynamic_cast<TdmEquip*>(m_dataset.Module(QStringLiteral("TdmEquip")));
+    auto* module = m_dataset.Find<TdmEquip>();
     auto events = module->NewEquipTable();
     auto sessions = module->NewEquipSessionsTable();
     events->Open();
@@ -943,7 +942,7 @@ void TCongregationGenerator::makeEquipping(TState& s) {
 }
 
 void TCongregationGenerator::makeLibrary(TState& s) {
-    auto* module = dynamic_cast<TdmLibrary*>(m_dataset.Module(QStringLiteral("TdmLibrary")));
+    auto* module = m_dataset.Find<TdmLibrary>();
     auto items = module->NewLibraryTable();
     items->Open();
     for (int i = 0; i < s.Plan.LibraryItems; ++i) {
@@ -982,7 +981,7 @@ void TCongregationGenerator::makeLibrary(TState& s) {
 }
 
 void TCongregationGenerator::makeGifts(TState& s) {
-    auto* module = dynamic_cast<TdmContributions*>(m_dataset.Module(QStringLiteral("TdmContributions")));
+    auto* module = m_dataset.Find<TdmContributions>();
     QVector<int> givers;
     for (int h = 0; h < int(s.Households.size()); ++h)
         if (s.Households[h].Envelope)

@@ -63,7 +63,7 @@ int TStartUp::Run() {
     m_supportCommands->Install();
     m_mainForm->PrepareSampleDataset = [this]() { return EnsureSampleDataset(m_globals, m_messages); };
     m_dataset->Login = [this]() {
-        auto* users = dynamic_cast<TdmUsers*>(m_dataset->Module(QStringLiteral("TdmUsers")));
+        auto* users = m_dataset->Find<TdmUsers>();
         if (!users)
             return false;
         TLoginForm login(*users, m_globals, m_messages, m_mainForm.get());

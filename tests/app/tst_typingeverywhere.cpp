@@ -304,7 +304,9 @@ private:
     int messageCount(const qvtest::TModalWatcher& watcher) const {
         return int(watcher.Texts.size() + m_p->Messages.Errors.size() + m_p->Messages.Warnings.size());
     }
-    QString lastMessage(const qvtest::TModalWatcher& watcher) const { return lastMessage(watcher); }
+    QString lastMessage(const qvtest::TModalWatcher& watcher) const {
+        return (watcher.Texts + m_p->Messages.Errors + m_p->Messages.Warnings).last();
+    }
 
     // Saves as the user does, with the window's Save button; a record of a table the button does
     // not save (a detail row) is saved by the window when the user moves on, which is done here
@@ -328,7 +330,7 @@ private:
         // closes it) before going on. A cell editor still open on a refused text is then left
         // with Escape, as a user leaves it.
         if (refused)
-            QTest::qWait(60);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
         // (The first Escape closes a list of names shown under it, the second the editor.)
         activate(nullptr);
         const auto inCellEditor = [this]() -> QWidget* {
@@ -570,23 +572,29 @@ private Q_SLOTS:
 
     // Every bound box and every editable grid cell of a manager's saved record.
     void managers_data() {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<TManagerCode>("code");
         QTest::addColumn<bool>("byName"); // gifts keyed by the giver's name, not envelope
         const struct {
             const char* name;
-            int code;
-        } managers[] = {
-            {"People Manager", 4},        {"Small Group Manager", 6},     {"Activities Manager", 8},
-            {"Meeting Manager", 9},       {"Equipping Manager", 5},       {"Pastoral Care Manager", 7},
-            {"Contribution Manager", 10}, {"Posted Contributions", 12},   {"Library Manager", 11},
-            {"Status Codes Setup", 2},    {"Contribution Funds Setup", 3}};
+            TManagerCode code;
+        } managers[] = {{"People Manager", TManagerCode::People},
+                        {"Small Group Manager", TManagerCode::SmallGroups},
+                        {"Activities Manager", TManagerCode::Activities},
+                        {"Meeting Manager", TManagerCode::Meetings},
+                        {"Equipping Manager", TManagerCode::Equipping},
+                        {"Pastoral Care Manager", TManagerCode::PastoralCare},
+                        {"Contribution Manager", TManagerCode::Contributions},
+                        {"Posted Contributions", TManagerCode::PostedContributions},
+                        {"Library Manager", TManagerCode::Library},
+                        {"Status Codes Setup", TManagerCode::StatusCodes},
+                        {"Contribution Funds Setup", TManagerCode::ContributionFunds}};
         for (const auto& [name, code] : managers)
             QTest::newRow(name) << code << false;
-        QTest::newRow("Contribution Manager, by name") << 10 << true;
-        QTest::newRow("Posted Contributions, by name") << 12 << true;
+        QTest::newRow("Contribution Manager, by name") << TManagerCode::Contributions << true;
+        QTest::newRow("Posted Contributions, by name") << TManagerCode::PostedContributions << true;
     }
     void managers() {
-        QFETCH(int, code);
+        QFETCH(TManagerCode, code);
         QFETCH(bool, byName);
         m_p->Globals.Settings.ContributeByName = byName;
         const auto byEnvelope = qScopeGuard([this]() { m_p->Globals.Settings.ContributeByName = false; });
@@ -613,24 +621,24 @@ private Q_SLOTS:
         m->close();
         QTRY_VERIFY(!m_w->Main->Manager(code));
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QLatin1Char('\n'))));
-        QVERIFY(boxes > 0 || code == 12);
+        QVERIFY(boxes > 0 || code == TManagerCode::PostedContributions);
     }
 
     // "Add Member" in the Small Group and Activities Managers: the name typed into the new row
     // is the person stored, with two others of that surname in the list.
     void addMemberByName_data() {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<TManagerCode>("code");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("small group, last, first") << 6 << "QVCelMem"
+        QTest::newRow("small group, last, first") << TManagerCode::SmallGroups << "QVCelMem"
                                                   << "Marchbanks, Keith";
-        QTest::newRow("small group, first last") << 6 << "QVCelMem"
+        QTest::newRow("small group, first last") << TManagerCode::SmallGroups << "QVCelMem"
                                                  << "Keith Marchbanks";
-        QTest::newRow("activity, last, first") << 8 << "QVGrpMem"
+        QTest::newRow("activity, last, first") << TManagerCode::Activities << "QVGrpMem"
                                                << "Marchbanks, Keith";
     }
     void addMemberByName() {
-        QFETCH(int, code);
+        QFETCH(TManagerCode, code);
         QFETCH(QString, table);
         QFETCH(QString, typed);
         qvtest::TModalWatcher watcher(QMessageBox::Ok);

@@ -41,12 +41,10 @@ private:
     std::unique_ptr<qvtest::TTestMainWindow> m_w;
     qvtest::TTestProgram* m_p = nullptr;
     TMainForm* m_main = nullptr;
-    static constexpr int Care = 7;
-    static constexpr int People = 4;
+    static constexpr TManagerCode Care = TManagerCode::PastoralCare;
+    static constexpr TManagerCode People = TManagerCode::People;
 
-    const TdmVisits& visits() {
-        return m_p->Dataset->RequireModule<TdmVisits>(QStringLiteral("TdmVisits"), QString());
-    }
+    const TdmVisits& visits() { return m_p->Dataset->Require<TdmVisits>(); }
     TDatabase& db() { return visits().Database(); }
     int addPerson(const QString& first, const QString& last) {
         db().ExecQuery(QStringLiteral("INSERT INTO QVCodes (DESCR) VALUES ('Member')"));
@@ -75,9 +73,8 @@ private:
     }
     // A manager on the screen by itself, for what needs the keyboard focus.
     TPastoralCareManager* shownCare() {
-        auto* m = new TPastoralCareManager(
-            m_p->Globals, m_p->Messages, visits(),
-            m_p->Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString()));
+        auto* m = new TPastoralCareManager(m_p->Globals, m_p->Messages, visits(),
+                                           m_p->Dataset->Require<TdmPeople>());
         m->setAttribute(Qt::WA_DeleteOnClose);
         if (!m->Start())
             return nullptr;
@@ -139,7 +136,7 @@ private Q_SLOTS:
             QTest::mouseClick(b, Qt::LeftButton);
         } else if (path == QLatin1String("reopened at start")) {
             m_p->Globals.Settings.ManagersOpen[QStringLiteral("PastoralCare")] = true;
-            m_p->Globals.Settings.ManagersActive = Care;
+            m_p->Globals.Settings.ManagersActive = static_cast<int>(Care);
             m_main->ReopenManagers();
         } else if (path == QLatin1String("direct request")) {
             QVERIFY(!m_main->OpenManager(Care));

@@ -16,9 +16,7 @@ class TestPastoralCare : public QObject {
 private:
     std::unique_ptr<qvtest::TTestProgram> m_p;
 
-    const TdmVisits& visits() {
-        return m_p->Dataset->RequireModule<TdmVisits>(QStringLiteral("TdmVisits"), QString());
-    }
+    const TdmVisits& visits() { return m_p->Dataset->Require<TdmVisits>(); }
     TDatabase& db() { return visits().Database(); }
     // A person with a household and a status; returns MEMBERID.
     int addPerson(const QString& first, const QString& last) {

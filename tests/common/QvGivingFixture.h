@@ -15,11 +15,11 @@
 namespace qvgiving {
 
 inline const TdmContributions& Contributions(const TQVDataset& dataset) {
-    return dataset.RequireModule<TdmContributions>(QStringLiteral("TdmContributions"), QString());
+    return dataset.Require<TdmContributions>();
 }
 
 inline const TdmPeople& People(const TQVDataset& dataset) {
-    return dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString());
+    return dataset.Require<TdmPeople>();
 }
 
 inline TCurrency Money(const char* text) {

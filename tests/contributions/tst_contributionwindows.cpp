@@ -144,7 +144,7 @@ private Q_SLOTS:
     // starts an entry at once.
     void openedForAdministratorsOnly() {
         m_main->NavigationItem(QStringLiteral("New Contributions"))->click();
-        auto* m = qobject_cast<TContributionManager*>(m_main->Manager(10));
+        auto* m = qobject_cast<TContributionManager*>(m_main->Manager(TManagerCode::Contributions));
         QVERIFY(m);
         QCOMPARE(m->windowTitle(), QStringLiteral("Contribution Manager"));
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
@@ -160,9 +160,9 @@ private Q_SLOTS:
         for (QAction* menu : m_main->menuBar()->actions())
             QVERIFY2(QKeySequence::mnemonic(menu->text()) != saveAdd, qPrintable(menu->text()));
         m_main->Action(QStringLiteral("acPostedContributions"))->trigger();
-        QVERIFY(qobject_cast<TPostedContributionManager*>(m_main->Manager(12)));
+        QVERIFY(qobject_cast<TPostedContributionManager*>(m_main->Manager(TManagerCode::PostedContributions)));
         m_main->Action(QStringLiteral("acContributionFunds"))->trigger();
-        QVERIFY(qobject_cast<TCoFundsForm*>(m_main->Manager(3)));
+        QVERIFY(qobject_cast<TCoFundsForm*>(m_main->Manager(TManagerCode::ContributionFunds)));
         QVERIFY(m_main->RememberManagers());
 
         // Reached some other way, the windows still refuse anyone else.
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         m_p->Globals.Settings.ContributeByName = byName;
         m_main->Action(QStringLiteral("acPeople"))->trigger();
-        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(4));
+        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(TManagerCode::People));
         QVERIFY(people);
         QVERIFY(people->MainDataSet()->Locate(QStringLiteral("FULLNAME"), {person}));
         m_p->Globals.CurrentUserIsAdmin = admin;

@@ -92,7 +92,7 @@ private Q_SLOTS:
     }
 
     void backupAndRestoreBringBackADeletedFamily() {
-        QVERIFY(m_w->Main->OpenManager(4));
+        QVERIFY(m_w->Main->OpenManager(TManagerCode::People));
         const QString folder = m_p->Dir.filePath(QStringLiteral("usb stick"));
         QDir().mkpath(folder);
         const QString archive = backupFromTheMenu(folder);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         deleteAFamily();
         QCOMPARE(households(), 2);
         QCOMPARE(people(), 4);
-        QVERIFY(m_w->Main->OpenManager(11));
+        QVERIFY(m_w->Main->OpenManager(TManagerCode::Library));
 
         run<TRestoreForm>("acRestore", [&](TRestoreForm* form) {
             QVERIFY(!g().DatasetOpen); // the dataset is closed while the dialog is up
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(g().Settings.RestoreName, archive);
         QVERIFY(m_w->Filters); // the saved filters are open again
         // The managers open when the dataset closed for the restore are open again.
-        QVERIFY(m_w->Main->Manager(11));
+        QVERIFY(m_w->Main->Manager(TManagerCode::Library));
     }
 
     // On a new computer: the settings come from an office whose dataset folder is not here, and

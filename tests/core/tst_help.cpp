@@ -199,18 +199,14 @@ private Q_SLOTS:
         else if (window == QLatin1String("Start choices"))
             dialog = std::make_unique<TStartChoicesForm>(p.Globals.CurrentDataset, true);
         else if (window == QLatin1String("Login"))
-            dialog = std::make_unique<TLoginForm>(
-                p.Dataset->RequireModule<TdmUsers>(QStringLiteral("TdmUsers"), QString()), p.Globals,
-                p.Messages);
+            dialog = std::make_unique<TLoginForm>(p.Dataset->Require<TdmUsers>(), p.Globals, p.Messages);
         else if (window == QLatin1String("Selection Lists"))
             dialog = std::make_unique<TSelectListForm>(p.Globals.Settings.Lists, p.Messages);
         else if (window == QLatin1String("Filter"))
             dialog = std::make_unique<TTSFilterDialog>(&m_w->Filters->Database(), p.Messages);
         else if (window == QLatin1String("Library Reports"))
             dialog = std::make_unique<TLibraryReportForm>(
-                p.Globals, p.Messages,
-                p.Dataset->RequireModule<TdmLibrary>(QStringLiteral("TdmLibrary"), QString()),
-                &m_w->Filters->Database());
+                p.Globals, p.Messages, p.Dataset->Require<TdmLibrary>(), &m_w->Filters->Database());
         else if (window == QLatin1String("Backup"))
             dialog = std::make_unique<TBackupForm>(TBackup::TSources(), QStringLiteral("QV"), QString(),
                                                    p.Messages);
@@ -286,14 +282,14 @@ private Q_SLOTS:
     }
 
     void managersOpenTheirPageWithCtrlH_data() {
-        QTest::addColumn<int>("code");
-        QTest::newRow("People Manager") << 4;
-        QTest::newRow("Library Manager") << 11;
-        QTest::newRow("Program Users Setup") << 1;
-        QTest::newRow("Status Codes Setup") << 2;
+        QTest::addColumn<TManagerCode>("code");
+        QTest::newRow("People Manager") << TManagerCode::People;
+        QTest::newRow("Library Manager") << TManagerCode::Library;
+        QTest::newRow("Program Users Setup") << TManagerCode::Users;
+        QTest::newRow("Status Codes Setup") << TManagerCode::StatusCodes;
     }
     void managersOpenTheirPageWithCtrlH() {
-        QFETCH(int, code);
+        QFETCH(TManagerCode, code);
         // The main window stays hidden: showing it would run the start-up.
         TManagerWindow* manager = m_w->Main->OpenManager(code);
         QVERIFY(manager);

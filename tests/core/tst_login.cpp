@@ -26,7 +26,7 @@ class TestLogin : public QObject {
 
 private:
     std::unique_ptr<qvtest::TTestProgram> m_p;
-    TdmUsers* users() { return dynamic_cast<TdmUsers*>(m_p->Dataset->Module(QStringLiteral("TdmUsers"))); }
+    TdmUsers* users() { return m_p->Dataset->Find<TdmUsers>(); }
 
 private Q_SLOTS:
     void init() {
@@ -87,7 +87,7 @@ private Q_SLOTS:
         main.SetManagerKinds(ManagerKinds());
         main.UpdateMainMenus();
         QVERIFY(main.Action(QStringLiteral("acUsers"))->isEnabled());
-        auto* setup = qobject_cast<TUsersSetup*>(main.OpenManager(1));
+        auto* setup = qobject_cast<TUsersSetup*>(main.OpenManager(TManagerCode::Users));
         QVERIFY(setup);
         QCOMPARE(setup->SortBox()->count(), 1);
         QVERIFY(!setup->SortBox()->isEnabled());
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(!main.Action(QStringLiteral("acContributions"))->isEnabled());
         QVERIFY(!main.NavigationItem(QStringLiteral("Pastoral Care"))->isEnabled());
         QVERIFY(main.NavigationItem(QStringLiteral("Library"))->isEnabled());
-        QVERIFY(!main.OpenManager(1)); // refused without the right
+        QVERIFY(!main.OpenManager(TManagerCode::Users)); // refused without the right
     }
 };
 

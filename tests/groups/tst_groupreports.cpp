@@ -24,9 +24,7 @@ private:
     qvtest::TGroupsFixture m_fx;
 
     TQVGlobals& globals() { return m_fx.Program().Globals; }
-    const TdmCells& cells() {
-        return m_fx.Program().Dataset->RequireModule<TdmCells>(QStringLiteral("TdmCells"), QString());
-    }
+    const TdmCells& cells() { return m_fx.Program().Dataset->Require<TdmCells>(); }
     std::unique_ptr<TTable> groupsByName() {
         auto groups = cells().NewCellsTable();
         groups->SetIndexName(QStringLiteral("NAME"));

@@ -150,7 +150,7 @@ private Q_SLOTS:
 
         // The group, from the navigation bar.
         QTest::mouseClick(m_main->NavigationItem(QStringLiteral("Small Groups")), Qt::LeftButton);
-        auto* m = qobject_cast<TSmallGroupManager*>(m_main->Manager(6));
+        auto* m = qobject_cast<TSmallGroupManager*>(m_main->Manager(TManagerCode::SmallGroups));
         QVERIFY(m);
         if (auto* frame = qobject_cast<QMdiSubWindow*>(m->parentWidget()))
             frame->resize(900, 560);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         m_main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main));
         QTest::mouseClick(m_main->NavigationItem(QStringLiteral("Activities")), Qt::LeftButton);
-        auto* a = qobject_cast<TActivitiesManager*>(m_main->Manager(8));
+        auto* a = qobject_cast<TActivitiesManager*>(m_main->Manager(TManagerCode::Activities));
         QVERIFY(a);
         if (auto* frame = qobject_cast<QMdiSubWindow*>(a->parentWidget()))
             frame->setGeometry(60, 40, 880, 600);

@@ -45,8 +45,8 @@ private:
     int count(const QString& table, const QString& where = QStringLiteral("1"), const QVariantList& p = {}) {
         return m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), p);
     }
-    TSmallGroupManager* groups() { return qobject_cast<TSmallGroupManager*>(m_main->OpenManager(6)); }
-    TActivitiesManager* activities() { return qobject_cast<TActivitiesManager*>(m_main->OpenManager(8)); }
+    TSmallGroupManager* groups() { return qobject_cast<TSmallGroupManager*>(m_main->OpenManager(TManagerCode::SmallGroups)); }
+    TActivitiesManager* activities() { return qobject_cast<TActivitiesManager*>(m_main->OpenManager(TManagerCode::Activities)); }
     // The main window on the screen, for what needs the keyboard.
     bool shown() {
         m_main->resize(1100, 760);
@@ -88,11 +88,11 @@ private Q_SLOTS:
     // three small-group dialogs.
     void openedFromEveryPlace() {
         m_main->Action(QStringLiteral("acSmallGroups"))->trigger();
-        auto* g = qobject_cast<TSmallGroupManager*>(m_main->Manager(6));
+        auto* g = qobject_cast<TSmallGroupManager*>(m_main->Manager(TManagerCode::SmallGroups));
         QVERIFY(g);
         QCOMPARE(g->windowTitle(), QStringLiteral("Small Group Manager"));
         m_main->NavigationItem(QStringLiteral("Small Groups"))->click();
-        QCOMPARE(m_main->Manager(6), g);
+        QCOMPARE(m_main->Manager(TManagerCode::SmallGroups), g);
         QStringList sorts;
         for (int i = 0; i < g->SortBox()->count(); ++i)
             sorts << g->SortBox()->itemText(i);
@@ -100,11 +100,11 @@ private Q_SLOTS:
         QCOMPARE(g->SortBox()->currentText(), QStringLiteral("Name"));
 
         m_main->NavigationItem(QStringLiteral("Activities"))->click();
-        auto* a = qobject_cast<TActivitiesManager*>(m_main->Manager(8));
+        auto* a = qobject_cast<TActivitiesManager*>(m_main->Manager(TManagerCode::Activities));
         QVERIFY(a);
         QCOMPARE(a->windowTitle(), QStringLiteral("Activities Manager"));
         m_main->Action(QStringLiteral("acActivities"))->trigger();
-        QCOMPARE(m_main->Manager(8), a);
+        QCOMPARE(m_main->Manager(TManagerCode::Activities), a);
         QCOMPARE(m_main->OpenManagers().size(), 2);
         // The toolbar's buttons bring the open ones to the front.
         for (const char* button : {"tbSmallGroups", "tbActivities"}) {
@@ -516,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view->text(), QStringLiteral("View in &People Manager"));
         view->trigger();
-        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(4));
+        auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(TManagerCode::People));
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("MEMBERID")].AsInteger(), bob);
     }
@@ -526,7 +526,7 @@ private Q_SLOTS:
     void peopleManagerPagesFollow() {
         const int ann = m_fx.AddPerson(QStringLiteral("Ames"), QStringLiteral("Ann"));
         QVERIFY(shown());
-        auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(4));
+        auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(TManagerCode::People));
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("MEMBERID")].AsInteger(), ann);
         people->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QTest::mouseClick(a->btnAddMember, Qt::LeftButton);
         pickInEditor(QStringLiteral("Ames"));
 
-        m_main->OpenManager(4); // back to the People Manager
+        m_main->OpenManager(TManagerCode::People); // back to the People Manager
         QTRY_COMPARE(people->grdSmallGroups->model()->rowCount(), 1);
         const auto cell = [](TTableGrid* grid, const char* field) {
             return grid->model()->index(0, grid->ColumnOf(QLatin1String(field))).data().toString();

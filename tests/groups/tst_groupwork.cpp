@@ -19,12 +19,8 @@ private:
     qvtest::TGroupsFixture m_fx;
 
     TQVDataset& dataset() { return *m_fx.Program().Dataset; }
-    const TdmCells& cells() {
-        return dataset().RequireModule<TdmCells>(QStringLiteral("TdmCells"), QString());
-    }
-    const TdmActivities& activities() {
-        return dataset().RequireModule<TdmActivities>(QStringLiteral("TdmActivities"), QString());
-    }
+    const TdmCells& cells() { return dataset().Require<TdmCells>(); }
+    const TdmActivities& activities() { return dataset().Require<TdmActivities>(); }
     int count(const QString& table, const QString& where = QStringLiteral("1"), const QVariantList& p = {}) {
         return m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), p);
     }
@@ -282,9 +278,7 @@ private Q_SLOTS:
         const int choir = m_fx.AddActivity(QStringLiteral("Choir"));
         for (const char* first : {"Al", "Bea", "Cal"})
             m_fx.AddPerson(QStringLiteral("Smith"), QLatin1String(first));
-        auto people = m_fx.Program()
-                          .Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString())
-                          .NewPeopleTable();
+        auto people = m_fx.Program().Dataset->Require<TdmPeople>().NewPeopleTable();
         people->Open();
         m_fx.Db().ExecQuery(QStringLiteral("CREATE TRIGGER qv_test_fail BEFORE INSERT ON QVGrpMem "
                                            "WHEN (SELECT count(*) FROM QVGrpMem) = 2 BEGIN "

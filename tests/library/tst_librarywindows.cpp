@@ -46,9 +46,7 @@ private:
     TdmFilters* m_filters = nullptr;
     TMainForm* m_main = nullptr;
 
-    const TdmLibrary& library() {
-        return m_p->Dataset->RequireModule<TdmLibrary>(QStringLiteral("TdmLibrary"), QString());
-    }
+    const TdmLibrary& library() { return m_p->Dataset->Require<TdmLibrary>(); }
     void addItems(const QVector<Item>& items) {
         auto t = library().NewLibraryTable();
         t->Open();
@@ -63,7 +61,7 @@ private:
             t->Post();
         }
     }
-    TLibraryManager* openManager() { return qobject_cast<TLibraryManager*>(m_main->OpenManager(11)); }
+    TLibraryManager* openManager() { return qobject_cast<TLibraryManager*>(m_main->OpenManager(TManagerCode::Library)); }
     // A manager on the screen by itself, for what needs the keyboard focus.
     TLibraryManager* shownManager() {
         auto* m = new TLibraryManager(m_p->Globals, m_p->Messages, library());
@@ -119,11 +117,11 @@ private Q_SLOTS:
 
     void openedOnceFromMenuAndNavigationBar() {
         m_main->Action(QStringLiteral("acLibrary"))->trigger();
-        TLibraryManager* manager = qobject_cast<TLibraryManager*>(m_main->Manager(11));
+        TLibraryManager* manager = qobject_cast<TLibraryManager*>(m_main->Manager(TManagerCode::Library));
         QVERIFY(manager);
         QCOMPARE(manager->windowTitle(), QStringLiteral("Library Manager"));
         m_main->NavigationItem(QStringLiteral("Library"))->click();
-        QCOMPARE(m_main->Manager(11), manager);
+        QCOMPARE(m_main->Manager(TManagerCode::Library), manager);
         QCOMPARE(m_main->OpenManagers().size(), 1);
         QCOMPARE(manager->MainDataSet()->IndexName(), QStringLiteral("TITLE"));
         QStringList sorts;

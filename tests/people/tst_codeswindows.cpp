@@ -84,7 +84,7 @@ private Q_SLOTS:
     void cleanup() { m_w.reset(); }
 
     void statusCodesWindow() {
-        auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(2));
+        auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(TManagerCode::StatusCodes));
         QVERIFY(codes);
         QCOMPARE(codes->windowTitle(), QStringLiteral("Status Codes Setup"));
         QCOMPARE(codes->MainDataSet()->IndexName(), QStringLiteral("DESCR"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         m_p->Database->ExecQuery(
             QStringLiteral("INSERT INTO QVPeople (LASTNAME, STATUSID) "
                            "SELECT 'Lee', CODEID FROM QVCodes WHERE DESCR = 'Attender'"));
-        auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(2));
+        auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(TManagerCode::StatusCodes));
         QCOMPARE(codes->edDescription->text(), QStringLiteral("Attender"));
         qvtest::TModalWatcher watcher;
         QTest::keyClick(codes->edDescription, Qt::Key_D, Qt::ControlModifier);
@@ -123,7 +123,7 @@ private Q_SLOTS:
     }
 
     void filterOfAManagerSurvivesARestart() {
-        auto* codes = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(2));
+        auto* codes = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(TManagerCode::StatusCodes));
         QVERIFY(codes && codes->FilterDialog);
         QCOMPARE(codes->MainDataSet()->RecordCount(), 3);
         QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(codes->Action(TTSBaseEntry2::bbFilter)->text(), QStringLiteral("Filter (on)"));
         // Closed and opened again (as after a restart): the saved filter is in force at once.
         QVERIFY(m_main->RememberManagers());
-        auto* again = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(2));
+        auto* again = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(TManagerCode::StatusCodes));
         QVERIFY(again);
         QCOMPARE(again->MainDataSet()->RecordCount(), 1);
         QCOMPARE(again->MainDataSet()->FieldByName(QStringLiteral("DESCR"))->AsString(),
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(QString, said);
         TdmFilters::SaveFilter(m_filters->Database(), QStringLiteral("StatusCodeSetup"), stored);
-        auto* codes = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(2));
+        auto* codes = qobject_cast<TTSBaseEntry2*>(m_main->OpenManager(TManagerCode::StatusCodes));
         QVERIFY(codes);
         QCOMPARE(m_p->Messages.Warnings.size(), 1);
         QVERIFY2(m_p->Messages.Warnings.first().contains(said), qPrintable(m_p->Messages.Warnings.first()));
@@ -197,7 +197,7 @@ private Q_SLOTS:
     }
 
     void householdItemsAreNeverOffered() {
-        auto* people = dynamic_cast<TdmPeople*>(m_p->Dataset->Module(QStringLiteral("TdmPeople")));
+        auto* people = m_p->Dataset->Find<TdmPeople>();
         QVERIFY(people);
         std::unique_ptr<TTable> table = people->NewPeopleTable();
         TdmPeople::AddHouseholdLookups(*table);
@@ -277,10 +277,10 @@ private Q_SLOTS:
             m_p->Globals, m_p->Messages, std::make_unique<TTable>(*m_p->Database, QStringLiteral("QVCodes")));
         QVector<TManagerKind> kinds = ManagerKinds();
         for (TManagerKind& k : kinds)
-            if (k.Code == 9)
+            if (k.Code == TManagerCode::Meetings)
                 k.Create = [manager](TMainForm&) -> TManagerWindow* { return manager; };
         m_main->SetManagerKinds(kinds);
-        QCOMPARE(m_main->OpenManager(9), manager);
+        QCOMPARE(m_main->OpenManager(TManagerCode::Meetings), manager);
         watcher.OnDialog = once([](QDialog* d) { d->accept(); });
         m_main->Action(QStringLiteral("acGeneralSetup"))->trigger();
         QCOMPARE(m_p->Messages.Informations,

@@ -256,7 +256,7 @@ private Q_SLOTS:
         addPerson(QStringLiteral("Abernath"), QStringLiteral("Pat"), QDate(1950, 3, 2), {},
                   QStringLiteral("Likes hymns"));
         const int second = addPerson(QStringLiteral("Brook"), QStringLiteral("Pat"), QDate());
-        auto* people = qobject_cast<TPeopleManager*>(m_w->Main->OpenManager(4));
+        auto* people = qobject_cast<TPeopleManager*>(m_w->Main->OpenManager(TManagerCode::People));
         QVERIFY(people);
         people->GotoPerson(second);
         const QString out = m_p->Dir.filePath(QStringLiteral("profile"));

@@ -144,14 +144,14 @@ private:
         return out;
     }
     std::unique_ptr<TTable> peopleByFamily() {
-        auto& people = m_p->Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString());
+        auto& people = m_p->Dataset->Require<TdmPeople>();
         auto t = people.NewPeopleTable();
         t->SetIndexName(QStringLiteral("FAMILYID"));
         t->Open();
         return t;
     }
     std::unique_ptr<TPhotoDirectoryReport> directory(TTable& people) {
-        auto& module = m_p->Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString());
+        auto& module = m_p->Dataset->Require<TdmPeople>();
         auto r = std::make_unique<TPhotoDirectoryReport>(m_p->Globals.ReportSetup, false, module.Database(),
                                                          people);
         r->Title1 = QStringLiteral("Hillside Chapel");

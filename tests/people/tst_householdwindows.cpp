@@ -175,7 +175,7 @@ private Q_SLOTS:
     }
 
     void editedNameIsCutWhenStored() {
-        auto& people = m_p->Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), QString());
+        auto& people = m_p->Dataset->Require<TdmPeople>();
         TEditHouseholdForm dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Household Name"));
         QVERIFY(dialog.btnOK->isDefault());

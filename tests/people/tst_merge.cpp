@@ -253,7 +253,7 @@ private Q_SLOTS:
         const int keith = addPerson(QStringLiteral("Bellamy"), QStringLiteral("Keith"));
         db().ExecQuery(QStringLiteral("INSERT INTO QVCelMem (CELLID, MEMBERID) VALUES (3, ?)"), {source});
 
-        auto* manager = qobject_cast<TPeopleManager*>(m_w->Main->OpenManager(4));
+        auto* manager = qobject_cast<TPeopleManager*>(m_w->Main->OpenManager(TManagerCode::People));
         QVERIFY(manager);
         // As the program wires the command.
         manager->MergePeople = [this, manager](int memberId) {

@@ -5,6 +5,7 @@
 
 #include "app/QVDataModules.h"
 #include "app/QVManagers.h"
+#include "app/QVPersonPages.h"
 #include "core/model/TTable.h"
 #include "core/ui/TMainForm.h"
 #include "people/model/TdmPeople.h"
@@ -58,7 +59,7 @@ private:
         return scalar(QStringLiteral("SELECT max(MEMBERID) FROM QVPeople"));
     }
     TPeopleManager* open() {
-        auto* m = qobject_cast<TPeopleManager*>(m_main->OpenManager(4));
+        auto* m = qobject_cast<TPeopleManager*>(m_main->OpenManager(TManagerCode::People));
         return m;
     }
     TTable& people(TPeopleManager* m) { return *m->MainDataSet(); }
@@ -78,7 +79,7 @@ private Q_SLOTS:
         addPerson(QStringLiteral("Brandt"), QStringLiteral("Olivia"));
         TPeopleManager* m = open();
         QVERIFY(m);
-        QCOMPARE(m_main->OpenManager(4), m); // one instance
+        QCOMPARE(m_main->OpenManager(TManagerCode::People), m); // one instance
         QCOMPARE(people(m).IndexName(), QStringLiteral("FULLNAME"));
         QStringList sorts;
         for (int i = 0; i < m->SortBox()->count(); ++i)
@@ -160,7 +161,8 @@ private Q_SLOTS:
         addPerson(QStringLiteral("Baker"), QStringLiteral("Bo"));
         const QString table = activities ? QStringLiteral("QVGrpMem") : QStringLiteral("QVCelMem");
         // A window of its own, shown, so that keys reach the grid's editor.
-        auto owned = std::make_unique<TPeopleManager>(m_p->Globals, m_p->Messages, *m_p->Dataset);
+        auto owned =
+            std::make_unique<TPeopleManager>(m_p->Globals, m_p->Messages, *m_p->Dataset, NewPersonPageTables);
         TPeopleManager* m = owned.get();
         QVERIFY(m->Start());
         m->resize(900, 600);
@@ -493,7 +495,7 @@ private Q_SLOTS:
         const int second = addPerson(QStringLiteral("Cole"), QStringLiteral("Cy"));
         m_main->UpdateMainMenus();
         m_main->NavigationItem(QStringLiteral("Add Person"))->click();
-        auto* m = qobject_cast<TPeopleManager*>(m_main->Manager(4));
+        auto* m = qobject_cast<TPeopleManager*>(m_main->Manager(TManagerCode::People));
         QVERIFY(m);
         QCOMPARE(people(m).State(), TDataSetState::Insert);
         m->Cancel();
@@ -513,7 +515,7 @@ private Q_SLOTS:
 
     void panelWidthsAreKept() {
         const auto shown = [this]() -> QPointer<TPeopleManager> {
-            auto* m = new TPeopleManager(m_p->Globals, m_p->Messages, *m_p->Dataset);
+            auto* m = new TPeopleManager(m_p->Globals, m_p->Messages, *m_p->Dataset, NewPersonPageTables);
             if (!m->Start())
                 return nullptr;
             m->resize(900, 600);
@@ -524,7 +526,8 @@ private Q_SLOTS:
         };
         const auto onPage = [](TPeopleManager* m, int page) {
             m->pcPages->setCurrentIndex(page);
-            QTest::qWait(20); // a kept width is applied once its page has its size
+            // The window places a kept width once the page has its size, before the user's next move.
+            QCoreApplication::processEvents();
         };
         QPointer<TPeopleManager> m = shown();
         QVERIFY(m);
@@ -560,7 +563,7 @@ private Q_SLOTS:
         QCOMPARE(m->cbCity->Items(), m_p->Globals.Settings.Lists.Cities);
         m->cbCity->AddToList(QStringLiteral("Lakeside"));
         m_main->RememberManagers();
-        QTRY_VERIFY(!m_main->Manager(4));
+        QTRY_VERIFY(!m_main->Manager(TManagerCode::People));
         QCOMPARE(
             m_p->Globals.Settings.Lists.Cities,
             QStringList({QStringLiteral("Lakeside"), QStringLiteral("Riverton"), QStringLiteral("Oakdale")}));

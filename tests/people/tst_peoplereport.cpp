@@ -44,8 +44,8 @@ private:
     struct TPeopleTables {
         std::unique_ptr<TTable> Codes, Households, People;
         explicit TPeopleTables(qvtest::TTestProgram& p) {
-            const auto& people = p.Dataset->RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), {});
-            Codes = p.Dataset->RequireModule<TdmCodes>(QStringLiteral("TdmCodes"), {}).NewCodesTable();
+            const auto& people = p.Dataset->Require<TdmPeople>();
+            Codes = p.Dataset->Require<TdmCodes>().NewCodesTable();
             Codes->Open();
             Households = people.NewHouseholdTable();
             Households->Open();

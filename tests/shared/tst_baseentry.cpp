@@ -27,6 +27,7 @@
 #include "shared/ui/TTableGrid.h"
 
 #include "shared/ui/TDateBox.h"
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -178,6 +179,20 @@ private Q_SLOTS:
         QCOMPARE(t.State(), TDataSetState::Browse);
         QCOMPARE(m->Name->text(), QStringLiteral("Alpha"));
         QVERIFY(!m->Action(TTSBaseEntry2::bbPost)->isEnabled());
+        // The keys belong to the commands, so the hints show them.
+        QAction* next = m->Action(TTSBaseEntry2::bbNext);
+        QCOMPARE(next->shortcuts().size(), 3);
+        QVERIFY(next->toolTip().contains(
+            QKeySequence(Qt::CTRL | Qt::Key_PageDown).toString(QKeySequence::NativeText)));
+    }
+
+    // A misspelt command name is reported and gets a command that does nothing.
+    void aMisspeltCommandIsReportedNotACrash() {
+        TMainForm main(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
+        QTest::ignoreMessage(QtCriticalMsg, "The main window has no command named acNewDatset");
+        QAction* misspelt = main.Action(QStringLiteral("acNewDatset"));
+        QVERIFY(misspelt && !misspelt->isEnabled());
+        QVERIFY(misspelt != main.Action(QStringLiteral("acNewDataset")));
     }
 
     // While a saved record is being edited the move buttons stay as the position says, and a
@@ -278,6 +293,9 @@ private Q_SLOTS:
         SelectIndex(t, QStringLiteral("NAME"));
         TFindForm byName(t, m.get());
         QVERIFY(!byName.IsDateKind());
+        QAbstractItemModelTester keys(byName.TextBox()->model(),
+                                      QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(byName.TextBox()->count(), 2);
         byName.TextBox()->setEditText(QStringLiteral("Ea"));
         byName.Apply();
         QCOMPARE(t[QStringLiteral("NAME")].AsString(), QStringLiteral("Early"));
@@ -462,13 +480,11 @@ private Q_SLOTS:
             grid.show();
             QVERIFY(QTest::qWaitForWindowExposed(&grid));
         }
-        QTest::qWait(50);
         // The other workstation: a connection of its own to the same file.
         TdmDatabase other(QStringLiteral("other"));
         other.OpenDataset(m_p->Globals.CurrentDataset);
         other.ExecQuery(
             QStringLiteral("UPDATE QVThings SET NAME = 'Homemaker B-edit', NOTES = 'Visited B-edit'"));
-        QTest::qWait(50);
         const QString field =
             editor == QLatin1String("memo") ? QStringLiteral("NOTES") : QStringLiteral("NAME");
         const QString theirs = editor == QLatin1String("memo") ? QStringLiteral("Visited B-edit")
@@ -575,6 +591,8 @@ private Q_SLOTS:
         m->MainDataSet()->Refresh();
         TBrowseForm* browse = shownBrowse(*m);
         QVERIFY(browse);
+        QAbstractItemModelTester rowsTester(browse->Proxy(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModel* grid = browse->Grid()->model();
         QCOMPARE(grid->rowCount(), 4);
         auto* header = qobject_cast<TFilterHeader*>(browse->Grid()->horizontalHeader());
@@ -636,6 +654,11 @@ private Q_SLOTS:
         m->First();
         TBrowseForm* browse = shownBrowse(*m);
         QVERIFY(browse);
+        // Both models stay sound while the user groups, opens, filters and moves.
+        QAbstractItemModelTester rowsTester(browse->Proxy(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester linesTester(browse->Groups(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto* grid = qobject_cast<TBrowseGrid*>(browse->Grid());
         QHeaderView* header = grid->horizontalHeader();
         const int nameColumn = 1;
@@ -761,6 +784,9 @@ private Q_SLOTS:
         TTableModel model(&table);
         TBrowseProxy rows(&model, nullptr);
         TBrowseGroups groups(&rows, nullptr);
+        QAbstractItemModelTester rowsTester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester groupsTester(&groups,
+                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int fund = 1, giver = 2, amount = 3;
         groups.SetGroupColumns({fund, giver});
         groups.ExpandAll(true);
@@ -801,6 +827,21 @@ private Q_SLOTS:
                 groups.index(row, 0).data(TBrowseGroups::LevelRole) == 0)
                 captions << groups.index(row, 0).data(TBrowseGroups::CaptionRole).toString();
         QCOMPARE(captions, QStringList({"FUND: Missions (2)", "FUND: Building (3)"}));
+
+        // Filtered, a record added and one deleted, the grouping given up.
+        rows.SetColumnFilter(giver, QStringLiteral("Ada"));
+        QCOMPARE(groups.RecordCount(), 3);
+        rows.ClearColumnFilters();
+        table.Insert();
+        table[QStringLiteral("FUND")].SetValue(QStringLiteral("Outreach"));
+        table[QStringLiteral("GIVER")].SetValue(QStringLiteral("Cy"));
+        table.Post();
+        QCOMPARE(groups.RecordCount(), 6);
+        table.First();
+        table.Delete();
+        QCOMPARE(groups.RecordCount(), 5);
+        groups.SetGroupColumns({});
+        QCOMPARE(groups.rowCount(), 5);
     }
 
     void gridPrintsWhatItShows() {
@@ -840,14 +881,14 @@ private Q_SLOTS:
     }
 
     void theKindsTableMakesEveryCommand_data() {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<TManagerCode>("code");
         for (const TManagerKind& k : ManagerKinds())
             QTest::newRow(qPrintable(k.Key)) << k.Code;
     }
     // Each kind's menu entry, toolbar button and navigation item come from its entry in the
     // table, open that kind, and follow the administrator rule.
     void theKindsTableMakesEveryCommand() {
-        QFETCH(int, code);
+        QFETCH(TManagerCode, code);
         qvtest::TModalWatcher watcher; // the Find task's dialog
         TMainForm main(m_p->Globals, m_p->Messages, *m_p->Dataset, *m_p->Database);
         QVector<TManagerKind> kinds = ManagerKinds();
@@ -902,16 +943,17 @@ private Q_SLOTS:
         };
         QVector<TManagerKind> kinds = ManagerKinds();
         for (TManagerKind& k : kinds)
-            k.Create =
-                k.Code == 10 || k.Code == 11 ? std::function<TManagerWindow*(TMainForm&)>(make) : nullptr;
+            k.Create = k.Code == TManagerCode::Contributions || k.Code == TManagerCode::Library
+                           ? std::function<TManagerWindow*(TMainForm&)>(make)
+                           : nullptr;
         main.SetManagerKinds(kinds);
         m_p->Globals.CurrentUserIsAdmin = true;
         main.UpdateMainMenus();
         QVERIFY(main.Action(QStringLiteral("acLibrary"))->isEnabled());
-        TManagerWindow* library = main.OpenManager(11);
+        TManagerWindow* library = main.OpenManager(TManagerCode::Library);
         QVERIFY(library);
-        QCOMPARE(main.OpenManager(11), library); // one window per kind
-        QVERIFY(main.OpenManager(10));
+        QCOMPARE(main.OpenManager(TManagerCode::Library), library); // one window per kind
+        QVERIFY(main.OpenManager(TManagerCode::Contributions));
         QCOMPARE(main.MdiArea()->subWindowList().size(), 2);
         QVERIFY(main.RememberManagers());
         QVERIFY(main.OpenManagers().isEmpty());
@@ -921,8 +963,8 @@ private Q_SLOTS:
         // A user who is not an administrator gets the library back, not the contributions.
         m_p->Globals.CurrentUserIsAdmin = false;
         main.ReopenManagers();
-        QVERIFY(main.Manager(11));
-        QVERIFY(!main.Manager(10));
+        QVERIFY(main.Manager(TManagerCode::Library));
+        QVERIFY(!main.Manager(TManagerCode::Contributions));
         main.UpdateMainMenus();
         QVERIFY(!main.Action(QStringLiteral("acContributions"))->isEnabled());
         QVERIFY(main.RememberManagers());

@@ -10,10 +10,13 @@
 #include "core/model/TUserMessages.h"
 #include "core/model/TdmDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <QFileInfo>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <optional>
 
 TQVDataset::TQVDataset(TQVGlobals& globals, TUserMessages& messages, TdmDatabase& database)
@@ -25,6 +28,15 @@ TQVDataset::~TQVDataset() {
 
 bool TQVDataset::IsOpen() const {
     return m_g.DatasetOpen;
+}
+
+QString TQVDataset::MissingModuleMessage(const char* mangledClassName) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangledClassName, nullptr, nullptr, &status);
+    const QString className = QString::fromLatin1(status == 0 && name ? name : mangledClassName);
+    std::free(name);
+    return QCoreApplication::translate("TQVDataset", "The tables of this dataset are not open (%1).")
+        .arg(className);
 }
 
 TDataModule* TQVDataset::Module(const QString& name) const {

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 class TQVGlobals;
 class TUserMessages;
@@ -48,13 +49,21 @@ public:
     // The modules of the open dataset, users first.
     const std::vector<std::unique_ptr<TDataModule>>& Modules() const { return m_modules; }
     TDataModule* Module(const QString& name) const;
-    // The module of that class; throws EQvError saying what is missing when the dataset does
-    // not have it open.
-    template <class T> T& RequireModule(const QString& name, const QString& missing) const {
-        if (auto* module = dynamic_cast<T*>(Module(name)))
-            return *module;
-        throw EQvError(missing);
+    // The open module of that class, or null.
+    template <class T> T* Find() const {
+        for (const auto& m : m_modules)
+            if (auto* module = dynamic_cast<T*>(m.get()))
+                return module;
+        return nullptr;
     }
+    // The open module of that class; throws EQvError naming it (or with the caller's message)
+    // when the dataset does not have it open.
+    template <class T> T& Require(const QString& missing = QString()) const {
+        if (auto* module = Find<T>())
+            return *module;
+        throw EQvError(missing.isEmpty() ? MissingModuleMessage(typeid(T).name()) : missing);
+    }
+    static QString MissingModuleMessage(const char* mangledClassName);
 
     // "New Dataset": an empty message when the root can be used, else the refusal.
     static QString CheckNewDatasetRoot(const QString& root);

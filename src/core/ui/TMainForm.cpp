@@ -112,7 +112,22 @@ QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& c
 }
 
 void TMainForm::SetCommand(const QString& actionName, std::function<void()> run) {
+    if (!m_actions.contains(actionName))
+        qCritical("The main window has no command named %s", qPrintable(actionName));
     m_commands.insert(actionName, std::move(run));
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+    if (QAction* a = m_actions.value(name))
+        return a;
+    // A misspelt name gets a command that does nothing, and says so, rather than a crash.
+    qCritical("The main window has no command named %s", qPrintable(name));
+    if (!m_unknownAction) {
+        m_unknownAction = new QAction(const_cast<TMainForm*>(this));
+        m_unknownAction->setObjectName(QStringLiteral("acUnknown"));
+        m_unknownAction->setEnabled(false);
+    }
+    return m_unknownAction;
 }
 
 void TMainForm::bindCommand(QAction* action) {
@@ -129,62 +144,171 @@ void TMainForm::bindCommand(QAction* action) {
     });
 }
 
-void TMainForm::createMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    connect(addAction(file, QStringLiteral("acNewDataset"), QStringLiteral("&New Dataset...")),
-            &QAction::triggered, this, &TMainForm::NewDatasetClick);
-    connect(addAction(file, QStringLiteral("acOpenDataset"), QStringLiteral("&Open Dataset...")),
-            &QAction::triggered, this, &TMainForm::OpenDatasetClick);
-    connect(addAction(file, QStringLiteral("acSaveDatasetAs"), QStringLiteral("&Save Dataset As...")),
-            &QAction::triggered, this, &TMainForm::SaveDatasetAsClick);
-    connect(addAction(file, QStringLiteral("acCloseDataset"), QStringLiteral("&Close Dataset")),
-            &QAction::triggered, this, &TMainForm::CloseDatasetClick);
-    file->addSeparator();
-    bindCommand(addAction(file, QStringLiteral("acImport"), QStringLiteral("&Import...")));
-    m_exportMenu = file->addMenu(QStringLiteral("&Export"));
-    m_exportMenu->setObjectName(QStringLiteral("miExport"));
-    QMenu* households = m_exportMenu->addMenu(QStringLiteral("&Households"));
-    bindCommand(
-        addAction(households, QStringLiteral("acHouseholdsMailMerge"), QStringLiteral("&Mail Merge...")));
-    bindCommand(
-        addAction(households, QStringLiteral("acHouseholdsOutlook"), QStringLiteral("&Outlook Contacts...")));
-    QMenu* people = m_exportMenu->addMenu(QStringLiteral("&People"));
-    bindCommand(addAction(people, QStringLiteral("acPeopleMailMerge"), QStringLiteral("&Mail Merge...")));
-    bindCommand(addAction(people, QStringLiteral("acPeopleOutlook"), QStringLiteral("&Outlook Contacts...")));
-    file->addSeparator();
-    connect(addAction(file, QStringLiteral("acRebuild"), QStringLiteral("Rebuild &Data Files...")),
-            &QAction::triggered, this, &TMainForm::RebuildClick);
-    // Shown to administrators, who alone may change the giving record.
-    bindCommand(addAction(file, QStringLiteral("acRemoveDuplicates"),
-                          QStringLiteral("Remove Du&plicate Contributions...")));
-    bindCommand(addAction(file, QStringLiteral("acBackup"), QStringLiteral("&Backup...")));
-    bindCommand(addAction(file, QStringLiteral("acRestore"), QStringLiteral("&Restore...")));
-    file->addSeparator();
-    connect(addAction(file, QStringLiteral("acExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
-            &QWidget::close);
+const QVector<TMainForm::TFixedCommand>& TMainForm::FixedCommands() {
+    // The main window's own commands, in the order of their menus. A command without Run gets
+    // what it runs from the program's assembly (SetCommand).
+    static const QVector<TFixedCommand> commands = {
+        {.Menu = FileMenu,
+         .Action = "acNewDataset",
+         .Caption = QT_TR_NOOP("&New Dataset..."),
+         .Run = &TMainForm::NewDatasetClick},
+        {.Menu = FileMenu,
+         .Action = "acOpenDataset",
+         .Caption = QT_TR_NOOP("&Open Dataset..."),
+         .Run = &TMainForm::OpenDatasetClick},
+        {.Menu = FileMenu,
+         .Action = "acSaveDatasetAs",
+         .Caption = QT_TR_NOOP("&Save Dataset As..."),
+         .Run = &TMainForm::SaveDatasetAsClick},
+        {.Menu = FileMenu,
+         .Action = "acCloseDataset",
+         .Caption = QT_TR_NOOP("&Close Dataset"),
+         .Run = &TMainForm::CloseDatasetClick},
+        {.Menu = FileMenu,
+         .Action = "acImport",
+         .Caption = QT_TR_NOOP("&Import..."),
+         .SeparatorBefore = true},
+        {.Menu = ExportHouseholdsMenu,
+         .Action = "acHouseholdsMailMerge",
+         .Caption = QT_TR_NOOP("&Mail Merge...")},
+        {.Menu = ExportHouseholdsMenu,
+         .Action = "acHouseholdsOutlook",
+         .Caption = QT_TR_NOOP("&Outlook Contacts...")},
+        {.Menu = ExportPeopleMenu, .Action = "acPeopleMailMerge", .Caption = QT_TR_NOOP("&Mail Merge...")},
+        {.Menu = ExportPeopleMenu,
+         .Action = "acPeopleOutlook",
+         .Caption = QT_TR_NOOP("&Outlook Contacts...")},
+        {.Menu = FileMenu,
+         .Action = "acRebuild",
+         .Caption = QT_TR_NOOP("Rebuild &Data Files..."),
+         .SeparatorBefore = true,
+         .Run = &TMainForm::RebuildClick},
+        // Shown to administrators, who alone may change the giving record.
+        {.Menu = FileMenu,
+         .Action = "acRemoveDuplicates",
+         .Caption = QT_TR_NOOP("Remove Du&plicate Contributions...")},
+        {.Menu = FileMenu, .Action = "acBackup", .Caption = QT_TR_NOOP("&Backup...")},
+        {.Menu = FileMenu, .Action = "acRestore", .Caption = QT_TR_NOOP("&Restore...")},
+        {.Menu = FileMenu,
+         .Action = "acExit",
+         .Caption = QT_TR_NOOP("E&xit"),
+         .SeparatorBefore = true,
+         .Run = &TMainForm::exitClick},
+        {.Menu = EditMenu, .Action = "acCut", .Caption = QT_TR_NOOP("Cu&t"), .Run = &TMainForm::cutClick},
+        {.Menu = EditMenu, .Action = "acCopy", .Caption = QT_TR_NOOP("&Copy"), .Run = &TMainForm::copyClick},
+        {.Menu = EditMenu,
+         .Action = "acPaste",
+         .Caption = QT_TR_NOOP("&Paste"),
+         .Run = &TMainForm::pasteClick},
+        // The managers go before the separator.
+        {.Menu = ViewMenu,
+         .Action = "acNavigationBar",
+         .Caption = QT_TR_NOOP("Navigation Bar"),
+         .SeparatorBefore = true},
+        {.Menu = SetupMenu,
+         .Action = "acGeneralSetup",
+         .Caption = QT_TR_NOOP("&General Setup..."),
+         .Run = &TMainForm::generalSetupClick},
+        {.Menu = SetupMenu,
+         .Action = "acPageSetup",
+         .Caption = QT_TR_NOOP("&Page Setup..."),
+         .Run = &TMainForm::pageSetupClick},
+        {.Menu = SetupMenu,
+         .Action = "acPrinterSetup",
+         .Caption = QT_TR_NOOP("Printer &Setup..."),
+         .Run = &TMainForm::printerSetupClick},
+        {.Menu = SetupMenu,
+         .Action = "acSelectionLists",
+         .Caption = QT_TR_NOOP("Selection &Lists..."),
+         .Run = &TMainForm::selectionListsClick},
+        {.Menu = WindowMenu,
+         .Action = "acCascade",
+         .Caption = QT_TR_NOOP("&Cascade"),
+         .Run = &TMainForm::cascadeClick},
+        {.Menu = WindowMenu,
+         .Action = "acMinimizeAll",
+         .Caption = QT_TR_NOOP("&Minimize All"),
+         .Run = &TMainForm::minimizeAllClick},
+        {.Menu = WindowMenu,
+         .Action = "acCloseWindow",
+         .Caption = QT_TR_NOOP("C&lose"),
+         .Run = &TMainForm::closeWindowClick},
+        {.Menu = HelpMenu, .Action = "acContents", .Caption = QT_TR_NOOP("&Contents...")},
+        {.Menu = HelpMenu, .Action = "acTutorial", .Caption = QT_TR_NOOP("&Tutorial...")},
+        {.Menu = HelpMenu, .Action = "acSupport", .Caption = QT_TR_NOOP("&Support...")},
+        {.Menu = HelpMenu,
+         .Action = "acSupportTicket",
+         .Caption = QT_TR_NOOP("Su&bmit Support Ticket"),
+         .SeparatorBefore = true,
+         .Run = &TMainForm::supportTicketClick},
+        {.Menu = HelpMenu,
+         .Action = "acWebSite",
+         .Caption = QT_TR_NOOP("&Quorvel on the Web"),
+         .Run = &TMainForm::webSiteClick},
+        {.Menu = HelpMenu,
+         .Action = "acCheckVersion",
+         .Caption = QT_TR_NOOP("Check for New &Version"),
+         .SeparatorBefore = true},
+        {.Menu = HelpMenu, .Action = "acDiagnostics", .Caption = QT_TR_NOOP("&Diagnostics...")},
+        {.Menu = HelpMenu,
+         .Action = "acAbout",
+         .Caption = QT_TR_NOOP("&About..."),
+         .Run = &TMainForm::ShowAbout},
+    };
+    return commands;
+}
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* slot;
-        QKeySequence::StandardKey key;
-    } clip[] = {{"acCut", "Cu&t", "cut", QKeySequence::Cut},
-                {"acCopy", "&Copy", "copy", QKeySequence::Copy},
-                {"acPaste", "&Paste", "paste", QKeySequence::Paste}};
-    for (const auto& c : clip) {
-        QAction* a = addAction(edit, QLatin1String(c.name), QLatin1String(c.caption));
-        const QByteArray slot = c.slot;
-        connect(a, &QAction::triggered, this, [slot]() {
-            if (QWidget* w = QApplication::focusWidget())
-                QMetaObject::invokeMethod(w, slot.constData());
-        });
+void TMainForm::createMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    m_viewMenu = menuBar()->addMenu(tr("&View"));
+    m_viewMenu->setObjectName(QStringLiteral("miView"));
+    m_reportsMenu = menuBar()->addMenu(tr("&Reports"));
+    m_reportsMenu->setObjectName(QStringLiteral("miReports"));
+    m_setupMenu = menuBar()->addMenu(tr("&Setup"));
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QMenu* households = nullptr;
+    QMenu* people = nullptr;
+    const auto menu = [&](TCommandMenu m) -> QMenu* {
+        switch (m) {
+        case FileMenu:
+            return file;
+        case ExportHouseholdsMenu:
+        case ExportPeopleMenu:
+            if (!m_exportMenu) {
+                m_exportMenu = file->addMenu(tr("&Export"));
+                m_exportMenu->setObjectName(QStringLiteral("miExport"));
+                households = m_exportMenu->addMenu(tr("&Households"));
+                people = m_exportMenu->addMenu(tr("&People"));
+            }
+            return m == ExportPeopleMenu ? people : households;
+        case EditMenu:
+            return edit;
+        case ViewMenu:
+            return m_viewMenu;
+        case SetupMenu:
+            return m_setupMenu;
+        case WindowMenu:
+            return m_windowMenu;
+        case HelpMenu:
+            return help;
+        }
+        return help;
+    };
+    for (const TFixedCommand& c : FixedCommands()) {
+        QMenu* into = menu(c.Menu);
+        QAction* separator = c.SeparatorBefore ? into->addSeparator() : nullptr;
+        QAction* a = addAction(into, QLatin1String(c.Action), tr(c.Caption));
+        if (c.Run)
+            connect(a, &QAction::triggered, this, c.Run);
+        else if (a->objectName() != QLatin1String("acNavigationBar"))
+            bindCommand(a);
+        if (c.Menu == ViewMenu)
+            m_viewManagersEnd = separator; // the managers go before it
     }
 
-    m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
-    m_viewMenu->setObjectName(QStringLiteral("miView"));
-    m_viewManagersEnd = m_viewMenu->addSeparator(); // the managers go before it
-    QAction* nav = addAction(m_viewMenu, QStringLiteral("acNavigationBar"), QStringLiteral("Navigation Bar"));
+    QAction* nav = Action(QStringLiteral("acNavigationBar"));
     nav->setCheckable(true);
     nav->setChecked(m_globals.Settings.ShowNavigationBar);
     connect(nav, &QAction::toggled, this, [this](bool on) {
@@ -192,85 +316,78 @@ void TMainForm::createMenus() {
         if (m_navDock)
             m_navDock->setVisible(on);
     });
-
-    m_reportsMenu = menuBar()->addMenu(QStringLiteral("&Reports"));
-    m_reportsMenu->setObjectName(QStringLiteral("miReports"));
-
-    QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
-    connect(addAction(setup, QStringLiteral("acGeneralSetup"), QStringLiteral("&General Setup...")),
-            &QAction::triggered, this, [this]() {
-                TSetupForm dialog(m_globals, m_messages, this);
-                if (dialog.exec() != QDialog::Accepted)
-                    return;
-                saveSettingsNow();
-                if (!OpenManagers().isEmpty())
-                    m_messages.ShowInformation(QStringLiteral(
-                        "You may need to close and reopen manager windows for changes to take effect"));
-            });
-    connect(addAction(setup, QStringLiteral("acPageSetup"), QStringLiteral("&Page Setup...")),
-            &QAction::triggered, this, [this]() {
-                TPageSetupForm dialog(m_globals, m_messages, this);
-                if (dialog.exec() == QDialog::Accepted)
-                    saveSettingsNow();
-            });
-    connect(addAction(setup, QStringLiteral("acPrinterSetup"), QStringLiteral("Printer &Setup...")),
-            &QAction::triggered, this, [this]() {
-                if (QPrinterInfo::availablePrinters().isEmpty()) {
-                    m_messages.ShowError(QStringLiteral("No printers installed!"));
-                    return;
-                }
-                QPrinter printer;
-                if (!m_globals.Settings.PrinterDevice.isEmpty())
-                    printer.setPrinterName(m_globals.Settings.PrinterDevice);
-                QPrintDialog dialog(&printer, this);
-                if (dialog.exec() == QDialog::Accepted) {
-                    m_globals.Settings.PrinterDevice = printer.printerName();
-                    saveSettingsNow();
-                }
-            });
-    connect(addAction(setup, QStringLiteral("acSelectionLists"), QStringLiteral("Selection &Lists...")),
-            &QAction::triggered, this, [this]() {
-                // Open managers give back what their drop-downs hold before the lists are edited.
-                for (TManagerWindow* m : OpenManagers())
-                    m->StoreSelectionLists();
-                if (SelectionListsDialog)
-                    SelectionListsDialog(this);
-                for (TManagerWindow* m : OpenManagers())
-                    m->LoadSelectionLists();
-                saveSettingsNow();
-            });
-    m_setupManagersStart = setup->addSeparator(); // the setup windows follow it
-    m_setupMenu = setup;
-
-    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-    connect(addAction(m_windowMenu, QStringLiteral("acCascade"), QStringLiteral("&Cascade")),
-            &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    QAction* minimize =
-        addAction(m_windowMenu, QStringLiteral("acMinimizeAll"), QStringLiteral("&Minimize All"));
-    minimize->setVisible(false);
-    connect(minimize, &QAction::triggered, this, [this]() {
-        for (QMdiSubWindow* w : m_mdi->subWindowList())
-            w->showMinimized();
-    });
-    connect(addAction(m_windowMenu, QStringLiteral("acCloseWindow"), QStringLiteral("C&lose")),
-            &QAction::triggered, m_mdi, &QMdiArea::closeActiveSubWindow);
+    m_setupManagersStart = m_setupMenu->addSeparator(); // the setup windows follow it
+    Action(QStringLiteral("acMinimizeAll"))->setVisible(false);
     m_windowMenu->addSeparator();
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowMenu);
+}
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    bindCommand(addAction(help, QStringLiteral("acContents"), QStringLiteral("&Contents...")));
-    bindCommand(addAction(help, QStringLiteral("acTutorial"), QStringLiteral("&Tutorial...")));
-    bindCommand(addAction(help, QStringLiteral("acSupport"), QStringLiteral("&Support...")));
-    help->addSeparator();
-    connect(addAction(help, QStringLiteral("acSupportTicket"), QStringLiteral("Su&bmit Support Ticket")),
-            &QAction::triggered, this, [this]() { openUrl(m_globals.SupportUrl); });
-    connect(addAction(help, QStringLiteral("acWebSite"), QStringLiteral("&Quorvel on the Web")),
-            &QAction::triggered, this, [this]() { openUrl(m_globals.WebSiteUrl); });
-    help->addSeparator();
-    bindCommand(addAction(help, QStringLiteral("acCheckVersion"), QStringLiteral("Check for New &Version")));
-    bindCommand(addAction(help, QStringLiteral("acDiagnostics"), QStringLiteral("&Diagnostics...")));
-    connect(addAction(help, QStringLiteral("acAbout"), QStringLiteral("&About...")), &QAction::triggered,
-            this, &TMainForm::ShowAbout);
+void TMainForm::sendToFocus(const char* slot) {
+    if (QWidget* w = QApplication::focusWidget())
+        QMetaObject::invokeMethod(w, slot);
+}
+
+void TMainForm::generalSetupClick() {
+    TSetupForm dialog(m_globals, m_messages, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    saveSettingsNow();
+    if (!OpenManagers().isEmpty())
+        m_messages.ShowInformation(
+            tr("You may need to close and reopen manager windows for changes to take effect"));
+}
+
+void TMainForm::pageSetupClick() {
+    TPageSetupForm dialog(m_globals, m_messages, this);
+    if (dialog.exec() == QDialog::Accepted)
+        saveSettingsNow();
+}
+
+void TMainForm::printerSetupClick() {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        m_messages.ShowError(tr("No printers installed!"));
+        return;
+    }
+    QPrinter printer;
+    if (!m_globals.Settings.PrinterDevice.isEmpty())
+        printer.setPrinterName(m_globals.Settings.PrinterDevice);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        m_globals.Settings.PrinterDevice = printer.printerName();
+        saveSettingsNow();
+    }
+}
+
+void TMainForm::selectionListsClick() {
+    // Open managers give back what their drop-downs hold before the lists are edited.
+    for (TManagerWindow* m : OpenManagers())
+        m->StoreSelectionLists();
+    if (SelectionListsDialog)
+        SelectionListsDialog(this);
+    for (TManagerWindow* m : OpenManagers())
+        m->LoadSelectionLists();
+    saveSettingsNow();
+}
+
+void TMainForm::cascadeClick() {
+    m_mdi->cascadeSubWindows();
+}
+
+void TMainForm::minimizeAllClick() {
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        w->showMinimized();
+}
+
+void TMainForm::closeWindowClick() {
+    m_mdi->closeActiveSubWindow();
+}
+
+void TMainForm::supportTicketClick() {
+    openUrl(m_globals.SupportUrl);
+}
+
+void TMainForm::webSiteClick() {
+    openUrl(m_globals.WebSiteUrl);
 }
 
 void TMainForm::createToolBar() {
@@ -415,7 +532,7 @@ void TMainForm::SetManagerKinds(const QVector<TManagerKind>& kinds) {
     m_navItems.clear();
     m_kinds = kinds;
     for (const TManagerKind& k : std::as_const(m_kinds)) {
-        const int code = k.Code;
+        const TManagerCode code = k.Code;
         QAction* a = new QAction(k.MenuCaption, this);
         a->setObjectName(k.Action);
         a->setShortcut(k.Shortcut);
@@ -442,7 +559,7 @@ void TMainForm::SetManagerKinds(const QVector<TManagerKind>& kinds) {
     // The tasks follow the managers' order, after them.
     for (const TManagerKind& k : std::as_const(m_kinds))
         for (const TManagerTask& task : k.Tasks) {
-            const int code = k.Code;
+            const TManagerCode code = k.Code;
             const TManagerTask::TStep step = task.Step;
             addNavigationItem(m_navTasks, task.Caption, [this, code, step]() {
                 if (TManagerWindow* m = OpenManager(code)) {
@@ -496,14 +613,14 @@ void TMainForm::SetReportCommands(const QVector<TReportCommand>& commands) {
     }
 }
 
-const TManagerKind* TMainForm::Kind(int code) const {
+const TManagerKind* TMainForm::Kind(TManagerCode code) const {
     for (const TManagerKind& k : m_kinds)
         if (k.Code == code)
             return &k;
     return nullptr;
 }
 
-TManagerWindow* TMainForm::Manager(int code) const {
+TManagerWindow* TMainForm::Manager(TManagerCode code) const {
     return m_managers.value(code);
 }
 
@@ -515,7 +632,7 @@ QVector<TManagerWindow*> TMainForm::OpenManagers() const {
     return list;
 }
 
-TManagerWindow* TMainForm::OpenManager(int code) {
+TManagerWindow* TMainForm::OpenManager(TManagerCode code) {
     if (!m_globals.DatasetOpen)
         return nullptr;
     if (TManagerWindow* existing = Manager(code)) {
@@ -562,7 +679,7 @@ TManagerWindow* TMainForm::OpenManager(int code) {
     return manager;
 }
 
-void TMainForm::managerClosed(int code) {
+void TMainForm::managerClosed(TManagerCode code) {
     m_managers.remove(code);
     m_frames.remove(code);
     QTimer::singleShot(0, this, &TMainForm::UpdateMainMenus);
@@ -583,7 +700,7 @@ bool TMainForm::RememberManagers() {
     QMdiSubWindow* active = m_mdi->activeSubWindow();
     for (auto it = m_frames.cbegin(); it != m_frames.cend(); ++it)
         if (it.value() && it.value() == active)
-            s.ManagersActive = it.key();
+            s.ManagersActive = static_cast<int>(it.key()); // the setting keeps the code
     for (const TManagerKind& k : std::as_const(m_kinds))
         s.ManagersOpen[k.Key] = Manager(k.Code) != nullptr;
     for (const TManagerKind* k : kindsBy(&TManagerKind::CloseRank)) {
@@ -610,7 +727,7 @@ void TMainForm::ReopenManagers() {
             continue;
         OpenManager(k->Code);
     }
-    if (QMdiSubWindow* frame = m_frames.value(m_globals.Settings.ManagersActive))
+    if (QMdiSubWindow* frame = m_frames.value(static_cast<TManagerCode>(m_globals.Settings.ManagersActive)))
         m_mdi->setActiveSubWindow(frame);
     QApplication::restoreOverrideCursor();
 }

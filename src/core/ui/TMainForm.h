@@ -47,10 +47,10 @@ public:
 
     // Manager windows: the kinds make their menu entries, toolbar buttons and navigation items.
     void SetManagerKinds(const QVector<TManagerKind>& kinds);
-    const TManagerKind* Kind(int code) const;
+    const TManagerKind* Kind(TManagerCode code) const;
     // Opens the manager or brings it to the front; null when it cannot be opened.
-    TManagerWindow* OpenManager(int code);
-    TManagerWindow* Manager(int code) const;
+    TManagerWindow* OpenManager(TManagerCode code);
+    TManagerWindow* Manager(TManagerCode code) const;
     QVector<TManagerWindow*> OpenManagers() const;
     // The Reports menu, from its commands in order.
     void SetReportCommands(const QVector<TReportCommand>& commands);
@@ -76,7 +76,8 @@ public:
     // the report dialogs and tools this way. A command without one says it is not available yet.
     void SetCommand(const QString& actionName, std::function<void()> run);
 
-    QAction* Action(const QString& name) const { return m_actions.value(name); }
+    // The command of that name; a misspelt name is reported and gets a disabled command.
+    QAction* Action(const QString& name) const;
     QLabel* StatusText() const { return m_statusText; }
     QDockWidget* NavigationBar() const { return m_navDock; }
     QToolButton* NavigationItem(const QString& name) const { return m_navItems.value(name); }
@@ -95,6 +96,39 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    enum TCommandMenu {
+        FileMenu,
+        ExportHouseholdsMenu,
+        ExportPeopleMenu,
+        EditMenu,
+        ViewMenu,
+        SetupMenu,
+        WindowMenu,
+        HelpMenu
+    };
+    struct TFixedCommand {
+        TCommandMenu Menu = FileMenu;
+        const char* Action = nullptr;
+        const char* Caption = nullptr; // translated when shown
+        bool SeparatorBefore = false;
+        void (TMainForm::*Run)() = nullptr; // none: given by SetCommand
+    };
+    static const QVector<TFixedCommand>& FixedCommands();
+    void exitClick() { close(); }
+    void cutClick() { sendToFocus("cut"); }
+    void copyClick() { sendToFocus("copy"); }
+    void pasteClick() { sendToFocus("paste"); }
+    // Sends a clipboard command to the control that has the focus.
+    static void sendToFocus(const char* slot);
+    void generalSetupClick();
+    void pageSetupClick();
+    void printerSetupClick();
+    void selectionListsClick();
+    void cascadeClick();
+    void minimizeAllClick();
+    void closeWindowClick();
+    void supportTicketClick();
+    void webSiteClick();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
     // Runs the command given by SetCommand, or says that it is not available yet.
@@ -105,7 +139,7 @@ private:
     void createToolBar();
     void createNavigationBar();
     void createStatusBar();
-    void managerClosed(int code);
+    void managerClosed(TManagerCode code);
     void updatePaste();
     void fillWindowMenu();
     void openUrl(const QString& url);
@@ -122,11 +156,12 @@ private:
     QMdiArea* m_mdi = nullptr;
     TIQPlacement* m_placement = nullptr;
     QHash<QString, QAction*> m_actions;
+    mutable QAction* m_unknownAction = nullptr;
     QHash<QString, QToolButton*> m_navItems;
     QHash<QString, std::function<void()>> m_commands;
     QVector<TManagerKind> m_kinds;
-    QHash<int, QPointer<TManagerWindow>> m_managers;
-    QHash<int, QPointer<QMdiSubWindow>> m_frames;
+    QHash<TManagerCode, QPointer<TManagerWindow>> m_managers;
+    QHash<TManagerCode, QPointer<QMdiSubWindow>> m_frames;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_setupMenu = nullptr;
     QAction* m_viewManagersEnd = nullptr;

@@ -8,6 +8,23 @@
 class TMainForm;
 class TManagerWindow;
 
+// The manager windows the main window opens, one of each.
+enum class TManagerCode {
+    // The numbers are kept in the settings (the active manager): never change them.
+    Users = 1,
+    StatusCodes = 2,
+    ContributionFunds = 3,
+    People = 4,
+    Equipping = 5,
+    SmallGroups = 6,
+    PastoralCare = 7,
+    Activities = 8,
+    Meetings = 9,
+    Contributions = 10,
+    Library = 11,
+    PostedContributions = 12,
+};
+
 // A navigation-bar task of a manager kind: open the manager, then insert or find.
 struct TManagerTask {
     enum TStep { Insert, Find };
@@ -23,7 +40,7 @@ struct TManagerTask {
 struct TManagerKind {
     enum TMenu { ViewMenu, SetupMenu };
 
-    int Code = 0;
+    TManagerCode Code = TManagerCode::People;
     QString Key;     // "People": the settings key remembering that the window was open
     QString Caption; // "People Manager"
     bool AdminOnly = false;

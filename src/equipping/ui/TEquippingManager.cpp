@@ -295,7 +295,7 @@ void TEquippingManager::DeleteSessionClick() {
 }
 
 bool TEquippingManager::chooseWithDialog(int& personId, bool& allSessions) {
-    TAddEquipPerson dialog(*m_people, this);
+    TAddEquipPerson dialog(m_equip.Database(), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     personId = dialog.PersonId();

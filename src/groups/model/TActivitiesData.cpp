@@ -12,17 +12,8 @@
 #include <QCoreApplication>
 #include <QDate>
 
-namespace {
-template <class T> const T& module(const TQVDataset& dataset, const char* name) {
-    return dataset.RequireModule<T>(
-        QLatin1String(name),
-        QStringLiteral("The tables of this dataset are not open (%1).").arg(QLatin1String(name)));
-}
-} // namespace
-
-TActivitiesData::TActivitiesData(const TQVDataset& dataset)
-    : m_activities(module<TdmActivities>(dataset, "TdmActivities")) {
-    const auto& people = module<TdmPeople>(dataset, "TdmPeople");
+TActivitiesData::TActivitiesData(const TQVDataset& dataset) : m_activities(dataset.Require<TdmActivities>()) {
+    const auto& people = dataset.Require<TdmPeople>();
     m_people = people.NewPeopleTable();
     m_candidates = people.NewPeopleTable();
     m_members = m_activities.NewActMembersTable();

@@ -13,12 +13,6 @@
 
 namespace {
 
-template <class T> const T& module(const TQVDataset& dataset, const char* name) {
-    return dataset.RequireModule<T>(
-        QLatin1String(name),
-        QStringLiteral("The tables of this dataset are not open (%1).").arg(QLatin1String(name)));
-}
-
 qint64 idOf(TTable& table, const char* field) {
     if (!table.Active() || (table.IsEmpty() && table.State() != TDataSetState::Insert))
         return 0;
@@ -32,10 +26,9 @@ void restrictTo(TTable& table, qint64 value) {
 } // namespace
 
 TSmallGroupData::TSmallGroupData(const TQVDataset& dataset)
-    : m_cells(module<TdmCells>(dataset, "TdmCells")),
-      m_people(module<TdmPeople>(dataset, "TdmPeople").NewPeopleTable()), m_parents(m_cells.NewCellsTable()),
-      m_members(m_cells.NewCellMembersTable()), m_meetings(m_cells.NewCellMeetingsTable()),
-      m_attendance(m_cells.NewCellAttendTable()) {
+    : m_cells(dataset.Require<TdmCells>()), m_people(dataset.Require<TdmPeople>().NewPeopleTable()),
+      m_parents(m_cells.NewCellsTable()), m_members(m_cells.NewCellMembersTable()),
+      m_meetings(m_cells.NewCellMeetingsTable()), m_attendance(m_cells.NewCellAttendTable()) {
     TdmCells::AddMemberLookup(*m_members, m_people.get());
     TdmCells::AddMemberLookup(*m_attendance, m_people.get());
     // A row added waits for its person and is let go without one, never stored nameless.

@@ -26,10 +26,8 @@ TSmallGroupListForm::TSmallGroupListForm(TQVGlobals& globals, TUserMessages& mes
     setObjectName(QStringLiteral("SmallGroupListForm"));
     setWindowTitle(tr("Small Group List"));
     AdjustFormFont(this);
-    const auto& cells = dataset.RequireModule<TdmCells>(QStringLiteral("TdmCells"),
-                                                        tr("The small groups of this dataset are not open."));
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
+    const auto& cells = dataset.Require<TdmCells>(tr("The small groups of this dataset are not open."));
+    const auto& people = dataset.Require<TdmPeople>(tr("The people of this dataset are not open."));
     m_people = people.NewPeopleTable();
     m_people->Open();
     m_groups = cells.NewCellsTable();

@@ -8,11 +8,9 @@
 #include <QCoreApplication>
 
 TExportRows::TExportRows(const TQVDataset& dataset, TMode mode) : m_mode(mode) {
-    const auto& people = dataset.RequireModule<TdmPeople>(
-        QStringLiteral("TdmPeople"),
+    const auto& people = dataset.Require<TdmPeople>(
         QCoreApplication::translate("TExportRows", "The people of this dataset are not open."));
-    const auto& codes = dataset.RequireModule<TdmCodes>(
-        QStringLiteral("TdmCodes"),
+    const auto& codes = dataset.Require<TdmCodes>(
         QCoreApplication::translate("TExportRows", "The status codes of this dataset are not open."));
     m_codes = codes.NewCodesTable();
     m_codes->Open();

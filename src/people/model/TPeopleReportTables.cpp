@@ -10,10 +10,8 @@
 TPeopleReportTables TPeopleReportTables::Open(const TQVDataset& dataset, const QString& peopleIndex,
                                               bool calcFields) {
     const auto tr = [](const char* text) { return QCoreApplication::translate("TPeopleReportTables", text); };
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
-    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
-                                                        tr("The status codes of this dataset are not open."));
+    const auto& people = dataset.Require<TdmPeople>(tr("The people of this dataset are not open."));
+    const auto& codes = dataset.Require<TdmCodes>(tr("The status codes of this dataset are not open."));
     TPeopleReportTables t;
     t.Codes = codes.NewCodesTable();
     t.Codes->Open();

@@ -1,14 +1,9 @@
 #include "people/model/TPersonPages.h"
 
-#include "care/model/TdmVisits.h"
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TQVDataset.h"
 #include "core/model/TTable.h"
-#include "equipping/model/TdmEquip.h"
-#include "groups/model/TdmActivities.h"
-#include "groups/model/TdmCells.h"
-#include "meetings/model/TdmMeetings.h"
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 
@@ -16,17 +11,6 @@
 #include <QDate>
 
 namespace {
-
-template <class T> const T& module(const TQVDataset& dataset, const char* name) {
-    return dataset.RequireModule<T>(
-        QLatin1String(name),
-        QStringLiteral("The tables of this dataset are not open (%1).").arg(QLatin1String(name)));
-}
-
-void useLookup(TTable& table, const char* field, TTable* source) {
-    if (TField* f = table.FindField(QLatin1String(field)))
-        f->LookupDataSet = source;
-}
 
 void openOn(TTable& table, const char* index) {
     table.SetIndexName(QLatin1String(index));
@@ -51,52 +35,36 @@ void postIfEditing(TTable& table) {
 
 } // namespace
 
-TPersonPages::TPersonPages(const TQVDataset& dataset) : m_dataset(dataset) {
-    const auto& people = module<TdmPeople>(dataset, "TdmPeople");
-    const auto& cells = module<TdmCells>(dataset, "TdmCells");
-    const auto& activities = module<TdmActivities>(dataset, "TdmActivities");
-    const auto& meetings = module<TdmMeetings>(dataset, "TdmMeetings");
-    const auto& visits = module<TdmVisits>(dataset, "TdmVisits");
-    const auto& equip = module<TdmEquip>(dataset, "TdmEquip");
-    m_codes = module<TdmCodes>(dataset, "TdmCodes").NewCodesTable();
+TPersonPages::TPersonPages(const TQVDataset& dataset, const TPersonPageTablesMaker& makeOtherPages)
+    : m_dataset(dataset) {
+    const auto& people = dataset.Require<TdmPeople>();
+    m_codes = dataset.Require<TdmCodes>().NewCodesTable();
     m_households = people.NewHouseholdTable();
     m_householdMembers = NewPeopleTable();
 
-    m_cells = cells.NewCellsTable();
-    m_cellMembers = cells.NewCellMembersTable();
-    TdmCells::AddCellNameLookup(*m_cellMembers, m_cells.get());
+    TPersonPageTables other = makeOtherPages(dataset, *m_householdMembers);
+    m_cells = std::move(other.Cells);
+    m_cellMembers = std::move(other.CellMembers);
+    m_cellAttend = std::move(other.CellAttend);
+    m_activities = std::move(other.Activities);
+    m_actMembers = std::move(other.ActMembers);
+    m_meetings = std::move(other.Meetings);
+    m_attendance = std::move(other.Attendance);
+    // Only for a user who may see them; for anyone else the page has no table at all, so
+    // nothing of them is ever read.
+    m_visits = std::move(other.Visits);
+    m_equip = std::move(other.Equip);
+    m_sessions = std::move(other.Sessions);
+    m_participants = std::move(other.Participants);
+    // A new membership is saved once its group is chosen.
     m_cellMembers->NewRecordKey = QStringLiteral("CELLID");
-    m_cellAttend = cells.NewCellAttendTable();
-    TdmCells::AddCellNameLookup(*m_cellAttend, m_cells.get());
-
-    m_activities = activities.NewActivitiesTable();
-    m_actMembers = activities.NewActMembersTable();
-    TdmActivities::AddActivityNameLookup(*m_actMembers, m_activities.get());
     m_actMembers->NewRecordKey = QStringLiteral("ACTID");
-    m_meetings = meetings.NewMeetingsTable();
-    m_attendance = meetings.NewAttendanceTable();
-    TdmMeetings::AddMeetingDescLookup(*m_attendance, m_meetings.get());
-
-    // The visits are there only for a user who may see them; for anyone else the page has
-    // no table at all, so nothing of them is ever read.
-    if (visits.MayReadVisits()) {
-        m_visits = visits.NewVisitsTable();
-        TdmVisits::AddVisitLookups(*m_visits, m_householdMembers.get());
-    }
-
-    m_equip = equip.NewEquipTable();
-    m_sessions = equip.NewEquipSessionsTable();
-    m_participants = equip.NewEquipAttendeesTable();
-    TdmEquip::AddEquipSessionLookups(*m_participants);
-    TdmEquip::AddSessionDateLookup(*m_participants, m_sessions.get());
-    useLookup(*m_participants, "EQUIP", m_equip.get());
-    useLookup(*m_participants, "SESSION", m_sessions.get());
 }
 
 TPersonPages::~TPersonPages() = default;
 
 std::unique_ptr<TTable> TPersonPages::NewPeopleTable() const {
-    auto people = module<TdmPeople>(m_dataset, "TdmPeople").NewPeopleTable();
+    auto people = m_dataset.Require<TdmPeople>().NewPeopleTable();
     TdmPeople::AddHouseholdLookups(*people);
     TdmPeople::SetHouseholdLookupSources(*people, m_codes.get(), m_households.get());
     people->OnCalcFields.append(&TdmPeople::tblMembersCalcFields);

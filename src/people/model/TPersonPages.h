@@ -1,10 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TQVDataset;
 class TTable;
+
+// The tables of the pages other parts of the program own: small groups, activities with their
+// meetings, pastoral care and equipping. The program's assembly makes them from the dataset's
+// modules with their own lookups; Visits is null for a user who may not see pastoral care.
+struct TPersonPageTables {
+    std::unique_ptr<TTable> Cells, CellMembers, CellAttend;
+    std::unique_ptr<TTable> Activities, ActMembers, Meetings, Attendance;
+    std::unique_ptr<TTable> Visits;
+    std::unique_ptr<TTable> Equip, Sessions, Participants;
+};
+// Makes those tables; the visits look their people up in householdMembers (a people table).
+using TPersonPageTablesMaker = std::function<TPersonPageTables(const TQVDataset&, TTable& householdMembers)>;
 
 // What the People Manager shows beside a person's own row, and the rules for it: the
 // status codes and households its boxes choose from, the person's household and its members,
@@ -16,9 +29,9 @@ public:
     // The pages in their fixed order.
     enum TPage { Person, Household, SmallGroups, Activities, Equipping, PastoralCare, Photos, Notes };
 
-    // Makes the table objects (closed) from the dataset's modules; throws EQvError when a
-    // module is missing.
-    explicit TPersonPages(const TQVDataset& dataset);
+    // Makes the table objects (closed): the person's own from the dataset's people modules,
+    // the other pages' through makeOtherPages; throws EQvError when a module is missing.
+    TPersonPages(const TQVDataset& dataset, const TPersonPageTablesMaker& makeOtherPages);
     ~TPersonPages();
 
     // The person's tables: the main people table of the window, made with the household and

@@ -52,8 +52,7 @@ QWidget* page(QStackedWidget* pages, const QString& title, const QString& text, 
 TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
                          QWidget* parent)
     : QDialog(parent), m_g(globals), m_messages(messages) {
-    const auto& people =
-        dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"), tr("The people register is not open."));
+    const auto& people = dataset.Require<TdmPeople>(tr("The people register is not open."));
     m_import = std::make_unique<TPeopleImport>(people.Database(), globals);
     m_model = std::make_unique<TImportRowsModel>(*m_import);
     setObjectName(QStringLiteral("TImportForm"));

@@ -40,8 +40,7 @@ TMergeForm::TMergeForm(TQVGlobals& globals, TUserMessages& messages, const TQVDa
     : QDialog(parent), m_globals(globals), m_messages(messages) {
     setObjectName(QStringLiteral("MergeForm"));
     setWindowTitle(tr("Merge People Information"));
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
+    const auto& people = dataset.Require<TdmPeople>(tr("The people of this dataset are not open."));
     m_people = people.NewPeopleTable();
     m_people->SetIndexName(QStringLiteral("FAMILY"));
     m_people->Open();

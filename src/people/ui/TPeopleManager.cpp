@@ -5,6 +5,7 @@
 #include "core/model/TRegistry.h"
 #include "core/model/TTable.h"
 #include "core/model/TUserMessages.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "people/ui/TEditHouseholdForm.h"
 #include "people/ui/THouseholdsForm.h"
@@ -14,6 +15,7 @@
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
 #include "shared/ui/TDBMemo.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TTSFilterDialog.h"
 #include "shared/ui/TTableGrid.h"
 
@@ -53,8 +55,8 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
 } // namespace
 
 TPeopleManager::TPeopleManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
-                               QWidget* parent)
-    : TTSBaseEntry2(globals, messages, parent), m_pages(std::make_unique<TPersonPages>(dataset)) {
+                               const TPersonPageTablesMaker& otherPages, QWidget* parent)
+    : TTSBaseEntry2(globals, messages, parent), m_pages(std::make_unique<TPersonPages>(dataset, otherPages)) {
     setObjectName(QStringLiteral("PeopleManager"));
     setWindowTitle(QStringLiteral("People Manager"));
     DefaultIndex = QStringLiteral("FULLNAME");
@@ -125,11 +127,11 @@ QWidget* TPeopleManager::makeHeader() {
     edHome->setEnabled(false);
     auto* headerLayout = new QGridLayout(header);
     headerLayout->setContentsMargins(6, 6, 6, 2);
-    headerLayout->addWidget(caption(QStringLiteral("First Name"), edFirstName, header), 0, 0);
+    headerLayout->addWidget(NewFieldCaption(*MainDataSet(), edFirstName->Link(), header), 0, 0);
     headerLayout->addWidget(edFirstName, 0, 1);
-    headerLayout->addWidget(caption(QStringLiteral("&Last Name"), edLastName, header), 0, 2);
+    headerLayout->addWidget(NewFieldCaption(*MainDataSet(), edLastName->Link(), header, u'L'), 0, 2);
     headerLayout->addWidget(edLastName, 0, 3);
-    headerLayout->addWidget(caption(QStringLiteral("Middle"), edMiddle, header), 0, 4);
+    headerLayout->addWidget(NewFieldCaption(*MainDataSet(), edMiddle->Link(), header), 0, 4);
     headerLayout->addWidget(edMiddle, 0, 5);
     headerLayout->addWidget(caption(QStringLiteral("Address"), edAddress, header), 1, 0);
     headerLayout->addWidget(edAddress, 1, 1, 1, 3);
@@ -236,14 +238,14 @@ QWidget* TPeopleManager::makePersonPage() {
 
     auto* left = new QFormLayout;
     left->addRow(QStringLiteral("Status"), cbStatus);
-    left->addRow(QStringLiteral("Preferred"), edPreferred);
-    left->addRow(QStringLiteral("Title"), cbTitle);
-    left->addRow(QStringLiteral("Marital Status"), cbMarital);
-    left->addRow(QStringLiteral("Gender"), cbGender);
+    left->addRow(FieldCaption(*MainDataSet(), edPreferred->Link()), edPreferred);
+    left->addRow(FieldCaption(*MainDataSet(), cbTitle->Link()), cbTitle);
+    left->addRow(FieldCaption(*MainDataSet(), cbMarital->Link()), cbMarital);
+    left->addRow(FieldCaption(*MainDataSet(), cbGender->Link()), cbGender);
     left->addRow(QStringLiteral("Envelope #"), edEnvelope);
-    left->addRow(QStringLiteral("Employer"), edEmployer);
-    left->addRow(QStringLiteral("Work Phone"), edWorkPhone);
-    left->addRow(QStringLiteral("Occupation"), edOccupation);
+    left->addRow(FieldCaption(*MainDataSet(), edEmployer->Link()), edEmployer);
+    left->addRow(FieldCaption(*MainDataSet(), edWorkPhone->Link()), edWorkPhone);
+    left->addRow(FieldCaption(*MainDataSet(), edOccupation->Link()), edOccupation);
     left->addRow(QStringLiteral("Cell Phone/Fax"), edCellPhone);
     auto withSend = [&](TDBEdit* edit, QPushButton* send) {
         auto* row = new QHBoxLayout;
@@ -251,7 +253,7 @@ QWidget* TPeopleManager::makePersonPage() {
         row->addWidget(send);
         return row;
     };
-    left->addRow(QStringLiteral("Email"), withSend(edEmail, btnSendEmail));
+    left->addRow(FieldCaption(*MainDataSet(), edEmail->Link()), withSend(edEmail, btnSendEmail));
     left->addRow(QStringLiteral("Email 2"), withSend(edEmail2, btnSendEmail2));
     for (int i = 0; i < 4; ++i) {
         edUser[i] = text(QStringLiteral("USER%1").arg(i + 1).toLatin1().constData(),
@@ -267,10 +269,10 @@ QWidget* TPeopleManager::makePersonPage() {
     edAnniversary = date("MARRIED", "edAnniversary", dates);
     edFirstVisit = date("FIRSTVISIT", "edFirstVisit", dates);
     edMembership = date("MEMBERSHIP", "edMembership", dates);
-    dateLayout->addRow(QStringLiteral("Birth Date"), edBirthDate);
+    dateLayout->addRow(FieldCaption(*MainDataSet(), edBirthDate->Link()), edBirthDate);
     dateLayout->addRow(QStringLiteral("Anniversary"), edAnniversary);
-    dateLayout->addRow(QStringLiteral("First Visit"), edFirstVisit);
-    dateLayout->addRow(QStringLiteral("Membership"), edMembership);
+    dateLayout->addRow(FieldCaption(*MainDataSet(), edFirstVisit->Link()), edFirstVisit);
+    dateLayout->addRow(FieldCaption(*MainDataSet(), edMembership->Link()), edMembership);
     for (int i = 0; i < 4; ++i) {
         edUserDate[i] = date(QStringLiteral("USERDATE%1").arg(i + 1).toLatin1().constData(),
                              QStringLiteral("edUserDate%1").arg(i + 1).toLatin1().constData(), dates);
@@ -298,20 +300,13 @@ QWidget* TPeopleManager::makeHouseholdPage() {
     page->setObjectName(QStringLiteral("tsHousehold"));
     cbHousehold = new TDBLookupComboBox(DataSource1, QStringLiteral("FAMILYID"), page);
     cbHousehold->setObjectName(QStringLiteral("cbHousehold"));
-    auto button = [&](const QString& caption, const char* name, const QString& hint) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        return b;
-    };
-    btnNewHousehold = button(QStringLiteral("&New"), "btnNewHousehold",
-                             QStringLiteral("Create a new household based on this person"));
-    btnClearHousehold = button(QStringLiteral("Clear"), "btnClearHousehold",
-                               QStringLiteral("Remove this person from this household"));
-    btnEditHousehold = button(QStringLiteral("Edit"), "btnEditHousehold",
-                              QStringLiteral("Change the name of this household"));
-    btnListHouseholds =
-        button(QStringLiteral("&List"), "btnListHouseholds", QStringLiteral("List all Households"));
+    btnNewHousehold =
+        NamedButton(tr("&New"), "btnNewHousehold", page, tr("Create a new household based on this person"));
+    btnClearHousehold =
+        NamedButton(tr("Clear"), "btnClearHousehold", page, tr("Remove this person from this household"));
+    btnEditHousehold =
+        NamedButton(tr("Edit"), "btnEditHousehold", page, tr("Change the name of this household"));
+    btnListHouseholds = NamedButton(tr("&List"), "btnListHouseholds", page, tr("List all Households"));
     connect(btnNewHousehold, &QPushButton::clicked, this, &TPeopleManager::NewHouseholdClick);
     connect(btnClearHousehold, &QPushButton::clicked, this, &TPeopleManager::ClearHouseholdClick);
     connect(btnEditHousehold, &QPushButton::clicked, this, &TPeopleManager::EditHouseholdClick);
@@ -345,16 +340,19 @@ QWidget* TPeopleManager::makeHouseholdPage() {
     btnHouseholdPhoto = new QPushButton(QStringLiteral("Select Photo Location"), gbHousehold);
     btnHouseholdPhoto->setObjectName(QStringLiteral("btnHouseholdPhoto"));
     connect(btnHouseholdPhoto, &QPushButton::clicked, this, &TPeopleManager::HouseholdPhotoClick);
+    // The boxes find the household only once the person has one: their captions come from the
+    // household table itself.
+    const TTable& households = m_pages->Households();
     auto* household = new QFormLayout(gbHousehold);
-    household->addRow(QStringLiteral("Address 1"), edAddress1);
-    household->addRow(QStringLiteral("Address 2"), edAddress2);
-    household->addRow(QStringLiteral("City"), cbCity);
-    household->addRow(QStringLiteral("State/Province"), cbState);
-    household->addRow(QStringLiteral("Postal Code"), cbPostalCode);
-    household->addRow(QStringLiteral("Country"), cbCountry);
-    household->addRow(QStringLiteral("Home Phone"), edHomePhone);
-    household->addRow(QStringLiteral("&Mailing Name"), edMailingName);
-    household->addRow(QStringLiteral("Salutation"), edSalutation);
+    household->addRow(FieldCaption(households, edAddress1->Link()), edAddress1);
+    household->addRow(FieldCaption(households, edAddress2->Link()), edAddress2);
+    household->addRow(FieldCaption(households, cbCity->Link()), cbCity);
+    household->addRow(FieldCaption(households, cbState->Link()), cbState);
+    household->addRow(FieldCaption(households, cbPostalCode->Link()), cbPostalCode);
+    household->addRow(FieldCaption(households, cbCountry->Link()), cbCountry);
+    household->addRow(FieldCaption(households, edHomePhone->Link()), edHomePhone);
+    household->addRow(FieldCaption(households, edMailingName->Link(), u'M'), edMailingName);
+    household->addRow(FieldCaption(households, edSalutation->Link()), edSalutation);
     household->addRow(QStringLiteral("Photo"), edHouseholdPhoto);
     household->addRow(QString(), btnHouseholdPhoto);
     auto* note = new QLabel(
@@ -387,7 +385,7 @@ QWidget* TPeopleManager::makeHouseholdPage() {
     top->addLayout(buttons, 0, 2);
     top->addWidget(caption(QStringLiteral("Relationship"), cbRelationship, page), 1, 0);
     top->addWidget(cbRelationship, 1, 1);
-    top->addWidget(caption(QStringLiteral("Directory Order"), edDirectoryOrder, page), 2, 0);
+    top->addWidget(NewFieldCaption(*MainDataSet(), edDirectoryOrder->Link(), page), 2, 0);
     top->addWidget(edDirectoryOrder, 2, 1);
     top->setColumnStretch(1, 1);
     auto* left = new QVBoxLayout;

@@ -29,8 +29,9 @@ class TTableGrid;
 class TPeopleManager : public TTSBaseEntry2 {
     Q_OBJECT
 public:
+    // otherPages makes the tables of the pages other parts of the program own.
     TPeopleManager(TQVGlobals& globals, TUserMessages& messages, const TQVDataset& dataset,
-                   QWidget* parent = nullptr);
+                   const TPersonPageTablesMaker& otherPages, QWidget* parent = nullptr);
     ~TPeopleManager() override;
 
     TPersonPages& Pages() const { return *m_pages; }

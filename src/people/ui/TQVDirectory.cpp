@@ -22,10 +22,8 @@ TQVDirectory::TQVDirectory(TQVGlobals& globals, TUserMessages& messages, const T
     : TTSReportForm(globals, messages, nullptr, parent), m_globals(globals), m_messages(messages) {
     setObjectName(QStringLiteral("QVDirectory"));
     setWindowTitle(tr("Household Photo Directory"));
-    const auto& people = dataset.RequireModule<TdmPeople>(QStringLiteral("TdmPeople"),
-                                                          tr("The people of this dataset are not open."));
-    const auto& codes = dataset.RequireModule<TdmCodes>(QStringLiteral("TdmCodes"),
-                                                        tr("The status codes of this dataset are not open."));
+    const auto& people = dataset.Require<TdmPeople>(tr("The people of this dataset are not open."));
+    const auto& codes = dataset.Require<TdmCodes>(tr("The status codes of this dataset are not open."));
 
     auto* layout = new QVBoxLayout(this);
     lblStatus = new QLabel(

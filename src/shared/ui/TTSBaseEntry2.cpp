@@ -37,35 +37,41 @@ struct ButtonInfo {
     const char* hint;
     const char* icon;
     QStyle::StandardPixmap fallback;
+    const char* keys = nullptr; // the command's keys, "; " between them
 };
 const ButtonInfo buttons[] = {
     {TTSBaseEntry2::bbFirst, "bbFirst", "First", "Display first record", "go-first",
-     QStyle::SP_MediaSkipBackward},
+     QStyle::SP_MediaSkipBackward, "Alt+Home"},
     {TTSBaseEntry2::bbPrior, "bbPrior", "Prior", "Display previous record", "go-previous",
-     QStyle::SP_ArrowBack},
-    {TTSBaseEntry2::bbNext, "bbNext", "Next", "Display next record", "go-next", QStyle::SP_ArrowForward},
-    {TTSBaseEntry2::bbLast, "bbLast", "Last", "Display last record", "go-last", QStyle::SP_MediaSkipForward},
-    {TTSBaseEntry2::bbInsert, "bbInsert", "Insert", "Add a new record", "list-add", QStyle::SP_FileIcon},
+     QStyle::SP_ArrowBack, "Ctrl+PgUp; Ctrl+P; Alt+Left"},
+    {TTSBaseEntry2::bbNext, "bbNext", "Next", "Display next record", "go-next", QStyle::SP_ArrowForward,
+     "Ctrl+PgDown; Ctrl+N; Alt+Right"},
+    {TTSBaseEntry2::bbLast, "bbLast", "Last", "Display last record", "go-last", QStyle::SP_MediaSkipForward,
+     "Alt+End"},
+    {TTSBaseEntry2::bbInsert, "bbInsert", "Insert", "Add a new record", "list-add", QStyle::SP_FileIcon,
+     "Ctrl+A"},
     {TTSBaseEntry2::bbCopy, "bbCopy", "Copy",
      "Add a new record by starting with a copy of the current record", "edit-copy", QStyle::SP_FileLinkIcon},
     {TTSBaseEntry2::bbChange, "bbChange", "Change", "Change current record", "document-edit",
-     QStyle::SP_FileDialogDetailedView},
+     QStyle::SP_FileDialogDetailedView, "Ctrl+Shift+C"},
     {TTSBaseEntry2::bbDelete, "bbDelete", "Delete", "Delete current record", "edit-delete",
-     QStyle::SP_TrashIcon},
+     QStyle::SP_TrashIcon, "Ctrl+D"},
     {TTSBaseEntry2::bbPost, "bbPost", "Post", "Save changes to current record", "document-save",
-     QStyle::SP_DialogSaveButton},
+     QStyle::SP_DialogSaveButton, "F10"},
     {TTSBaseEntry2::bbCancel, "bbCancel", "Cancel", "Cancel changes to current record", "edit-undo",
-     QStyle::SP_DialogCancelButton},
+     QStyle::SP_DialogCancelButton, "Esc"},
     {TTSBaseEntry2::bbFind, "bbFind", "Find", "Find a record based on current sort order", "edit-find",
-     QStyle::SP_FileDialogContentsView},
+     QStyle::SP_FileDialogContentsView, "Ctrl+F"},
     {TTSBaseEntry2::bbSearch, "bbSearch", "Search", "Search for record", "system-search",
-     QStyle::SP_FileDialogInfoView},
+     QStyle::SP_FileDialogInfoView, "Ctrl+S"},
     {TTSBaseEntry2::bbFilter, "bbFilter", "Filter", "Filter records", "view-filter",
      QStyle::SP_FileDialogListView},
     {TTSBaseEntry2::bbBrowse, "bbBrowse", "Browse", "Browse all records", "view-list-details",
-     QStyle::SP_FileDialogDetailedView},
-    {TTSBaseEntry2::bbPrint, "bbPrint", "Print", "Print", "document-print", QStyle::SP_ComputerIcon},
-    {TTSBaseEntry2::bbHelp, "bbHelp", "Contents", "Help", "help-contents", QStyle::SP_DialogHelpButton},
+     QStyle::SP_FileDialogDetailedView, "Ctrl+B"},
+    {TTSBaseEntry2::bbPrint, "bbPrint", "Print", "Print", "document-print", QStyle::SP_ComputerIcon,
+     "Ctrl+R"},
+    {TTSBaseEntry2::bbHelp, "bbHelp", "Contents", "Help", "help-contents", QStyle::SP_DialogHelpButton,
+     "Ctrl+H"},
     {TTSBaseEntry2::bbEmail, "bbEmail", "E-mail", "E-mail", "mail-send", QStyle::SP_DialogYesButton},
 };
 } // namespace
@@ -117,11 +123,25 @@ void TTSBaseEntry2::createActions() {
         QAction* a = new QAction(QIcon::fromTheme(QLatin1String(b.icon), style()->standardIcon(b.fallback)),
                                  QLatin1String(b.caption), this);
         a->setObjectName(QLatin1String(b.name));
-        a->setToolTip(QLatin1String(b.hint));
         a->setStatusTip(QLatin1String(b.hint));
+        if (b.keys) {
+            // The keys work anywhere in the window (see handleKey) and show in the hint.
+            a->setShortcuts(QKeySequence::listFromString(QLatin1String(b.keys)));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            a->setToolTip(QStringLiteral("%1 (%2)").arg(QLatin1String(b.hint),
+                                                        a->shortcut().toString(QKeySequence::NativeText)));
+            addAction(a);
+        } else {
+            a->setToolTip(QLatin1String(b.hint));
+        }
         m_actions.insert(b.button, a);
     }
-    auto on = [this](TButton b, auto slot) { connect(m_actions[b], &QAction::triggered, this, slot); };
+    // What each command runs, from its button or its keys (the keys also while the button is
+    // disabled: the command itself says what is allowed).
+    auto on = [this](TButton b, std::function<void()> command) {
+        m_commands.insert(b, command);
+        connect(m_actions[b], &QAction::triggered, this, [command]() { command(); });
+    };
     on(bbFirst, [this]() { First(); });
     on(bbPrior, [this]() { Prior(); });
     on(bbNext, [this]() { Next(); });
@@ -605,89 +625,23 @@ bool TTSBaseEntry2::handleKey(QKeyEvent* key, bool execute) {
             focusNextChild();
         return true;
     }
-    if (mods == Qt::NoModifier) {
-        if (k == Qt::Key_Escape && editing) {
-            if (execute)
-                Cancel();
-            return true;
+    // The commands' own keys, handled before the focused control sees them.
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(k)));
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (!it.value()->shortcuts().contains(pressed))
+            continue;
+        const auto button = static_cast<TButton>(it.key());
+        if (button == bbCancel && !editing)
+            return false; // Esc cancels an edit only
+        if (execute) {
+            if (button == bbPrint) {
+                if (HasPrint())
+                    run([this]() { PrintClick(); });
+            } else {
+                m_commands.value(button)();
+            }
         }
-        if (k == Qt::Key_F10) {
-            if (execute)
-                bbPostClick();
-            return true;
-        }
-        return false;
-    }
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_C) {
-        if (execute)
-            Change();
         return true;
-    }
-    if (mods == Qt::ControlModifier) {
-        switch (k) {
-        case Qt::Key_PageUp:
-        case Qt::Key_P:
-            if (execute)
-                Prior();
-            return true;
-        case Qt::Key_PageDown:
-        case Qt::Key_N:
-            if (execute)
-                Next();
-            return true;
-        case Qt::Key_A:
-            if (execute)
-                Insert();
-            return true;
-        case Qt::Key_B:
-            if (execute)
-                Browse();
-            return true;
-        case Qt::Key_D:
-            if (execute)
-                bbDeleteClick();
-            return true;
-        case Qt::Key_F:
-            if (execute)
-                Find();
-            return true;
-        case Qt::Key_H:
-            if (execute)
-                Contents();
-            return true;
-        case Qt::Key_R:
-            if (execute && HasPrint())
-                run([this]() { PrintClick(); });
-            return true;
-        case Qt::Key_S:
-            if (execute)
-                Search();
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (mods == Qt::AltModifier) {
-        switch (k) {
-        case Qt::Key_Home:
-            if (execute)
-                First();
-            return true;
-        case Qt::Key_End:
-            if (execute)
-                Last();
-            return true;
-        case Qt::Key_Left:
-            if (execute)
-                Prior();
-            return true;
-        case Qt::Key_Right:
-            if (execute)
-                Next();
-            return true;
-        default:
-            return false;
-        }
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class EQvRecordChanged;
@@ -193,6 +194,7 @@ private:
     std::unique_ptr<TTable> m_table;
     QStringList m_indexFields;
     QHash<int, QAction*> m_actions;
+    QHash<int, std::function<void()>> m_commands;
     QToolBar* m_toolbar = nullptr;
     QComboBox* m_sortBox = nullptr;
     QVector<QString> m_sortIndexes;
