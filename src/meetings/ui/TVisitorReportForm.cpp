@@ -24,10 +24,9 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
     : TTSReportForm(globals, messages, nullptr, parent), m_messages(messages) {
     setObjectName(QStringLiteral("VisitorReportForm"));
     setWindowTitle(QStringLiteral("Visitor Report"));
-    const auto& meetings =
-        dataset.Require<TdmMeetings>(QStringLiteral("The meetings of this dataset are not open."));
+    const auto& meetings = dataset.Require<TdmMeetings>(tr("The meetings of this dataset are not open."));
     const auto& activities =
-        dataset.Require<TdmActivities>(QStringLiteral("The activities of this dataset are not open."));
+        dataset.Require<TdmActivities>(tr("The activities of this dataset are not open."));
     m_report = std::make_unique<TVisitorReport>(globals.ReportSetup, globals.Settings.UseMetric,
                                                 meetings.Database());
     m_report->Title1 = globals.Settings.ChurchName;

@@ -77,12 +77,7 @@ void TTSReport::SetupMargins(ReportCanvas& canvas) const {
 void TTSReport::PrintStandardHeader(ReportCanvas& c) const {
     c.SetMarginTop(c.MarginTop() - HeaderBand);
     c.Home();
-    c.ApplyFont(m_setup.Title1);
-    c.PrintCenter(Title1, c.SectionMiddle());
-    c.NewLine();
-    c.ApplyFont(m_setup.Title2);
-    c.PrintCenter(Title2, c.SectionMiddle());
-    c.NewLine();
+    PrintCentredTitles(c);
     if (!Title3.isEmpty()) {
         c.ApplyFont(m_setup.Title2);
         c.PrintCenter(Title3, c.SectionMiddle());
