@@ -250,8 +250,8 @@ QVector<TManagerKind> ManagerKinds() {
         auto* manager =
             new TEquippingManager(form.Globals(), form.Messages(), EquipModule(form), PeopleModule(form));
         manager->ViewPerson = [&form](int memberId) {
-            if (auto* people = qobject_cast<TPeopleManager*>(form.OpenManager(TManagerCode::People)))
-                people->GotoPerson(memberId);
+            if (auto* register_ = qobject_cast<TPeopleManager*>(form.OpenManager(TManagerCode::People)))
+                register_->GotoPerson(memberId);
         };
         return manager;
     };
@@ -325,9 +325,9 @@ QVector<TManagerKind> ManagerKinds() {
             .CloseRank = 1,
             .ReopenRank = 2};
     users.Create = [](TMainForm& main) -> TManagerWindow* {
-        auto& users = main.Dataset().Require<TdmUsers>(
+        auto& module = main.Dataset().Require<TdmUsers>(
             QStringLiteral("The program users of this dataset are not open."));
-        return new TUsersSetup(users, main.Globals(), main.Messages());
+        return new TUsersSetup(module, main.Globals(), main.Messages());
     };
     K codes{.Code = TManagerCode::StatusCodes,
             .Key = QStringLiteral("StatusCodes"),
@@ -338,9 +338,9 @@ QVector<TManagerKind> ManagerKinds() {
             .CloseRank = 2,
             .ReopenRank = 1};
     codes.Create = [](TMainForm& form) -> TManagerWindow* {
-        const auto& codes = form.Dataset().Require<TdmCodes>(
+        const auto& module = form.Dataset().Require<TdmCodes>(
             QStringLiteral("The status codes of this dataset are not open."));
-        return new TStatusCodesSetup(form.Globals(), form.Messages(), codes);
+        return new TStatusCodesSetup(form.Globals(), form.Messages(), module);
     };
     K funds{.Code = TManagerCode::ContributionFunds,
             .Key = QStringLiteral("ContributionFunds"),

@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "care/model/TdmVisits.h"
@@ -152,9 +153,9 @@ private Q_SLOTS:
             auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(People));
             QVERIFY(people);
             QVERIFY(!people->Pages().ShowsVisits());
-            QVERIFY(!people->grdVisits);
-            QVERIFY(!people->pcPages->isTabVisible(TPersonPages::PastoralCare));
-            QVERIFY(!people->acPastoralCareReport->isVisible());
+            QVERIFY(!qvtest::PartOrNull<TTableGrid>(people, "grdVisits"));
+            QVERIFY(!qvtest::Part<QTabWidget>(people, "pcPages")->isTabVisible(TPersonPages::PastoralCare));
+            QVERIFY(!qvtest::Part<QAction>(people, "acPastoralCareReport")->isVisible());
             people->GotoPerson(person);
             people->PastoralCareReportClick();
             // Asked for the visit's manager by the page's hook, the main window still refuses.
@@ -196,17 +197,19 @@ private Q_SLOTS:
         QCOMPARE(m->SortBox()->count(), 1);
         QCOMPARE(m->SortBox()->itemText(0), QStringLiteral("Visit Date"));
         toolbarClick(m, TTSBaseEntry2::bbInsert);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m->cbMember));
-        QTest::keyClicks(m->cbMember, "Quinn");
-        QTest::keyClick(m->cbMember, Qt::Key_Return);
-        QCOMPARE(m->cbMember->text(), QStringLiteral("Quinn, Ada"));
-        m->cbPastor->setFocus();
-        QTest::keyClicks(m->cbPastor, "Moss");
-        typeInto(m->edBeginTime, QStringLiteral("2:30 PM"));
-        typeInto(m->cbType->lineEdit(), QStringLiteral("Bedside prayer"));
-        typeInto(m->cbLocation->lineEdit(), QStringLiteral("Mercy Hospital"));
-        typeInto(m->edSubject, QStringLiteral("Surgery"));
-        typeInto(m->edNotes, QStringLiteral("Knee surgery went well.\nPrayed with the family."));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(qvtest::Part<TDBLookupComboBox>(m, "cbMember")));
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbMember"), "Quinn");
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbMember"), Qt::Key_Return);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbMember")->text(), QStringLiteral("Quinn, Ada"));
+        qvtest::Part<TDBLookupComboBox>(m, "cbPastor")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbPastor"), "Moss");
+        typeInto(qvtest::Part<TDBTimeEdit>(m, "edBeginTime"), QStringLiteral("2:30 PM"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbType")->lineEdit(), QStringLiteral("Bedside prayer"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbLocation")->lineEdit(), QStringLiteral("Mercy Hospital"));
+        typeInto(qvtest::Part<TDBEdit>(m, "edSubject"), QStringLiteral("Surgery"));
+        typeInto(qvtest::Part<TDBMemo>(m, "edNotes"),
+                 QStringLiteral("Knee surgery went well.\nPrayed with the family."));
         toolbarClick(m, TTSBaseEntry2::bbPost);
         TTable& t = *m->MainDataSet();
         QCOMPARE(t.State(), TDataSetState::Browse);
@@ -220,7 +223,7 @@ private Q_SLOTS:
 
         toolbarClick(m, TTSBaseEntry2::bbCopy);
         QCOMPARE(t.State(), TDataSetState::Insert);
-        QCOMPARE(m->cbMember->text(), QStringLiteral("Quinn, Ada"));
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbMember")->text(), QStringLiteral("Quinn, Ada"));
         toolbarClick(m, TTSBaseEntry2::bbPost);
         QCOMPARE(db().ScalarQuery(
                          QStringLiteral("SELECT count(*) FROM QVVisits WHERE VISITTYPE = 'Bedside Prayer' "
@@ -234,7 +237,8 @@ private Q_SLOTS:
         QVERIFY(m_p->Globals.Settings.Lists.VisitTypes.contains(QStringLiteral("Bedside Prayer")));
         auto* again = qobject_cast<TPastoralCareManager*>(m_main->OpenManager(Care));
         QVERIFY(again);
-        QVERIFY(again->cbType->Items().contains(QStringLiteral("Bedside Prayer")));
+        QVERIFY(
+            qvtest::Part<TDBComboBox>(again, "cbType")->Items().contains(QStringLiteral("Bedside Prayer")));
     }
 
     // From the People Manager's Pastoral Care page: the manager on the chosen visit, the notes
@@ -246,8 +250,8 @@ private Q_SLOTS:
         auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(People));
         QVERIFY(people);
         people->GotoPerson(person);
-        people->pcPages->setCurrentIndex(TPersonPages::PastoralCare);
-        QVERIFY(people->grdVisits);
+        qvtest::Part<QTabWidget>(people, "pcPages")->setCurrentIndex(TPersonPages::PastoralCare);
+        QVERIFY(qvtest::PartOrNull<TTableGrid>(people, "grdVisits"));
         TTable& rows = people->Pages().Visits();
         QCOMPARE(rows.RecordCount(), 2);
         QVERIFY(rows.Locate(QStringLiteral("VISITID"), {chosen}));
@@ -256,27 +260,32 @@ private Q_SLOTS:
         TDialogScript script;
         script.On<TCareNotesForm>([&](TCareNotesForm* f) {
             QCOMPARE(f->windowTitle(), QStringLiteral("Pastoral Care Notes"));
-            shown = f->mmNotes->toPlainText();
-            QTest::mouseClick(f->btnClose, Qt::LeftButton);
+            shown = qvtest::Part<QPlainTextEdit>(f, "mmNotes")->toPlainText();
+            QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnClose"), Qt::LeftButton);
         });
-        people->grdVisits->findChild<QAction*>(QStringLiteral("acViewNotes"))->trigger();
+        qvtest::Part<TTableGrid>(people, "grdVisits")
+            ->findChild<QAction*>(QStringLiteral("acViewNotes"))
+            ->trigger();
         QCOMPARE(shown, QStringLiteral("Newer visit notes"));
 
-        people->grdVisits->findChild<QAction*>(QStringLiteral("acViewPastoralCare"))->trigger();
+        qvtest::Part<TTableGrid>(people, "grdVisits")
+            ->findChild<QAction*>(QStringLiteral("acViewPastoralCare"))
+            ->trigger();
         auto* care = qobject_cast<TPastoralCareManager*>(m_main->Manager(Care));
         QVERIFY(care);
         QCOMPARE((*care->MainDataSet())[QStringLiteral("VISITID")].AsInteger(), chosen);
 
         const QString out = m_p->Dir.filePath(QStringLiteral("history"));
         script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(s->FileRB);
-            typeInto(s->editFileName, out);
-            s->cboxFormat->setCurrentIndex(
-                s->cboxFormat->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(s->bbOK, Qt::LeftButton);
+            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
+            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
+            qvtest::Part<QComboBox>(s, "cboxFormat")
+                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
+                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
+            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
         });
-        QVERIFY(people->acPastoralCareReport->isVisible());
-        people->acPastoralCareReport->trigger();
+        QVERIFY(qvtest::Part<QAction>(people, "acPastoralCareReport")->isVisible());
+        qvtest::Part<QAction>(people, "acPastoralCareReport")->trigger();
         QFile file(out + QStringLiteral(".txt"));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QString text = QString::fromUtf8(file.readAll());

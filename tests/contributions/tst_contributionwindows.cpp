@@ -1,5 +1,6 @@
 #include "QvGivingFixture.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "app/TContributionCommands.h"
@@ -91,17 +92,17 @@ private:
     // then Enter in the amount box saves it and starts the next.
     void keyGift(TContributionManager* m, const QString& envelope, const QString& fundKey,
                  const QString& amount) {
-        QTRY_COMPARE(focus(), m->edContributor);
-        QTest::keyClicks(m->edContributor, envelope);
-        QTest::keyClick(m->edContributor, Qt::Key_Tab);
-        QCOMPARE(focus(), m->cbFund);
+        QTRY_COMPARE(focus(), qvtest::Part<TContributorBox>(m, "edContributor"));
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), envelope);
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Tab);
+        QCOMPARE(focus(), qvtest::Part<TDBLookupComboBox>(m, "cbFund"));
         if (!fundKey.isEmpty())
-            QTest::keyClicks(m->cbFund, fundKey);
-        QTest::keyClick(m->cbFund, Qt::Key_Tab);
-        QCOMPARE(focus(), m->edAmount);
-        m->edAmount->selectAll();
-        QTest::keyClicks(m->edAmount, amount);
-        QTest::keyClick(m->edAmount, Qt::Key_Return);
+            QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), fundKey);
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), Qt::Key_Tab);
+        QCOMPARE(focus(), qvtest::Part<TDBCurrencyEdit>(m, "edAmount"));
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), amount);
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Return);
     }
     QStringList unposted() {
         QStringList list;
@@ -152,15 +153,17 @@ private Q_SLOTS:
         QCOMPARE(m->SortBox()->itemText(0), QStringLiteral("Date"));
         QVERIFY(!m->SortBox()->isEnabled());
         QCOMPARE(m->Action(TTSBaseEntry2::bbPost)->text(), QStringLiteral("Post"));
-        QCOMPARE(m->bbPostCon->text(), QStringLiteral("Post"));
-        QVERIFY(m->ToolBar()->actions().contains(m->bbPostCon));
+        QCOMPARE(qvtest::Part<QAction>(m, "bbPostCon")->text(), QStringLiteral("Post"));
+        QVERIFY(m->ToolBar()->actions().contains(qvtest::Part<QAction>(m, "bbPostCon")));
         // Save and Add's letter reaches the button, not a menu of the main window around it.
-        const QKeySequence saveAdd = QKeySequence::mnemonic(m->btnSaveAdd->text());
+        const QKeySequence saveAdd =
+            QKeySequence::mnemonic(qvtest::Part<QPushButton>(m, "btnSaveAdd")->text());
         QVERIFY(!saveAdd.isEmpty());
         for (QAction* menu : m_main->menuBar()->actions())
             QVERIFY2(QKeySequence::mnemonic(menu->text()) != saveAdd, qPrintable(menu->text()));
         m_main->Action(QStringLiteral("acPostedContributions"))->trigger();
-        QVERIFY(qobject_cast<TPostedContributionManager*>(m_main->Manager(TManagerCode::PostedContributions)));
+        QVERIFY(
+            qobject_cast<TPostedContributionManager*>(m_main->Manager(TManagerCode::PostedContributions)));
         m_main->Action(QStringLiteral("acContributionFunds"))->trigger();
         QVERIFY(qobject_cast<TCoFundsForm*>(m_main->Manager(TManagerCode::ContributionFunds)));
         QVERIFY(m_main->RememberManagers());
@@ -193,59 +196,61 @@ private Q_SLOTS:
         QPointer<TContributionManager> m = entryWindow();
         QVERIFY(m);
         TTable& t = *m->MainDataSet();
-        QTest::mouseClick(m->btnSaveAdd, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSaveAdd"), Qt::LeftButton);
         QCOMPARE(t.State(), TDataSetState::Insert);
-        QCOMPARE(m->edDate->Date(), m_sunday);
-        QCOMPARE(m->edContributor->text(), QString());
-        QCOMPARE(m->cbCash->isChecked(), false);
+        QCOMPARE(qvtest::Part<TDBDateEdit>(m, "edDate")->Date(), m_sunday);
+        QCOMPARE(qvtest::Part<TContributorBox>(m, "edContributor")->text(), QString());
+        QCOMPARE(qvtest::Part<TDBCheckBox>(m, "cbCash")->isChecked(), false);
 
-        QTRY_COMPARE(focus(), m->edContributor);
-        QTest::keyClicks(m->edContributor, QStringLiteral("12"));
-        QCOMPARE(m->edMemberName->text(), QStringLiteral("Adams, Ann"));
-        QTest::keyClick(m->edContributor, Qt::Key_Tab);
-        QCOMPARE(m->edEnvTotal->text(), money("10.00"));
-        QCOMPARE(m->edDateTotal->text(), money("20.00"));
-        QTest::keyClicks(m->cbFund, QStringLiteral("G"));
-        QTest::keyClick(m->cbFund, Qt::Key_Tab);
-        QCOMPARE(m->cbFund->text(), QStringLiteral("General Fund"));
-        QTest::keyClicks(m->edAmount, QStringLiteral("1"));
-        QTest::keyClick(m->edAmount, Qt::Key_Tab);
-        QCOMPARE(focus(), m->cbCash);
-        QTest::keyClick(m->cbCash, Qt::Key_Space);
-        QTest::mouseClick(m->btnSaveAdd, Qt::LeftButton);
+        QTRY_COMPARE(focus(), qvtest::Part<TContributorBox>(m, "edContributor"));
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), QStringLiteral("12"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edMemberName")->text(), QStringLiteral("Adams, Ann"));
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Tab);
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("10.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("20.00"));
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), QStringLiteral("G"));
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), Qt::Key_Tab);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbFund")->text(), QStringLiteral("General Fund"));
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("1"));
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Tab);
+        QCOMPARE(focus(), qvtest::Part<TDBCheckBox>(m, "cbCash"));
+        QTest::keyClick(qvtest::Part<TDBCheckBox>(m, "cbCash"), Qt::Key_Space);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSaveAdd"), Qt::LeftButton);
 
         // Four more for envelope 12: the entry repeats the last one and the totals run on.
         const char* amounts[] = {"2", "3", "4", "5"};
         int sum = 1;
         for (const char* amount : amounts) {
             QCOMPARE(t.State(), TDataSetState::Insert);
-            QCOMPARE(m->edContributor->text(), QStringLiteral("12"));
-            QCOMPARE(m->edContributor->selectedText(), QStringLiteral("12"));
-            QCOMPARE(m->cbFund->text(), QStringLiteral("General Fund"));
-            QVERIFY(m->cbCash->isChecked());
-            QCOMPARE(m->edEnvTotal->text(), money(QByteArray::number(10 + sum).append(".00").constData()));
-            QCOMPARE(m->edDateTotal->text(), money(QByteArray::number(20 + sum).append(".00").constData()));
+            QCOMPARE(qvtest::Part<TContributorBox>(m, "edContributor")->text(), QStringLiteral("12"));
+            QCOMPARE(qvtest::Part<TContributorBox>(m, "edContributor")->selectedText(), QStringLiteral("12"));
+            QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbFund")->text(), QStringLiteral("General Fund"));
+            QVERIFY(qvtest::Part<TDBCheckBox>(m, "cbCash")->isChecked());
+            QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(),
+                     money(QByteArray::number(10 + sum).append(".00").constData()));
+            QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(),
+                     money(QByteArray::number(20 + sum).append(".00").constData()));
             keyGift(m, QStringLiteral("12"), QString(), QLatin1String(amount));
             sum += QByteArray(amount).toInt();
         }
-        QCOMPARE(m->edEnvTotal->text(), money("25.00"));
-        QCOMPARE(m->edDateTotal->text(), money("35.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("25.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("35.00"));
 
         // Another number replaces the one repeated; a number nobody has is UNKNOWN.
-        QTest::keyClicks(m->edContributor, QStringLiteral("15"));
-        QCOMPARE(m->edMemberName->text(), QStringLiteral("Baker, Bob"));
-        QTest::keyClick(m->edContributor, Qt::Key_Tab);
-        QCOMPARE(m->edEnvTotal->text(), money("20.00"));
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), QStringLiteral("15"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edMemberName")->text(), QStringLiteral("Baker, Bob"));
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Tab);
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("20.00"));
         QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not "G" going on
-        QTest::keyClicks(m->cbFund, QStringLiteral("M"));
-        QTest::keyClick(m->cbFund, Qt::Key_Tab);
-        m->edAmount->selectAll();
-        QTest::keyClicks(m->edAmount, QStringLiteral("7.50"));
-        QTest::keyClick(m->edAmount, Qt::Key_Return);
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), QStringLiteral("M"));
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), Qt::Key_Tab);
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("7.50"));
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Return);
         keyGift(m, QStringLiteral("77"), QString(), QStringLiteral("3"));
-        QCOMPARE(m->edContributor->text(), QStringLiteral("77"));
-        QCOMPARE(m->edMemberName->text(), QStringLiteral("UNKNOWN"));
-        QTest::keyClick(m->edContributor, Qt::Key_Escape);
+        QCOMPARE(qvtest::Part<TContributorBox>(m, "edContributor")->text(), QStringLiteral("77"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edMemberName")->text(), QStringLiteral("UNKNOWN"));
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Escape);
         QCOMPARE(t.State(), TDataSetState::Browse);
 
         const QString day = m_sunday.toString(Qt::ISODate);
@@ -266,16 +271,16 @@ private Q_SLOTS:
         QPointer<TContributionManager> m = entryWindow();
         QVERIFY(m);
         m->Insert();
-        QTRY_COMPARE(focus(), m->edContributor);
-        QTest::keyClick(m->edContributor, Qt::Key_Down, Qt::AltModifier);
-        QTableView* list = m->edContributor->List();
+        QTRY_COMPARE(focus(), qvtest::Part<TContributorBox>(m, "edContributor"));
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Down, Qt::AltModifier);
+        QTableView* list = qvtest::Part<TContributorBox>(m, "edContributor")->List();
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->model()->rowCount(), 2); // the people with numbers
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(m->edContributor->text(), QStringLiteral("15"));
+        QCOMPARE(qvtest::Part<TContributorBox>(m, "edContributor")->text(), QStringLiteral("15"));
         QCOMPARE((*m->MainDataSet())[QStringLiteral("ENVELOPE")].AsInteger(), 15);
-        QCOMPARE(m->edMemberName->text(), QStringLiteral("Baker, Bob"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edMemberName")->text(), QStringLiteral("Baker, Bob"));
         m->Cancel();
     }
 
@@ -297,23 +302,24 @@ private Q_SLOTS:
         QVERIFY(m);
         qvtest::TModalWatcher watcher(QMessageBox::Ok);
         m->Insert();
-        QTRY_COMPARE(focus(), m->edContributor);
-        QTest::keyClicks(m->edContributor, QStringLiteral("12"));
-        m->edAmount->setFocus();
-        QTest::keyClicks(m->edAmount, typed);
-        QTest::keyClick(m->edAmount, Qt::Key_Tab);
+        QTRY_COMPARE(focus(), qvtest::Part<TContributorBox>(m, "edContributor"));
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), QStringLiteral("12"));
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), typed);
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Tab);
         QTRY_COMPARE(watcher.Texts, QStringList{message});
         activate(m);
-        QTRY_COMPARE(focus(), m->edAmount); // back in the box to put it right
+        QTRY_COMPARE(focus(),
+                     qvtest::Part<TDBCurrencyEdit>(m, "edAmount")); // back in the box to put it right
         QVERIFY((*m->MainDataSet())[QStringLiteral("AMOUNT")].IsNull());
-        QTest::mouseClick(m->btnSaveAdd, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSaveAdd"), Qt::LeftButton);
         QCOMPARE(Count(dataset(), "QVCON"), 0);
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
         QCOMPARE(watcher.Texts.size(), 2);
         QCOMPARE(watcher.Texts.last(), message);
-        m->edAmount->selectAll();
-        QTest::keyClicks(m->edAmount, QStringLiteral("12.34"));
-        QTest::mouseClick(m->btnSaveAdd, Qt::LeftButton);
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("12.34"));
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSaveAdd"), Qt::LeftButton);
         QCOMPARE(Sum(dataset(), "QVCON"), Money("12.34"));
         m->Cancel();
     }
@@ -325,32 +331,32 @@ private Q_SLOTS:
         QPointer<TContributionManager> m = entryWindow();
         QVERIFY(m);
         m->First();
-        QCOMPARE(m->edAmount->text(), QStringLiteral("10.00"));
-        QCOMPARE(m->edDateTotal->text(), money("30.00"));
-        m->edAmount->setFocus();
-        m->edAmount->selectAll();
-        QTest::keyClicks(m->edAmount, QStringLiteral("12.50"));
+        QCOMPARE(qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->text(), QStringLiteral("10.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("30.00"));
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->setFocus();
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("12.50"));
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Edit);
-        QTest::keyClick(m->edAmount, Qt::Key_Tab);
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Tab);
         m->Next(); // leaving the gift saves it
-        QCOMPARE(m->edAmount->text(), QStringLiteral("20.00"));
-        QCOMPARE(m->edEnvTotal->text(), money("20.00"));
-        QCOMPARE(m->edDateTotal->text(), money("32.50"));
+        QCOMPARE(qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->text(), QStringLiteral("20.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("20.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("32.50"));
         QCOMPARE(Sum(dataset(), "QVCON"), Money("32.50"));
         // Moving to another date shows that date's total, even for the same contributor.
         AddUnposted(dataset(), 15, 0, m_general, m_sunday.addDays(7), Money("1.00"));
         m->MainDataSet()->Refresh();
         m->Last();
-        QCOMPARE(m->edDateTotal->text(), money("1.00"));
-        QCOMPARE(m->edEnvTotal->text(), money("21.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("1.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("21.00"));
         // Another number for a gift that named its giver: the giver goes with the old number.
         db().ExecQuery(QStringLiteral("UPDATE QVCON SET MEMBERID = ? WHERE ENVELOPE = 12"), {m_ann});
         m->MainDataSet()->Refresh();
         m->First();
-        m->edContributor->setFocus();
-        m->edContributor->selectAll();
-        QTest::keyClicks(m->edContributor, QStringLiteral("15"));
-        QTest::keyClick(m->edContributor, Qt::Key_Tab);
+        qvtest::Part<TContributorBox>(m, "edContributor")->setFocus();
+        qvtest::Part<TContributorBox>(m, "edContributor")->selectAll();
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), QStringLiteral("15"));
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Tab);
         m->bbPostClick();
         QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCON WHERE MEMBERID = ?"), {m_ann})
                      .toInt(),
@@ -362,25 +368,26 @@ private Q_SLOTS:
         m_p->Globals.Settings.ContributeByName = true;
         QPointer<TContributionManager> m = entryWindow();
         QVERIFY(m);
-        QCOMPARE(m->lbContributor->text(), QStringLiteral("Contributor"));
-        QVERIFY(!m->edContributor);
-        QVERIFY(m->cbContributor);
-        QVERIFY(m->edMemberName->isHidden());
+        QCOMPARE(qvtest::Part<QLabel>(m, "lbContributor")->text(), QStringLiteral("Contributor"));
+        QVERIFY(!qvtest::PartOrNull<TContributorBox>(m, "edContributor"));
+        QVERIFY(qvtest::PartOrNull<TDBLookupComboBox>(m, "cbContributor"));
+        QVERIFY(qvtest::Part<QLineEdit>(m, "edMemberName")->isHidden());
         QStringList names;
-        for (int i = 0; i < m->cbContributor->List()->Count(); ++i)
-            names << m->cbContributor->List()->Entry(i).Text;
+        for (int i = 0; i < qvtest::Part<TDBLookupComboBox>(m, "cbContributor")->List()->Count(); ++i)
+            names << qvtest::Part<TDBLookupComboBox>(m, "cbContributor")->List()->Entry(i).Text;
         QCOMPARE(names, QStringList({"Adams, Ann", "Baker, Bob", "Cole, Carl"}));
         m->Insert();
-        QTRY_COMPARE(focus(), m->cbContributor);
-        QTest::keyClicks(m->cbContributor, QStringLiteral("C"));
-        QTest::keyClick(m->cbContributor, Qt::Key_Tab);
-        QCOMPARE(m->cbContributor->text(), QStringLiteral("Cole, Carl"));
-        QTest::keyClicks(m->cbFund, QStringLiteral("G"));
-        QTest::keyClick(m->cbFund, Qt::Key_Tab);
-        QTest::keyClicks(m->edAmount, QStringLiteral("40"));
-        QTest::keyClick(m->edAmount, Qt::Key_Return);
-        QCOMPARE(m->cbContributor->text(), QStringLiteral("Cole, Carl")); // repeated
-        QCOMPARE(m->edEnvTotal->text(), money("40.00"));
+        QTRY_COMPARE(focus(), qvtest::Part<TDBLookupComboBox>(m, "cbContributor"));
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbContributor"), QStringLiteral("C"));
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbContributor"), Qt::Key_Tab);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbContributor")->text(), QStringLiteral("Cole, Carl"));
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), QStringLiteral("G"));
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbFund"), Qt::Key_Tab);
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("40"));
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Return);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbContributor")->text(),
+                 QStringLiteral("Cole, Carl")); // repeated
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("40.00"));
         m->Cancel();
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbPostConClick();
@@ -395,13 +402,15 @@ private Q_SLOTS:
         QPointer<TContributionManager> m = entryWindow();
         QVERIFY(m);
         m->First();
-        QCOMPARE(m->edEnvTotal->text(), money("17.00"));
-        QCOMPARE(m->edDateTotal->text(), money("17.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(), money("17.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("17.00"));
         qvtest::TModalWatcher yes(QMessageBox::Yes);
         m->bbDeleteClick();
         QCOMPARE(Count(dataset(), "QVCON"), 1);
-        QCOMPARE(m->edEnvTotal->text(), money(Sum(dataset(), "QVCON") == Money("7.00") ? "7.00" : "10.00"));
-        QCOMPARE(m->edDateTotal->text(), m->edEnvTotal->text());
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edEnvTotal")->text(),
+                 money(Sum(dataset(), "QVCON") == Money("7.00") ? "7.00" : "10.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(),
+                 qvtest::Part<QLineEdit>(m, "edEnvTotal")->text());
     }
 
     // Post asks first; then every gift shown moves, the filter deciding which.
@@ -412,7 +421,7 @@ private Q_SLOTS:
         QPointer<TContributionManager> m = entryWindow();
         QVERIFY(m);
         qvtest::TModalWatcher watcher(QMessageBox::No);
-        m->bbPostCon->trigger();
+        qvtest::Part<QAction>(m, "bbPostCon")->trigger();
         QCOMPARE(watcher.Texts,
                  QStringList{QStringLiteral("Are you sure you want to post all the contributions?")});
         QCOMPARE(Count(dataset(), "QVCON"), 3);
@@ -421,11 +430,11 @@ private Q_SLOTS:
         TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
         root.Children << TFilterNode::MakeCondition(QStringLiteral("FUNDID"), TFilterOperator::Equal,
                                                     {m_missions});
-        m->FilterDialog->FilterControl->Control()->SetCriteria(root);
+        qvtest::Part<TFilterEditor>(m->FilterDialog, "FilterControl")->Control()->SetCriteria(root);
         m->FilterDialog->FilterControlApplyFilter();
         QCOMPARE(m->MainDataSet()->RecordCount(), 2);
         watcher.SetAnswer(QMessageBox::Yes);
-        m->bbPostCon->trigger();
+        qvtest::Part<QAction>(m, "bbPostCon")->trigger();
         QCOMPARE(Count(dataset(), "QVCON"), 1);
         QCOMPARE(Count(dataset(), "QVCOP"), 2);
         QCOMPARE(m_p->Messages.Informations.value(0), QStringLiteral("2 contribution(s) posted."));
@@ -436,19 +445,19 @@ private Q_SLOTS:
                  0);
 
         // A gift being typed is saved first and posted with the rest.
-        m->FilterDialog->FilterControl->Control()->Clear();
+        qvtest::Part<TFilterEditor>(m->FilterDialog, "FilterControl")->Control()->Clear();
         m->FilterDialog->FilterControlApplyFilter();
         activate(m);
         m->Insert();
-        QTRY_COMPARE(focus(), m->edContributor);
-        QTest::keyClicks(m->edContributor, QStringLiteral("12"));
-        m->edAmount->setFocus();
-        QTest::keyClicks(m->edAmount, QStringLiteral("2.50"));
-        m->bbPostCon->trigger();
+        QTRY_COMPARE(focus(), qvtest::Part<TContributorBox>(m, "edContributor"));
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), QStringLiteral("12"));
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("2.50"));
+        qvtest::Part<QAction>(m, "bbPostCon")->trigger();
         QCOMPARE(Count(dataset(), "QVCON"), 0);
         QCOMPARE(Count(dataset(), "QVCOP"), 4);
         QCOMPARE(Sum(dataset(), "QVCOP"), Money("37.50"));
-        QCOMPARE(m->edDateTotal->text(), money("0.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("0.00"));
     }
 
     // A failure while posting is shown; the batch stays as it was in the window and the table.
@@ -466,7 +475,7 @@ private Q_SLOTS:
         QVERIFY(watcher.Texts[1].contains(QStringLiteral("disk I/O error")));
         QCOMPARE(m->MainDataSet()->RecordCount(), 2);
         QCOMPARE(Count(dataset(), "QVCOP"), 0);
-        QCOMPARE(m->edDateTotal->text(), money("30.00"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("30.00"));
     }
 
     // The Print list's one entry runs the list of the batch through the output options.
@@ -482,13 +491,15 @@ private Q_SLOTS:
             if (!setup)
                 return d->reject();
             caption = setup->windowTitle();
-            setup->FileRB->click();
-            setup->cboxFormat->setCurrentIndex(
-                setup->cboxFormat->findText(ReportFormats::ByExtension(QStringLiteral("pdf"))->Description));
-            setup->editFileName->setText(out);
-            setup->bbOK->click();
+            qvtest::Part<QRadioButton>(setup, "FileRB")->click();
+            qvtest::Part<QComboBox>(setup, "cboxFormat")
+                ->setCurrentIndex(
+                    qvtest::Part<QComboBox>(setup, "cboxFormat")
+                        ->findText(ReportFormats::ByExtension(QStringLiteral("pdf"))->Description));
+            qvtest::Part<QLineEdit>(setup, "editFileName")->setText(out);
+            qvtest::Part<QPushButton>(setup, "bbOK")->click();
         };
-        m->acUnpostedContributions->trigger();
+        qvtest::Part<QAction>(m, "acUnpostedContributions")->trigger();
         QCOMPARE(caption, QStringLiteral("Unposted Contributions"));
         QTRY_VERIFY(QFileInfo(out).size() > 0);
     }
@@ -502,26 +513,26 @@ private Q_SLOTS:
         QVERIFY(m);
         QVERIFY(!m->Action(TTSBaseEntry2::bbInsert)->isEnabled());
         QVERIFY(!m->Action(TTSBaseEntry2::bbPrint)->isEnabled());
-        QTest::keyClick(m->edAmount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
         QCOMPARE(m->SortBox()->count(), 1);
-        QCOMPARE(m->edEnvelope->text(), QStringLiteral("12"));
-        QVERIFY(!m->edEnvelope->isEnabled());
-        QCOMPARE(m->edContributor->text(), QStringLiteral("Adams, Ann"));
-        QCOMPARE(m->edFund->text(), QStringLiteral("General Fund"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edEnvelope")->text(), QStringLiteral("12"));
+        QVERIFY(!qvtest::Part<TDBEdit>(m, "edEnvelope")->isEnabled());
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "edContributor")->text(), QStringLiteral("Adams, Ann"));
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "edFund")->text(), QStringLiteral("General Fund"));
 
-        m->edAmount->setFocus();
-        m->edAmount->selectAll();
-        QTest::keyClicks(m->edAmount, QStringLiteral("11.25"));
-        QTest::keyClick(m->edAmount, Qt::Key_Tab);
-        m->edContributor->setFocus();
-        QTest::keyClicks(m->edContributor, QStringLiteral("B"));
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->setFocus();
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("11.25"));
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_Tab);
+        qvtest::Part<TDBLookupComboBox>(m, "edContributor")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "edContributor"), QStringLiteral("B"));
         {
             qvtest::TModalWatcher none;
             m->bbPostClick();
             QCOMPARE(none.Texts.join(QLatin1Char(10)), QString());
         }
-        QCOMPARE(m->edContributor->text(), QStringLiteral("Baker, Bob"));
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "edContributor")->text(), QStringLiteral("Baker, Bob"));
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
         auto q =
             db().OpenQuery(QStringLiteral("SELECT ENVELOPE, MEMBERID, AMOUNT, CHANGED, CHANGEDBY FROM QVCOP "
@@ -533,8 +544,8 @@ private Q_SLOTS:
         QVERIFY(q->value(3).isNull() && q->value(4).isNull());
 
         m->Next();
-        QCOMPARE(m->edFund->text(), QString());
-        QVERIFY(!m->edFund->Value().isValid());
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "edFund")->text(), QString());
+        QVERIFY(!qvtest::Part<TDBLookupComboBox>(m, "edFund")->Value().isValid());
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbDeleteClick();
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral("Delete this record?")});
@@ -554,17 +565,20 @@ private Q_SLOTS:
         QCOMPARE(sorts, QStringList({"Description", "Fund #"}));
         QVERIFY(!m->Action(TTSBaseEntry2::bbFilter)->isEnabled());
         QVERIFY(!m->Action(TTSBaseEntry2::bbPrint)->isEnabled());
-        QCOMPARE(m->edDescription->text(), QStringLiteral("General Fund"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edDescription")->text(), QStringLiteral("General Fund"));
         m->Next();
-        QCOMPARE(m->edDescription->text(), QStringLiteral("Missions"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edDescription")->text(), QStringLiteral("Missions"));
         m->Next();
-        QCOMPARE(m->edDescription->text(), QStringLiteral("Old Appeal")); // saved without the flags
-        QVERIFY(!m->cbActive->isChecked() && !m->cbTaxDeductible->isChecked());
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edDescription")->text(),
+                 QStringLiteral("Old Appeal")); // saved without the flags
+        QVERIFY(!qvtest::Part<TDBCheckBox>(m, "cbActive")->isChecked() &&
+                !qvtest::Part<TDBCheckBox>(m, "cbTaxDeductible")->isChecked());
         m->Insert();
-        QVERIFY(m->cbActive->isChecked() && m->cbTaxDeductible->isChecked());
-        QTRY_COMPARE(focus(), m->edNumber);
-        QTest::keyClicks(m->edNumber, QStringLiteral("400"));
-        QTest::keyClicks(m->edDescription, QStringLiteral("Benevolence"));
+        QVERIFY(qvtest::Part<TDBCheckBox>(m, "cbActive")->isChecked() &&
+                qvtest::Part<TDBCheckBox>(m, "cbTaxDeductible")->isChecked());
+        QTRY_COMPARE(focus(), qvtest::Part<TDBEdit>(m, "edNumber"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edNumber"), QStringLiteral("400"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edDescription"), QStringLiteral("Benevolence"));
         m->bbPostClick();
         QCOMPARE(db().ScalarQuery(
                          QStringLiteral("SELECT ADDEDBY IS NOT NULL AND ACTIVE = 1 FROM QVCOF WHERE FUNDNO = "
@@ -578,7 +592,7 @@ private Q_SLOTS:
         m->First(); // Benevolence, General Fund, Missions
         m->Next();
         m->Next();
-        QCOMPARE(m->edDescription->text(), QStringLiteral("Missions"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edDescription")->text(), QStringLiteral("Missions"));
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbDeleteClick();
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral(
@@ -611,22 +625,25 @@ private Q_SLOTS:
             seen = true;
             const QDate today = QDate::currentDate();
             QCOMPARE(form->windowTitle(), QStringLiteral("Contributions Report"));
-            QCOMPARE(form->edBeginEnv->text(), QStringLiteral("0"));
-            QCOMPARE(form->edEndEnv->text(), QStringLiteral("999999"));
-            QVERIFY(form->edBeginEnv->isEnabled() && form->edEndEnv->isEnabled());
-            QVERIFY(form->edContributor->isHidden());
-            QCOMPARE(form->edBeginDate->Date(), QDate(today.year(), 1, 1));
-            QCOMPARE(form->edEndDate->Date(), today);
-            QVERIFY(form->edFooterText->toPlainText().endsWith(
-                QStringLiteral("\"intangible religious benefits.\"")));
-            form->btnLastYear->click();
-            QCOMPARE(form->edBeginDate->Date(), QDate(today.year() - 1, 1, 1));
-            QCOMPARE(form->edEndDate->Date(), QDate(today.year() - 1, 12, 31));
-            form->btnYTD->click();
-            QCOMPARE(form->edEndDate->Date(), today);
-            form->edBeginEnv->setText(QStringLiteral(" 12 "));
-            form->edEndEnv->setText(QStringLiteral("12"));
-            form->edFooterText->setPlainText(QStringLiteral("Thank you for your faithful giving."));
+            QCOMPARE(qvtest::Part<QLineEdit>(form, "edBeginEnv")->text(), QStringLiteral("0"));
+            QCOMPARE(qvtest::Part<QLineEdit>(form, "edEndEnv")->text(), QStringLiteral("999999"));
+            QVERIFY(qvtest::Part<QLineEdit>(form, "edBeginEnv")->isEnabled() &&
+                    qvtest::Part<QLineEdit>(form, "edEndEnv")->isEnabled());
+            QVERIFY(qvtest::Part<QLineEdit>(form, "edContributor")->isHidden());
+            QCOMPARE(qvtest::Part<TDateBox>(form, "edBeginDate")->Date(), QDate(today.year(), 1, 1));
+            QCOMPARE(qvtest::Part<TDateBox>(form, "edEndDate")->Date(), today);
+            QVERIFY(qvtest::Part<QPlainTextEdit>(form, "edFooterText")
+                        ->toPlainText()
+                        .endsWith(QStringLiteral("\"intangible religious benefits.\"")));
+            qvtest::Part<QPushButton>(form, "btnLastYear")->click();
+            QCOMPARE(qvtest::Part<TDateBox>(form, "edBeginDate")->Date(), QDate(today.year() - 1, 1, 1));
+            QCOMPARE(qvtest::Part<TDateBox>(form, "edEndDate")->Date(), QDate(today.year() - 1, 12, 31));
+            qvtest::Part<QPushButton>(form, "btnYTD")->click();
+            QCOMPARE(qvtest::Part<TDateBox>(form, "edEndDate")->Date(), today);
+            qvtest::Part<QLineEdit>(form, "edBeginEnv")->setText(QStringLiteral(" 12 "));
+            qvtest::Part<QLineEdit>(form, "edEndEnv")->setText(QStringLiteral("12"));
+            qvtest::Part<QPlainTextEdit>(form, "edFooterText")
+                ->setPlainText(QStringLiteral("Thank you for your faithful giving."));
             form->PrepareReport();
             QCOMPARE(form->Statement().Selection.BeginEnvelope, 12);
             form->Statement().EngineOptions.ShowStatus = false;
@@ -638,7 +655,7 @@ private Q_SLOTS:
                 m_p->Messages.Informations,
                 QStringList{QStringLiteral("1 statement saved in %1.").arg(QDir::toNativeSeparators(out))});
             m_p->Messages.Informations.clear();
-            form->btnClose->click();
+            qvtest::Part<QPushButton>(form, "btnClose")->click();
         };
         m_main->Action(QStringLiteral("acContributionReport"))->trigger();
         QVERIFY(seen);
@@ -684,19 +701,21 @@ private Q_SLOTS:
             opened = qobject_cast<TContribReportForm*>(d);
             if (opened) {
                 if (byName) {
-                    QVERIFY(opened->edContributor->isVisible() && !opened->edContributor->isEnabled());
-                    QCOMPARE(opened->edContributor->text(), person);
-                    QVERIFY(opened->edBeginEnv->isHidden());
+                    QVERIFY(qvtest::Part<QLineEdit>(opened, "edContributor")->isVisible() &&
+                            !qvtest::Part<QLineEdit>(opened, "edContributor")->isEnabled());
+                    QCOMPARE(qvtest::Part<QLineEdit>(opened, "edContributor")->text(), person);
+                    QVERIFY(qvtest::Part<QLineEdit>(opened, "edBeginEnv")->isHidden());
                     QCOMPARE(opened->MemberId(), m_carl);
                 } else {
-                    QCOMPARE(opened->edBeginEnv->text(), QStringLiteral("12"));
-                    QCOMPARE(opened->edEndEnv->text(), QStringLiteral("12"));
-                    QVERIFY(!opened->edBeginEnv->isEnabled() && !opened->edEndEnv->isEnabled());
+                    QCOMPARE(qvtest::Part<QLineEdit>(opened, "edBeginEnv")->text(), QStringLiteral("12"));
+                    QCOMPARE(qvtest::Part<QLineEdit>(opened, "edEndEnv")->text(), QStringLiteral("12"));
+                    QVERIFY(!qvtest::Part<QLineEdit>(opened, "edBeginEnv")->isEnabled() &&
+                            !qvtest::Part<QLineEdit>(opened, "edEndEnv")->isEnabled());
                 }
             }
             d->reject();
         };
-        people->acContributionsReport->trigger();
+        qvtest::Part<QAction>(people, "acContributionsReport")->trigger();
         QCOMPARE(opened != nullptr, message.isEmpty());
         QCOMPARE(watcher.Texts + m_p->Messages.Errors,
                  message.isEmpty() ? QStringList() : QStringList{message});
@@ -718,13 +737,13 @@ private Q_SLOTS:
             auto* form = qobject_cast<TRemoveContributionsForm*>(d);
             if (!form)
                 return d->reject();
-            text = form->lbText->text();
+            text = qvtest::Part<QLabel>(form, "lbText")->text();
             QCOMPARE(form->windowTitle(), QStringLiteral("Remove Duplicate Contributions"));
             if (!continued) {
                 continued = true;
-                form->btnCancel->click();
+                qvtest::Part<QPushButton>(form, "btnCancel")->click();
             } else {
-                form->btnContinue->click();
+                qvtest::Part<QPushButton>(form, "btnContinue")->click();
             }
         };
         command->trigger();

@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "app/TBackupCommands.h"
@@ -53,8 +54,8 @@ private:
     }
     QString backupFromTheMenu(const QString& folder) {
         run<TBackupForm>("acBackup", [&](TBackupForm* form) {
-            typeInto(form->edDestination->Edit(), folder);
-            QTest::mouseClick(form->btnBackup, Qt::LeftButton);
+            typeInto(qvtest::Part<TFolderEdit>(form, "edDestination")->Edit(), folder);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnBackup"), Qt::LeftButton);
         });
         const QStringList made = QDir(folder).entryList({QStringLiteral("QV*.zip")}, QDir::Files);
         return made.size() == 1 ? JoinPath(folder, made.first()) : QString();
@@ -112,11 +113,11 @@ private Q_SLOTS:
 
         run<TRestoreForm>("acRestore", [&](TRestoreForm* form) {
             QVERIFY(!g().DatasetOpen); // the dataset is closed while the dialog is up
-            QCOMPARE(form->edDataFolder->Text(), g().LastDataset);
-            QVERIFY(form->cbRestoreData->isChecked());
-            QVERIFY(!form->cbRestoreLocal->isChecked());
-            typeInto(form->edFileName, archive);
-            QTest::mouseClick(form->btnRestore, Qt::LeftButton);
+            QCOMPARE(qvtest::Part<TFolderEdit>(form, "edDataFolder")->Text(), g().LastDataset);
+            QVERIFY(qvtest::Part<QCheckBox>(form, "cbRestoreData")->isChecked());
+            QVERIFY(!qvtest::Part<QCheckBox>(form, "cbRestoreLocal")->isChecked());
+            typeInto(qvtest::Part<QLineEdit>(form, "edFileName"), archive);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnRestore"), Qt::LeftButton);
         });
         QVERIFY2(m_p->Messages.Errors.isEmpty(), qPrintable(m_p->Messages.Errors.join(QLatin1Char('|'))));
         QVERIFY(g().DatasetOpen);
@@ -141,12 +142,14 @@ private Q_SLOTS:
         run<TRestoreForm>("acRestore", [&](TRestoreForm* form) {
             // The office's folder is not on this computer.
             QVERIFY(QDir().rename(g().LastDataset, g().LastDataset + QStringLiteral(" elsewhere")));
-            typeInto(form->edFileName, archive);
-            typeInto(form->edDataFolder->Edit(), here);
-            QTest::mouseClick(form->cbRestoreLocal, Qt::LeftButton, {},
-                              QPoint(form->cbRestoreLocal->height() / 2, form->cbRestoreLocal->height() / 2));
-            QVERIFY(form->cbRestoreData->isChecked() && form->cbRestoreLocal->isChecked());
-            QTest::mouseClick(form->btnRestore, Qt::LeftButton);
+            typeInto(qvtest::Part<QLineEdit>(form, "edFileName"), archive);
+            typeInto(qvtest::Part<TFolderEdit>(form, "edDataFolder")->Edit(), here);
+            QTest::mouseClick(qvtest::Part<QCheckBox>(form, "cbRestoreLocal"), Qt::LeftButton, {},
+                              QPoint(qvtest::Part<QCheckBox>(form, "cbRestoreLocal")->height() / 2,
+                                     qvtest::Part<QCheckBox>(form, "cbRestoreLocal")->height() / 2));
+            QVERIFY(qvtest::Part<QCheckBox>(form, "cbRestoreData")->isChecked() &&
+                    qvtest::Part<QCheckBox>(form, "cbRestoreLocal")->isChecked());
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnRestore"), Qt::LeftButton);
         });
         QVERIFY2(m_p->Messages.Errors.isEmpty(), qPrintable(m_p->Messages.Errors.join(QLatin1Char('|'))));
         QVERIFY2(m_p->Messages.Warnings.isEmpty(), qPrintable(m_p->Messages.Warnings.join(QLatin1Char('|'))));
@@ -159,20 +162,21 @@ private Q_SLOTS:
         int shown = 0;
         run<TBackupForm>("acBackup", [&](TBackupForm* form) {
             if (++shown == 1) {
-                typeInto(form->edDestination->Edit(), QString());
-                QTest::mouseClick(form->btnBackup, Qt::LeftButton);
+                typeInto(qvtest::Part<TFolderEdit>(form, "edDestination")->Edit(), QString());
+                QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnBackup"), Qt::LeftButton);
                 QVERIFY(form->isVisible());
                 QCOMPARE(m_p->Messages.Errors, QStringList{"You must specify a backup destination"});
             }
-            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
         });
         QVERIFY(g().Settings.BackupDest.isEmpty());
     }
 
     void cancelledRestoreReopensTheDatasetUnchanged() {
         deleteAFamily();
-        run<TRestoreForm>("acRestore",
-                          [](TRestoreForm* form) { QTest::mouseClick(form->btnCancel, Qt::LeftButton); });
+        run<TRestoreForm>("acRestore", [](TRestoreForm* form) {
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
+        });
         QVERIFY(g().DatasetOpen);
         QCOMPARE(households(), 2);
         QVERIFY(m_w->Filters);
@@ -206,10 +210,11 @@ private Q_SLOTS:
         f.close();
         bool stayed = false;
         run<TBackupForm>("acBackup", [&](TBackupForm* form) {
-            typeInto(form->edDestination->Edit(), blocked + QStringLiteral("/below"));
-            QTest::mouseClick(form->btnBackup, Qt::LeftButton);
+            typeInto(qvtest::Part<TFolderEdit>(form, "edDestination")->Edit(),
+                     blocked + QStringLiteral("/below"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnBackup"), Qt::LeftButton);
             stayed = form->isVisible();
-            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
         });
         QVERIFY(stayed);
         QCOMPARE(m_p->Messages.Errors.size(), 1);
@@ -229,10 +234,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, message);
         run<TRestoreForm>("acRestore", [&](TRestoreForm* form) {
-            typeInto(form->edFileName, name);
-            QTest::mouseClick(form->btnRestore, Qt::LeftButton);
+            typeInto(qvtest::Part<QLineEdit>(form, "edFileName"), name);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnRestore"), Qt::LeftButton);
             QVERIFY(form->isVisible());
-            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
         });
         QCOMPARE(m_p->Messages.Errors, QStringList{message});
         QVERIFY(g().DatasetOpen);

@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "app/TSupportCommands.h"
@@ -85,13 +86,13 @@ private Q_SLOTS:
             auto* form = qobject_cast<TDiagnosticsForm*>(d);
             if (!form || !shown.isEmpty())
                 return;
-            shown = form->memDiagnostics->toPlainText();
-            QTest::mouseClick(form->btnClipboard, Qt::LeftButton);
+            shown = qvtest::Part<QPlainTextEdit>(form, "memDiagnostics")->toPlainText();
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnClipboard"), Qt::LeftButton);
             form->OpenFolder = [](const QString&) { return false; };
-            QTest::mouseClick(form->btnOpenAppData, Qt::LeftButton);
-            form->cbEnableLogFile->setFocus();
-            QTest::keyClick(form->cbEnableLogFile, Qt::Key_Space);
-            QTest::mouseClick(form->btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnOpenAppData"), Qt::LeftButton);
+            qvtest::Part<QCheckBox>(form, "cbEnableLogFile")->setFocus();
+            QTest::keyClick(qvtest::Part<QCheckBox>(form, "cbEnableLogFile"), Qt::Key_Space);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnClose"), Qt::LeftButton);
         };
         m_w->Main->Action(QStringLiteral("acDiagnostics"))->trigger();
         QVERIFY(shown.startsWith(QStringLiteral("Program Name: Quorvel\n")));

@@ -1,3 +1,4 @@
+#include "QvPart.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
@@ -32,28 +33,31 @@ private Q_SLOTS:
     void opensOnTheFirstOfFourPages() {
         TSetupForm form(m_g, m_messages);
         QCOMPARE(form.windowTitle(), QStringLiteral("General Setup"));
-        QCOMPARE(form.Pages->count(), 4);
-        QCOMPARE(form.Pages->currentIndex(), 0);
-        QCOMPARE(form.Pages->tabText(3), QStringLiteral("Internet Settings"));
-        QCOMPARE(form.Pages->widget(1)->findChild<QLabel*>(QStringLiteral("lblHint"))->text(),
+        QCOMPARE(qvtest::Part<QTabWidget>(form, "Pages")->count(), 4);
+        QCOMPARE(qvtest::Part<QTabWidget>(form, "Pages")->currentIndex(), 0);
+        QCOMPARE(qvtest::Part<QTabWidget>(form, "Pages")->tabText(3), QStringLiteral("Internet Settings"));
+        QCOMPARE(qvtest::Part<QTabWidget>(form, "Pages")
+                     ->widget(1)
+                     ->findChild<QLabel*>(QStringLiteral("lblHint"))
+                     ->text(),
                  QStringLiteral("The settings on this page are shared among all users."));
-        QCOMPARE(form.edAbsentDays->text(), QStringLiteral("30"));
-        QCOMPARE(form.edSSLPort->text(), QStringLiteral("465"));
-        QCOMPARE(form.edSSLPort->maxLength(), 4);
-        QCOMPARE(form.edSMTPPassword->echoMode(), QLineEdit::Password);
-        QCOMPARE(form.edSMTPPassword->text(), QStringLiteral("se'cret"));
-        QCOMPARE(form.edChurch[0]->text(), QStringLiteral("Grace Chapel"));
-        QCOMPARE(form.edPeopleUser[2]->text(), QStringLiteral("Gifts"));
-        QVERIFY(form.cbShowBirthdateYear->isChecked());
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edAbsentDays")->text(), QStringLiteral("30"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edSSLPort")->text(), QStringLiteral("465"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edSSLPort")->maxLength(), 4);
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edSMTPPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edSMTPPassword")->text(), QStringLiteral("se'cret"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edChurch0")->text(), QStringLiteral("Grace Chapel"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edPeopleUser3")->text(), QStringLiteral("Gifts"));
+        QVERIFY(qvtest::Part<QCheckBox>(form, "cbShowBirthdateYear")->isChecked());
     }
 
     void cancelTakesOverNothing() {
         const TSettings before = m_g.Settings;
         TSetupForm form(m_g, m_messages);
-        form.edAbsentDays->setText(QStringLiteral("7"));
-        form.edChurch[0]->setText(QStringLiteral("Other"));
-        form.cbShowBirthdateYear->setChecked(false);
-        form.edPeopleUser[2]->setText(QStringLiteral("Talents"));
+        qvtest::Part<QLineEdit>(form, "edAbsentDays")->setText(QStringLiteral("7"));
+        qvtest::Part<QLineEdit>(form, "edChurch0")->setText(QStringLiteral("Other"));
+        qvtest::Part<QCheckBox>(form, "cbShowBirthdateYear")->setChecked(false);
+        qvtest::Part<QLineEdit>(form, "edPeopleUser3")->setText(QStringLiteral("Talents"));
         form.reject();
         QCOMPARE(m_g.Settings.AbsentDays, before.AbsentDays);
         QCOMPARE(m_g.Settings.ChurchName, before.ChurchName);
@@ -74,8 +78,8 @@ private Q_SLOTS:
         QFETCH(QString, absentDays);
         QFETCH(QString, sslPort);
         TSetupForm form(m_g, m_messages);
-        form.edAbsentDays->setText(absentDays);
-        form.edSSLPort->setText(sslPort);
+        qvtest::Part<QLineEdit>(form, "edAbsentDays")->setText(absentDays);
+        qvtest::Part<QLineEdit>(form, "edSSLPort")->setText(sslPort);
         form.accept();
         QTEST(m_g.Settings.AbsentDays, "days");
         QTEST(m_g.Settings.SSLPort, "port");
@@ -83,16 +87,16 @@ private Q_SLOTS:
 
     void okTakesOverEveryValue() {
         TSetupForm form(m_g, m_messages);
-        form.cbShowChangeButton->setChecked(true);
-        form.cbShowBirthdateYear->setChecked(false);
-        form.edMailingPrefix->setText(QStringLiteral("The"));
-        form.edMediaFolder->SetText(QStringLiteral("/srv/media"));
-        form.edChurch[9]->setText(QStringLiteral("https://example.org"));
-        form.edUserDate[3]->setText(QStringLiteral("Baptized"));
-        form.edInstructorLabel->setText(QStringLiteral("Teacher"));
-        form.edSMTPServer->setText(QStringLiteral("smtp.example.org"));
-        form.edSMTPPassword->setText(QStringLiteral("n3w"));
-        form.cbSSLRequired->setChecked(true);
+        qvtest::Part<QCheckBox>(form, "cbShowChangeButton")->setChecked(true);
+        qvtest::Part<QCheckBox>(form, "cbShowBirthdateYear")->setChecked(false);
+        qvtest::Part<QLineEdit>(form, "edMailingPrefix")->setText(QStringLiteral("The"));
+        qvtest::Part<TFolderEdit>(form, "edMediaFolder")->SetText(QStringLiteral("/srv/media"));
+        qvtest::Part<QLineEdit>(form, "edChurch9")->setText(QStringLiteral("https://example.org"));
+        qvtest::Part<QLineEdit>(form, "edUserDate4")->setText(QStringLiteral("Baptized"));
+        qvtest::Part<QLineEdit>(form, "edInstructorLabel")->setText(QStringLiteral("Teacher"));
+        qvtest::Part<QLineEdit>(form, "edSMTPServer")->setText(QStringLiteral("smtp.example.org"));
+        qvtest::Part<QLineEdit>(form, "edSMTPPassword")->setText(QStringLiteral("n3w"));
+        qvtest::Part<QCheckBox>(form, "cbSSLRequired")->setChecked(true);
         form.accept();
         const TSettings& s = m_g.Settings;
         QVERIFY(s.ShowChangeButton);

@@ -634,9 +634,10 @@ private Q_SLOTS:
         TField* shown = t.AddCalcField(QStringLiteral("SHOWN"), TFieldType::String, 30);
         if (calcSql)
             shown->SearchSql = QStringLiteral("qv_contains(?, FIRSTNAME || '/' || LASTNAME)");
-        t.OnCalcFields.append([](TTable& t) {
-            t[QStringLiteral("SHOWN")].SetValue(t[QStringLiteral("FIRSTNAME")].AsString() + QLatin1Char('/') +
-                                                t[QStringLiteral("LASTNAME")].AsString());
+        t.OnCalcFields.append([](TTable& row) {
+            row[QStringLiteral("SHOWN")].SetValue(row[QStringLiteral("FIRSTNAME")].AsString() +
+                                                  QLatin1Char('/') +
+                                                  row[QStringLiteral("LASTNAME")].AsString());
         });
         t.SetIndexName(QStringLiteral("NAME"));
         t.Open();

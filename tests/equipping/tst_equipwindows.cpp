@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/TLookupList.h"
@@ -110,9 +111,12 @@ private Q_SLOTS:
         for (int i = 0; i < m->SortBox()->count(); ++i)
             sorts << m->SortBox()->itemText(i);
         QCOMPARE(sorts, QStringList({"Begin Date", "Event Name"}));
-        QCOMPARE(m->lbInstructor->text(), QStringLiteral("Teacher"));
-        QCOMPARE(m->grdSessions->model()->headerData(m->grdSessions->ColumnOf(QStringLiteral("INSTRUCTOR")),
-                                                     Qt::Horizontal),
+        QCOMPARE(qvtest::Part<QLabel>(m, "lbInstructor")->text(), QStringLiteral("Teacher"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdSessions")
+                     ->model()
+                     ->headerData(
+                         qvtest::Part<TTableGrid>(m, "grdSessions")->ColumnOf(QStringLiteral("INSTRUCTOR")),
+                         Qt::Horizontal),
                  QVariant(QStringLiteral("Teacher")));
     }
 
@@ -123,26 +127,35 @@ private Q_SLOTS:
         QPointer<TEquippingManager> m = shownManager();
         QVERIFY(m);
         auto* titles = qobject_cast<TListColumnDelegate*>(
-            m->grdSessions->itemDelegateForColumn(m->grdSessions->ColumnOf(QStringLiteral("TITLE"))));
+            qvtest::Part<TTableGrid>(m, "grdSessions")
+                ->itemDelegateForColumn(
+                    qvtest::Part<TTableGrid>(m, "grdSessions")->ColumnOf(QStringLiteral("TITLE"))));
         QVERIFY(titles);
         QVERIFY(qobject_cast<TListColumnDelegate*>(
-            m->grdSessions->itemDelegateForColumn(m->grdSessions->ColumnOf(QStringLiteral("LOCATION")))));
+            qvtest::Part<TTableGrid>(m, "grdSessions")
+                ->itemDelegateForColumn(
+                    qvtest::Part<TTableGrid>(m, "grdSessions")->ColumnOf(QStringLiteral("LOCATION")))));
         QVERIFY(qobject_cast<TListColumnDelegate*>(
-            m->grdAttendees->itemDelegateForColumn(m->grdAttendees->ColumnOf(QStringLiteral("ROLE")))));
+            qvtest::Part<TTableGrid>(m, "grdAttendees")
+                ->itemDelegateForColumn(
+                    qvtest::Part<TTableGrid>(m, "grdAttendees")->ColumnOf(QStringLiteral("ROLE")))));
         toolbarClick(m, TTSBaseEntry2::bbInsert);
-        typeInto(m->cbName->lineEdit(), QStringLiteral("Foundations Class"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbName")->lineEdit(), QStringLiteral("Foundations Class"));
         (*m->MainDataSet())[QStringLiteral("EQUIPDATE")].SetValue(QDate(2026, 9, 6));
-        QTest::mouseClick(m->btnAddSession, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddSession"), Qt::LeftButton);
         const QModelIndex cell =
-            m->grdSessions->model()->index(0, m->grdSessions->ColumnOf(QStringLiteral("TITLE")));
-        m->grdSessions->setCurrentIndex(cell);
-        m->grdSessions->edit(cell);
-        auto* box = m->grdSessions->findChild<QComboBox*>();
+            qvtest::Part<TTableGrid>(m, "grdSessions")
+                ->model()
+                ->index(0, qvtest::Part<TTableGrid>(m, "grdSessions")->ColumnOf(QStringLiteral("TITLE")));
+        qvtest::Part<TTableGrid>(m, "grdSessions")->setCurrentIndex(cell);
+        qvtest::Part<TTableGrid>(m, "grdSessions")->edit(cell);
+        auto* box = qvtest::Part<TTableGrid>(m, "grdSessions")->findChild<QComboBox*>();
         QVERIFY(box);
         QCOMPARE(box->itemText(0), QStringLiteral("Welcome"));
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), QStringLiteral("Prayer"));
-        titles->setModelData(box, m->grdSessions->model(), cell); // what the grid's commit does
+        titles->setModelData(box, qvtest::Part<TTableGrid>(m, "grdSessions")->model(),
+                             cell); // what the grid's commit does
         QCOMPARE(m->Events().Sessions()[QStringLiteral("TITLE")].AsString(), QStringLiteral("Prayer"));
         QCOMPARE(titles->Entries(), QStringList({QStringLiteral("Prayer"), QStringLiteral("Welcome")}));
         m->close();
@@ -163,13 +176,15 @@ private Q_SLOTS:
         QVERIFY(m);
         TTable& events = *m->MainDataSet();
         toolbarClick(m, TTSBaseEntry2::bbInsert);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m->edDate));
-        typeInto(m->cbName->lineEdit(), QStringLiteral("Foundations Class"));
-        typeInto(m->cbLocation->lineEdit(), QStringLiteral("Room 4"));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(qvtest::Part<TDBDateEdit>(m, "edDate")));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbName")->lineEdit(), QStringLiteral("Foundations Class"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbLocation")->lineEdit(), QStringLiteral("Room 4"));
         events[QStringLiteral("EQUIPDATE")].SetValue(QDate(2026, 9, 6));
         for (int i = 0; i < 3; ++i) {
-            QTest::mouseClick(m->btnAddSession, Qt::LeftButton);
-            enterInCell(m->grdSessions, i, QStringLiteral("TITLE"), QStringLiteral("Week %1").arg(i + 1));
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddSession"), Qt::LeftButton);
+            enterInCell(qvtest::Part<TTableGrid>(m, "grdSessions"), i, QStringLiteral("TITLE"),
+                        QStringLiteral("Week %1").arg(i + 1));
         }
         m->Events().Sessions().CheckBrowseMode();
         const int event = m->Events().CurrentEvent();
@@ -186,19 +201,20 @@ private Q_SLOTS:
         int added = 0;
         script.On<TAddEquipPerson>([&](TAddEquipPerson* d) {
             if (added == names.size()) {
-                QTest::mouseClick(d->btnClose, Qt::LeftButton);
+                QTest::mouseClick(qvtest::Part<QPushButton>(d, "btnClose"), Qt::LeftButton);
                 return;
             }
             QCOMPARE(d->windowTitle(), QStringLiteral("Add Person"));
-            typeInto(d->cbPerson, names[added++]);
-            clickBox(d->rbAllSessions);
-            QTest::mouseClick(d->btnAdd, Qt::LeftButton);
+            typeInto(qvtest::Part<TLookupBox>(d, "cbPerson"), names[added++]);
+            clickBox(qvtest::Part<QRadioButton>(d, "rbAllSessions"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(d, "btnAdd"), Qt::LeftButton);
         });
-        QTest::mouseClick(m->btnAddAttendee, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddAttendee"), Qt::LeftButton);
         QCOMPARE(added, 6);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ?"), {event}), 18);
-        QCOMPARE(m->grdAttendees->model()->rowCount(), 6);
-        QTest::mouseClick(m->btnAddAll, Qt::LeftButton); // everyone is in this session already
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendees")->model()->rowCount(), 6);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddAll"),
+                          Qt::LeftButton); // everyone is in this session already
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ?"), {event}), 18);
 
         // Copy, answered Yes: the new event with its three sessions and eighteen enrolments.
@@ -208,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(copy != event);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquSes WHERE EQUIPID = ?"), {copy}), 3);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ?"), {copy}), 18);
-        QCOMPARE(m->cbName->currentText(), QStringLiteral("Foundations Class"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbName")->currentText(), QStringLiteral("Foundations Class"));
         toolbarClick(m, TTSBaseEntry2::bbPost);
 
         // The attendee list of the whole copied event, in its attendance format, to a file.
@@ -216,19 +232,20 @@ private Q_SLOTS:
         bool listed = false;
         script.On<TClassList>([&](TClassList* list) {
             QCOMPARE(list->windowTitle(), QStringLiteral("Equipping Attendee List"));
-            clickBox(list->rbAttendance);
-            QTest::mouseClick(list->btnPrint, Qt::LeftButton);
+            clickBox(qvtest::Part<QRadioButton>(list, "rbAttendance"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(list, "btnPrint"), Qt::LeftButton);
             listed = true;
-            QTest::mouseClick(list->btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(list, "btnClose"), Qt::LeftButton);
         });
         script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(s->FileRB);
-            typeInto(s->editFileName, out);
-            s->cboxFormat->setCurrentIndex(
-                s->cboxFormat->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(s->bbOK, Qt::LeftButton);
+            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
+            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
+            qvtest::Part<QComboBox>(s, "cboxFormat")
+                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
+                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
+            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
         });
-        m->acListEvent->trigger();
+        qvtest::Part<QAction>(m, "acListEvent")->trigger();
         QVERIFY(listed);
         QFile file(out + QStringLiteral(".txt"));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -246,13 +263,13 @@ private Q_SLOTS:
         TTable& attendees = m->Events().Attendees();
         QVERIFY(attendees.Locate(QStringLiteral("PERSONID"), {ids[0]}));
         script.Watcher.SetAnswer(QMessageBox::No);
-        QTest::mouseClick(m->btnDeleteAttendee, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnDeleteAttendee"), Qt::LeftButton);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ? AND PERSONID = ?"),
                        {event, ids[0]}),
                  2);
         QVERIFY(attendees.Locate(QStringLiteral("PERSONID"), {ids[1]}));
         script.Watcher.SetAnswer(QMessageBox::Yes);
-        QTest::mouseClick(m->btnDeleteAttendee, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnDeleteAttendee"), Qt::LeftButton);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ? AND PERSONID = ?"),
                        {event, ids[1]}),
                  0);
@@ -264,7 +281,7 @@ private Q_SLOTS:
 
         // A session with its attendees, then the event with everything left on it.
         const int session = m->Events().CurrentSession();
-        QTest::mouseClick(m->btnDeleteSession, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnDeleteSession"), Qt::LeftButton);
         QVERIFY(m_p->Messages.Questions.contains(
             QStringLiteral("Are you sure you want to delete this session?")));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE SESSIONID = ?"), {session}), 0);
@@ -287,9 +304,9 @@ private Q_SLOTS:
         QPointer<TEquippingManager> m = shownManager();
         QVERIFY(m);
         toolbarClick(m, TTSBaseEntry2::bbInsert);
-        typeInto(m->cbName->lineEdit(), QStringLiteral("Membership Class"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbName")->lineEdit(), QStringLiteral("Membership Class"));
         (*m->MainDataSet())[QStringLiteral("EQUIPDATE")].SetValue(QDate(2026, 10, 4));
-        QTest::mouseClick(m->btnAddSession, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddSession"), Qt::LeftButton);
         if (m->MainDataSet()->State() != TDataSetState::Browse)
             toolbarClick(m, TTSBaseEntry2::bbPost);
         QVERIFY(m->MainDataSet()->State() == TDataSetState::Browse);
@@ -318,7 +335,7 @@ private Q_SLOTS:
             QVERIFY(d->isVisible());
             QTest::keyClick(box, Qt::Key_Return); // Add
         });
-        QTest::mouseClick(m->btnAddAttendee, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddAttendee"), Qt::LeftButton);
         QCOMPARE(shown, 2);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM QVEquPeo WHERE EQUIPID = ?"), {event}), 1);
         QCOMPARE(count(QStringLiteral("SELECT PERSONID FROM QVEquPeo WHERE EQUIPID = ?"), {event}), keith);
@@ -341,14 +358,16 @@ private Q_SLOTS:
         auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(TManagerCode::People));
         QVERIFY(people);
         people->GotoPerson(person);
-        people->pcPages->setCurrentIndex(TPersonPages::Equipping);
+        qvtest::Part<QTabWidget>(people, "pcPages")->setCurrentIndex(TPersonPages::Equipping);
         QCOMPARE(people->Pages().EquippingParticipants().RecordCount(), 1);
-        people->grdEquipping->findChild<QAction*>(QStringLiteral("acViewEquipping"))->trigger();
+        qvtest::Part<TTableGrid>(people, "grdEquipping")
+            ->findChild<QAction*>(QStringLiteral("acViewEquipping"))
+            ->trigger();
         auto* m = qobject_cast<TEquippingManager*>(m_main->Manager(Equipping));
         QVERIFY(m);
         QCOMPARE(m->Events().CurrentEvent(), second);
         QCOMPARE(m->Events().Sessions().RecordCount(), 1);
-        QCOMPARE(m->grdAttendees->model()->rowCount(), 1);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendees")->model()->rowCount(), 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "QvGroupsFixture.h"
+#include "QvPart.h"
 #include "QvTest.h"
 #include "core/model/TUserValues.h"
 
@@ -275,8 +276,8 @@ private Q_SLOTS:
             m_fx.AddPerson(QStringLiteral("Ames"), QStringLiteral("Ann"), QStringLiteral("ann@example.org"),
                            m_fx.AddHousehold(QStringLiteral("Ames"), QStringLiteral("555-0101"))));
         TSmallGroupListForm form(globals(), m_fx.Program().Messages, *m_fx.Program().Dataset, nullptr);
-        form.cbIncludeMembers->setChecked(members);
-        form.cbIncludeInactive->setChecked(inactive);
+        qvtest::Part<QCheckBox>(form, "cbIncludeMembers")->setChecked(members);
+        qvtest::Part<QCheckBox>(form, "cbIncludeInactive")->setChecked(inactive);
         form.PrepareReport();
         ReportDocument doc;
         QVERIFY(form.GroupList().Generate(doc));
@@ -293,16 +294,16 @@ private Q_SLOTS:
         TDatabase* filters = &m_fx.Window().Filters->Database();
         {
             TSmallGroupListForm form(globals(), m_fx.Program().Messages, *m_fx.Program().Dataset, filters);
-            QVERIFY(form.rbName->isChecked());
-            QVERIFY(!form.cbIncludeInactive->isEnabled());
-            form.rbDay->click();
-            form.cbIncludeMembers->click();
-            QVERIFY(form.cbIncludeInactive->isEnabled());
-            form.cbIncludeInactive->click();
+            QVERIFY(qvtest::Part<QRadioButton>(form, "rbName")->isChecked());
+            QVERIFY(!qvtest::Part<QCheckBox>(form, "cbIncludeInactive")->isEnabled());
+            qvtest::Part<QRadioButton>(form, "rbDay")->click();
+            qvtest::Part<QCheckBox>(form, "cbIncludeMembers")->click();
+            QVERIFY(qvtest::Part<QCheckBox>(form, "cbIncludeInactive")->isEnabled());
+            qvtest::Part<QCheckBox>(form, "cbIncludeInactive")->click();
             TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
             root.Children << TFilterNode::MakeCondition(QStringLiteral("CELLTYPE"), TFilterOperator::Equal,
                                                         {QStringLiteral("Men")});
-            form.FilterControl->Control()->SetCriteria(root);
+            qvtest::Part<TFilterEditor>(form, "FilterControl")->Control()->SetCriteria(root);
             form.PrepareReport();
             ReportDocument doc;
             QVERIFY(form.GroupList().Generate(doc));
@@ -316,11 +317,14 @@ private Q_SLOTS:
                  QStringLiteral("MEETDAY"));
         QVERIFY(ini.ReadBool(QStringLiteral("SmallGroupList"), QStringLiteral("IncludeInactive")));
         TSmallGroupListForm again(globals(), m_fx.Program().Messages, *m_fx.Program().Dataset, filters);
-        QVERIFY(again.rbDay->isChecked());
+        QVERIFY(qvtest::Part<QRadioButton>(again, "rbDay")->isChecked());
         QCOMPARE(again.Groups().IndexName(), QStringLiteral("MEETDAY"));
-        QVERIFY(again.cbIncludeMembers->isChecked());
-        QVERIFY(again.cbIncludeInactive->isChecked());
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("Men")));
+        QVERIFY(qvtest::Part<QCheckBox>(again, "cbIncludeMembers")->isChecked());
+        QVERIFY(qvtest::Part<QCheckBox>(again, "cbIncludeInactive")->isChecked());
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")
+                    ->Control()
+                    ->FilterText()
+                    .contains(QStringLiteral("Men")));
     }
 
     // A member and the note under them never part over a page break; without notes, none.

@@ -1,4 +1,5 @@
 #include "QvGroupsFixture.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "shared/ui/TLookupBox.h"
@@ -103,18 +104,19 @@ private:
                 form->Report()->EngineOptions.ShowStatus = false;
                 // Clicked from the dialog's own loop: the options window it opens is answered
                 // by the watcher again.
-                QPushButton* print = form->btnPrint;
+                QPushButton* print = qvtest::Part<QPushButton>(form, "btnPrint");
                 QTimer::singleShot(0, print, [print]() { QTest::mouseClick(print, Qt::LeftButton); });
             } else if (auto* setup = qobject_cast<TTSSetupForm*>(d)) {
                 if (pdf.isEmpty()) {
-                    setup->PreviewRB->click();
+                    qvtest::Part<QRadioButton>(setup, "PreviewRB")->click();
                 } else {
-                    setup->FileRB->click();
-                    typeInto(setup->editFileName, pdf);
-                    setup->cboxFormat->setCurrentIndex(
-                        setup->cboxFormat->findText(QStringLiteral("PDF"), Qt::MatchContains));
+                    qvtest::Part<QRadioButton>(setup, "FileRB")->click();
+                    typeInto(qvtest::Part<QLineEdit>(setup, "editFileName"), pdf);
+                    qvtest::Part<QComboBox>(setup, "cboxFormat")
+                        ->setCurrentIndex(qvtest::Part<QComboBox>(setup, "cboxFormat")
+                                              ->findText(QStringLiteral("PDF"), Qt::MatchContains));
                 }
-                QTest::mouseClick(setup->bbOK, Qt::LeftButton);
+                QTest::mouseClick(qvtest::Part<QPushButton>(setup, "bbOK"), Qt::LeftButton);
             } else {
                 d->reject();
             }
@@ -155,34 +157,34 @@ private Q_SLOTS:
         if (auto* frame = qobject_cast<QMdiSubWindow*>(m->parentWidget()))
             frame->resize(900, 560);
         m->Action(TTSBaseEntry2::bbInsert)->trigger();
-        QTRY_COMPARE(QApplication::focusWidget(), m->edName);
-        QTest::keyClicks(m->edName, QStringLiteral("Hillside Home Group"));
-        typeInto(m->cbType, QStringLiteral("Couples"));
-        typeInto(m->cbDay, QStringLiteral("Tuesday"));
-        typeInto(m->edTime, QStringLiteral("7:30 PM"));
-        typeInto(m->cbLocation, QStringLiteral("Home of the Hales"));
-        m->cbLeader->setFocus();
-        QTest::keyClicks(m->cbLeader, QStringLiteral("Hale"));
-        m->edName->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), qvtest::Part<TDBEdit>(m, "edName"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edName"), QStringLiteral("Hillside Home Group"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbType"), QStringLiteral("Couples"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbDay"), QStringLiteral("Tuesday"));
+        typeInto(qvtest::Part<TDBTimeEdit>(m, "edTime"), QStringLiteral("7:30 PM"));
+        typeInto(qvtest::Part<TDBComboBox>(m, "cbLocation"), QStringLiteral("Home of the Hales"));
+        qvtest::Part<TDBLookupComboBox>(m, "cbLeader")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbLeader"), QStringLiteral("Hale"));
+        qvtest::Part<TDBEdit>(m, "edName")->setFocus();
         m->Action(TTSBaseEntry2::bbPost)->trigger();
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
         const int cell =
             m_fx.Scalar(QStringLiteral("SELECT CELLID FROM QVCells WHERE NAME = 'Hillside Home Group'"));
         QCOMPARE(m_fx.Scalar(QStringLiteral("SELECT LEADERID FROM QVCells WHERE CELLID = ?"), {cell}),
                  people[7]);
-        QCOMPARE(m->edTime->text(), QStringLiteral("7:30 PM"));
+        QCOMPARE(qvtest::Part<TDBTimeEdit>(m, "edTime")->text(), QStringLiteral("7:30 PM"));
         shot(m_main, "small-group-manager.png");
 
-        m->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MembersPage);
         for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(m->btnAddMember, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMember"), Qt::LeftButton);
             pickInEditor(lasts[i]);
         }
         QCOMPARE(count(QStringLiteral("QVCelMem"), QStringLiteral("CELLID = ? AND MEMBERID > 0"), {cell}), 5);
         shot(m_main, "small-group-members.png");
 
         // A meeting, then its attendance: two did not come.
-        m->pcPages->setCurrentIndex(TSmallGroupManager::MeetingsPage);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MeetingsPage);
         const QDate day =
             QDate::currentDate().addDays(-((QDate::currentDate().dayOfWeek() + 5) % 7)); // a Tuesday
         {
@@ -191,19 +193,22 @@ private Q_SLOTS:
                 auto* form = qobject_cast<TCellMeetingForm*>(d);
                 if (!form)
                     return d->reject();
-                typeInto(form->edDate, day.toString(QStringLiteral("yyyy-MM-dd")));
-                typeInto(form->cbLocation, QStringLiteral("Home of the Hales"));
-                typeInto(form->mmNotes, QStringLiteral("Studied Romans 12. Bring a dish next week."));
+                typeInto(qvtest::Part<TDBDateEdit>(form, "edDate"),
+                         day.toString(QStringLiteral("yyyy-MM-dd")));
+                typeInto(qvtest::Part<TDBComboBox>(form, "cbLocation"), QStringLiteral("Home of the Hales"));
+                typeInto(qvtest::Part<TDBMemo>(form, "mmNotes"),
+                         QStringLiteral("Studied Romans 12. Bring a dish next week."));
                 shot(form, "small-group-meeting-dialog.png");
-                QTest::mouseClick(form->btnOK, Qt::LeftButton);
+                QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnOK"), Qt::LeftButton);
             };
-            QTest::mouseClick(m->btnAddMeeting, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMeeting"), Qt::LeftButton);
         }
         QCOMPARE(count(QStringLiteral("QVCelAtt"), QStringLiteral("CELLID = ? AND PRESENT = 1"), {cell}), 5);
-        m->grdAttendance->setFocus();
+        qvtest::Part<TTableGrid>(m, "grdAttendance")->setFocus();
         for (int row : {1, 3}) {
-            m->grdAttendance->setCurrentIndex(m->grdAttendance->model()->index(row, 0));
-            QTest::keyClick(m->grdAttendance, Qt::Key_Space);
+            qvtest::Part<TTableGrid>(m, "grdAttendance")
+                ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdAttendance")->model()->index(row, 0));
+            QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdAttendance"), Qt::Key_Space);
         }
         QCOMPARE(count(QStringLiteral("QVCelAtt"), QStringLiteral("CELLID = ? AND PRESENT = 0"), {cell}), 2);
         shot(m_main, "small-group-attendance.png");
@@ -211,15 +216,16 @@ private Q_SLOTS:
         // The leader form and the meeting report, each to the preview and to PDF.
         const QString leaderPdf = m_fx.Program().Dir.filePath(QStringLiteral("leader.pdf"));
         const QString meetingPdf = m_fx.Program().Dir.filePath(QStringLiteral("meeting.pdf"));
-        printFrom(m->acLeaderForm, QString(), "leader-form-dialog.png", "leader-form-preview.png");
-        printFrom(m->acLeaderForm, leaderPdf, nullptr, nullptr);
+        printFrom(qvtest::Part<QAction>(m, "acLeaderForm"), QString(), "leader-form-dialog.png",
+                  "leader-form-preview.png");
+        printFrom(qvtest::Part<QAction>(m, "acLeaderForm"), leaderPdf, nullptr, nullptr);
         auto weekEnding = [&](TSGGroupChoiceForm* form) {
             if (auto* f = qobject_cast<TSGMeetingReportForm*>(form))
-                f->edWeekEnding->SetDate(day.addDays(4)); // the Saturday after
+                qvtest::Part<TDateBox>(f, "edWeekEnding")->SetDate(day.addDays(4)); // the Saturday after
         };
-        printFrom(m->acMeetingReport, QString(), "meeting-report-dialog.png", "meeting-report-preview.png",
-                  weekEnding);
-        printFrom(m->acMeetingReport, meetingPdf, nullptr, nullptr, weekEnding);
+        printFrom(qvtest::Part<QAction>(m, "acMeetingReport"), QString(), "meeting-report-dialog.png",
+                  "meeting-report-preview.png", weekEnding);
+        printFrom(qvtest::Part<QAction>(m, "acMeetingReport"), meetingPdf, nullptr, nullptr, weekEnding);
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
             const QString leader = pdfText(leaderPdf);
             QVERIFY2(leader.contains(QStringLiteral("SMALL GROUP LEADER")), qPrintable(leader));
@@ -242,10 +248,10 @@ private Q_SLOTS:
         if (auto* frame = qobject_cast<QMdiSubWindow*>(a->parentWidget()))
             frame->setGeometry(60, 40, 880, 600);
         a->Action(TTSBaseEntry2::bbInsert)->trigger();
-        QTRY_COMPARE(QApplication::focusWidget(), a->edDescription);
-        QTest::keyClicks(a->edDescription, QStringLiteral("Greeters"));
-        typeInto(a->edCategory, QStringLiteral("Hospitality"));
-        typeInto(a->edMeeting, QStringLiteral("Sundays 9:30, front doors"));
+        QTRY_COMPARE(QApplication::focusWidget(), qvtest::Part<TDBEdit>(a, "edDescription"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(a, "edDescription"), QStringLiteral("Greeters"));
+        typeInto(qvtest::Part<TDBEdit>(a, "edCategory"), QStringLiteral("Hospitality"));
+        typeInto(qvtest::Part<TDBEdit>(a, "edMeeting"), QStringLiteral("Sundays 9:30, front doors"));
         a->Action(TTSBaseEntry2::bbPost)->trigger();
         {
             qvtest::TModalWatcher watcher;
@@ -253,7 +259,7 @@ private Q_SLOTS:
                 auto* dialog = qobject_cast<TTSFilterDialog*>(d);
                 if (!dialog)
                     return d->reject();
-                TFilterEditor* editor = dialog->FilterControl;
+                TFilterEditor* editor = qvtest::Part<TFilterEditor>(dialog, "FilterControl");
                 QTreeWidgetItem* row = editor->AddCondition();
                 auto* field =
                     qobject_cast<QComboBox*>(editor->Tree()->itemWidget(row, TFilterEditor::ColField));
@@ -270,13 +276,13 @@ private Q_SLOTS:
                 QTest::keyClicks(value, QStringLiteral("E"));
                 dialog->resize(640, 360);
                 shot(dialog, "activity-add-many-filter.png");
-                QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+                QTest::mouseClick(qvtest::Part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
             };
-            QTest::mouseClick(a->btnAddMany, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(a, "btnAddMany"), Qt::LeftButton);
         }
         // Ames, Burr, Cole and Dunn come before "E".
         QCOMPARE(count(QStringLiteral("QVGrpMem")), 4);
-        QCOMPARE(a->edPeopleCount->text(), QStringLiteral("4"));
+        QCOMPARE(qvtest::Part<QLineEdit>(a, "edPeopleCount")->text(), QStringLiteral("4"));
         shot(m_main, "activities-manager.png");
         QVERIFY(m_fx.Program().Messages.Errors.isEmpty());
     }

@@ -1,4 +1,5 @@
 #include "QvGroupsFixture.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "shared/ui/TLookupBox.h"
@@ -45,8 +46,12 @@ private:
     int count(const QString& table, const QString& where = QStringLiteral("1"), const QVariantList& p = {}) {
         return m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), p);
     }
-    TSmallGroupManager* groups() { return qobject_cast<TSmallGroupManager*>(m_main->OpenManager(TManagerCode::SmallGroups)); }
-    TActivitiesManager* activities() { return qobject_cast<TActivitiesManager*>(m_main->OpenManager(TManagerCode::Activities)); }
+    TSmallGroupManager* groups() {
+        return qobject_cast<TSmallGroupManager*>(m_main->OpenManager(TManagerCode::SmallGroups));
+    }
+    TActivitiesManager* activities() {
+        return qobject_cast<TActivitiesManager*>(m_main->OpenManager(TManagerCode::Activities));
+    }
     // The main window on the screen, for what needs the keyboard.
     bool shown() {
         m_main->resize(1100, 760);
@@ -162,15 +167,13 @@ private Q_SLOTS:
         TTSBaseEntry2* m = activity ? static_cast<TTSBaseEntry2*>(activities()) : groups();
         QVERIFY(m);
         m->First();
-        TTableGrid* grid = activity ? qobject_cast<TActivitiesManager*>(m)->grdMembers
-                                    : qobject_cast<TSmallGroupManager*>(m)->grdMembers;
-        QPushButton* add = activity ? qobject_cast<TActivitiesManager*>(m)->btnAddMember
-                                    : qobject_cast<TSmallGroupManager*>(m)->btnAddMember;
+        TTableGrid* grid = qvtest::Part<TTableGrid>(m, "grdMembers");
+        QPushButton* add = qvtest::Part<QPushButton>(m, "btnAddMember");
         if (!activity)
-            qobject_cast<TSmallGroupManager*>(m)->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
+            qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MembersPage);
         const int rows = grid->model()->rowCount();
         if (activity)
-            QCOMPARE(qobject_cast<TActivitiesManager*>(m)->edPeopleCount->text(), QStringLiteral("1"));
+            QCOMPARE(qvtest::Part<QLineEdit>(m, "edPeopleCount")->text(), QStringLiteral("1"));
         QTest::mouseClick(add, Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<TLookupBox*>(QApplication::focusWidget()));
         QCOMPARE(grid->model()->rowCount(), rows + 1);
@@ -185,14 +188,14 @@ private Q_SLOTS:
         QCOMPARE(m_fx.Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), stored);
         QCOMPARE(grid->model()->rowCount(), rows);
         if (activity) {
-            QCOMPARE(qobject_cast<TActivitiesManager*>(m)->edPeopleCount->text(), QStringLiteral("1"));
+            QCOMPARE(qvtest::Part<QLineEdit>(m, "edPeopleCount")->text(), QStringLiteral("1"));
             QStringList asked;
             qvtest::TModalWatcher watcher(QMessageBox::No);
             const int name = grid->ColumnOf(QStringLiteral("MEMBER"));
             for (int row = 0; row < grid->model()->rowCount(); ++row)
                 if (grid->model()->index(row, name).data().toString().isEmpty())
                     grid->setCurrentIndex(grid->model()->index(row, name));
-            QTest::mouseClick(qobject_cast<TActivitiesManager*>(m)->btnRemove, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnRemove"), Qt::LeftButton);
             QCOMPARE(watcher.Texts, QStringList{QStringLiteral(
                                         "Are you sure you want to remove this row without a person from this "
                                         "Activity?")});
@@ -210,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(shown());
         TActivitiesManager* m = activities();
         QVERIFY(m);
-        TTableGrid* grid = m->grdMembers;
+        TTableGrid* grid = qvtest::Part<TTableGrid>(m, "grdMembers");
         const QModelIndex role = grid->model()->index(0, grid->ColumnOf(QStringLiteral("ROLE")));
         // Keys at a user's pace, each to whatever has the focus: the first one opens the cell.
         const auto type = [](const QString& text) {
@@ -239,10 +242,10 @@ private Q_SLOTS:
         TSmallGroupManager* m = groups();
         QVERIFY(m);
         m->Action(TTSBaseEntry2::bbInsert)->trigger();
-        QTRY_COMPARE(QApplication::focusWidget(), m->edName);
-        QTest::keyClicks(m->edName, QStringLiteral("Hill Group"));
-        m->cbLeader->setFocus();
-        QTest::keyClicks(m->cbLeader, QStringLiteral("Zane"));
+        QTRY_COMPARE(QApplication::focusWidget(), qvtest::Part<TDBEdit>(m, "edName"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edName"), QStringLiteral("Hill Group"));
+        qvtest::Part<TDBLookupComboBox>(m, "cbLeader")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbLeader"), QStringLiteral("Zane"));
         m->Action(TTSBaseEntry2::bbPost)->trigger();
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
         const int cell = m_fx.Scalar(QStringLiteral("SELECT CELLID FROM QVCells WHERE NAME = 'Hill Group'"));
@@ -250,9 +253,9 @@ private Q_SLOTS:
         QCOMPARE(m_fx.Scalar(QStringLiteral("SELECT LEADERID FROM QVCells WHERE CELLID = ?"), {cell}),
                  people[5]);
 
-        m->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MembersPage);
         for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(m->btnAddMember, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMember"), Qt::LeftButton);
             pickInEditor(lasts[i]);
         }
         QCOMPARE(count(QStringLiteral("QVCelMem"),
@@ -263,10 +266,10 @@ private Q_SLOTS:
             QCOMPARE(count(QStringLiteral("QVCelMem"), QStringLiteral("MEMBERID = ?"), {people[i]}), 1);
 
         // Without meetings there is nothing to change or delete.
-        m->pcPages->setCurrentIndex(TSmallGroupManager::MeetingsPage);
-        QVERIFY(!m->btnEditMeeting->isEnabled());
-        QVERIFY(!m->btnDeleteMeeting->isEnabled());
-        QCOMPARE(m->grdAttendance->model()->rowCount(), 0);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MeetingsPage);
+        QVERIFY(!qvtest::Part<QPushButton>(m, "btnEditMeeting")->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(m, "btnDeleteMeeting")->isEnabled());
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendance")->model()->rowCount(), 0);
 
         const QDate day(2026, 3, 10);
         qvtest::TModalWatcher watcher;
@@ -274,15 +277,16 @@ private Q_SLOTS:
             auto* form = qobject_cast<TCellMeetingForm*>(d);
             if (!form)
                 return d->reject();
-            QCOMPARE(form->cbGroup->text(), QStringLiteral("Hill Group"));
-            form->edDate->setFocus();
-            form->edDate->selectAll();
-            QTest::keyClicks(form->edDate, day.toString(QStringLiteral("yyyy-MM-dd")));
-            form->cbLocation->setFocus();
-            QTest::keyClicks(form->cbLocation, QStringLiteral("The Ames home"));
-            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            QCOMPARE(qvtest::Part<TDBLookupComboBox>(form, "cbGroup")->text(), QStringLiteral("Hill Group"));
+            qvtest::Part<TDBDateEdit>(form, "edDate")->setFocus();
+            qvtest::Part<TDBDateEdit>(form, "edDate")->selectAll();
+            QTest::keyClicks(qvtest::Part<TDBDateEdit>(form, "edDate"),
+                             day.toString(QStringLiteral("yyyy-MM-dd")));
+            qvtest::Part<TDBComboBox>(form, "cbLocation")->setFocus();
+            QTest::keyClicks(qvtest::Part<TDBComboBox>(form, "cbLocation"), QStringLiteral("The Ames home"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnOK"), Qt::LeftButton);
         };
-        QTest::mouseClick(m->btnAddMeeting, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMeeting"), Qt::LeftButton);
         watcher.OnDialog = nullptr;
         QCOMPARE(count(QStringLiteral("QVCelMet"),
                        QStringLiteral("CELLID = ? AND MEETDATE = ? AND LOCATION = ?"),
@@ -291,27 +295,29 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("QVCelAtt"),
                        QStringLiteral("CELLID = ? AND MEETDATE = ? AND PRESENT = 1"), {cell, m_fx.Day(day)}),
                  5);
-        QVERIFY(m->btnEditMeeting->isEnabled());
-        QCOMPARE(m->grdAttendance->model()->rowCount(), 5);
+        QVERIFY(qvtest::Part<QPushButton>(m, "btnEditMeeting")->isEnabled());
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendance")->model()->rowCount(), 5);
 
         // Space turns the current row's mark off and on again; the row stays current.
-        clickRow(m->grdAttendance, 2);
+        clickRow(qvtest::Part<TTableGrid>(m, "grdAttendance"), 2);
         const qint64 att = m->Data().Attendance()[QStringLiteral("ATTID")].AsInteger();
-        const QString name = m->grdAttendance->model()
-                                 ->index(2, m->grdAttendance->ColumnOf(QStringLiteral("MEMBER")))
-                                 .data()
-                                 .toString();
+        const QString name =
+            qvtest::Part<TTableGrid>(m, "grdAttendance")
+                ->model()
+                ->index(2, qvtest::Part<TTableGrid>(m, "grdAttendance")->ColumnOf(QStringLiteral("MEMBER")))
+                .data()
+                .toString();
         QCOMPARE(name, QStringLiteral("Cole, Co"));
-        QTest::keyClick(m->grdAttendance, Qt::Key_Space);
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdAttendance"), Qt::Key_Space);
         QVERIFY(!present(att));
-        QCOMPARE(m->grdAttendance->currentIndex().row(), 2);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendance")->currentIndex().row(), 2);
         QCOMPARE(m->Data().Attendance()[QStringLiteral("ATTID")].AsInteger(), att);
-        QTest::keyClick(m->grdAttendance, Qt::Key_Space);
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdAttendance"), Qt::Key_Space);
         QVERIFY(present(att));
-        QTest::keyClick(m->grdAttendance, Qt::Key_Down);
-        QTest::keyClick(m->grdAttendance, Qt::Key_Space);
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdAttendance"), Qt::Key_Down);
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdAttendance"), Qt::Key_Space);
         QCOMPARE(count(QStringLiteral("QVCelAtt"), QStringLiteral("PRESENT = 0")), 1);
-        QCOMPARE(m->grdAttendance->currentIndex().row(), 3);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendance")->currentIndex().row(), 3);
         QVERIFY(m_fx.Program().Messages.Errors.isEmpty());
     }
 
@@ -337,29 +343,30 @@ private Q_SLOTS:
 
         TSmallGroupManager* m = groups();
         QVERIFY(m);
-        QCOMPARE(m->edName->text(), QStringLiteral("Hill"));
-        m->pcPages->setCurrentIndex(TSmallGroupManager::MeetingsPage);
-        QCOMPARE(m->grdMeetings->model()->rowCount(), 2);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edName")->text(), QStringLiteral("Hill"));
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MeetingsPage);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdMeetings")->model()->rowCount(), 2);
         {
             qvtest::TModalWatcher cancel; // every dialog is cancelled
-            QTest::mouseClick(m->btnAddMeeting, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMeeting"), Qt::LeftButton);
         }
         QCOMPARE(count(QStringLiteral("QVCelMet")), 3);
         QCOMPARE(count(QStringLiteral("QVCelAtt")), 5);
 
         qvtest::TModalWatcher watcher(QMessageBox::No);
-        m->grdMeetings->setCurrentIndex(m->grdMeetings->model()->index(1, 0));
+        qvtest::Part<TTableGrid>(m, "grdMeetings")
+            ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdMeetings")->model()->index(1, 0));
         QCOMPARE(m->Data().MeetingId(), last);
-        QTest::mouseClick(m->btnDeleteMeeting, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnDeleteMeeting"), Qt::LeftButton);
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral("Are you sure you want to delete this meeting?")});
         QCOMPARE(count(QStringLiteral("QVCelMet")), 3);
         watcher.SetAnswer(QMessageBox::Yes);
-        QTest::mouseClick(m->btnDeleteMeeting, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnDeleteMeeting"), Qt::LeftButton);
         QCOMPARE(count(QStringLiteral("QVCelMet"), QStringLiteral("MEETID = ?"), {last}), 0);
         QCOMPARE(count(QStringLiteral("QVCelAtt"), QStringLiteral("MEETID = ?"), {last}), 0);
         QCOMPARE(count(QStringLiteral("QVCelAtt"), QStringLiteral("MEETID = ?"), {old}), 2);
-        QCOMPARE(m->grdMeetings->model()->rowCount(), 1);
-        QCOMPARE(m->grdAttendance->model()->rowCount(), 2);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdMeetings")->model()->rowCount(), 1);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdAttendance")->model()->rowCount(), 2);
 
         watcher.Texts.clear();
         m->Action(TTSBaseEntry2::bbDelete)->trigger();
@@ -369,8 +376,8 @@ private Q_SLOTS:
             QCOMPARE(count(QLatin1String(table), QStringLiteral("CELLID = ?"), {hill}), 0);
         QCOMPARE(count(QStringLiteral("QVCelMem"), QStringLiteral("CELLID = ?"), {vale}), 1);
         QCOMPARE(count(QStringLiteral("QVCelAtt"), QStringLiteral("CELLID = ?"), {vale}), 1);
-        QCOMPARE(m->edName->text(), QStringLiteral("Vale"));
-        QCOMPARE(m->grdMeetings->model()->rowCount(), 1);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edName")->text(), QStringLiteral("Vale"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdMeetings")->model()->rowCount(), 1);
         QVERIFY(m_fx.Program().Messages.Errors.isEmpty());
     }
 
@@ -400,14 +407,14 @@ private Q_SLOTS:
         };
         TSmallGroupManager* g = groups();
         QVERIFY(g);
-        g->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
-        QTest::mouseClick(g->btnEmailAll, Qt::LeftButton);
+        qvtest::Part<QTabWidget>(g, "pcPages")->setCurrentIndex(TSmallGroupManager::MembersPage);
+        QTest::mouseClick(qvtest::Part<QPushButton>(g, "btnEmailAll"), Qt::LeftButton);
         QCOMPARE(windows, 1);
         QCOMPARE(recipients, QStringList({"Ann Ames <ann@example.org>", "Cy Cole <cy@example.org>"}));
 
         TActivitiesManager* a = activities();
         QVERIFY(a);
-        QTest::mouseClick(a->btnEmailAll, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(a, "btnEmailAll"), Qt::LeftButton);
         QCOMPARE(windows, 1);
         QCOMPARE(m_fx.Program().Messages.Informations,
                  QStringList{QStringLiteral("There is no one to send e-mail")});
@@ -425,18 +432,18 @@ private Q_SLOTS:
         TActivitiesManager* m = activities();
         QVERIFY(m);
         m->Action(TTSBaseEntry2::bbInsert)->trigger();
-        QTRY_COMPARE(QApplication::focusWidget(), m->edDescription);
-        QTest::keyClicks(m->edDescription, QStringLiteral("Welcome Team"));
+        QTRY_COMPARE(QApplication::focusWidget(), qvtest::Part<TDBEdit>(m, "edDescription"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edDescription"), QStringLiteral("Welcome Team"));
         m->Action(TTSBaseEntry2::bbPost)->trigger();
         const int act =
             m_fx.Scalar(QStringLiteral("SELECT ACTID FROM QVGroups WHERE DESCR = 'Welcome Team'"));
         QVERIFY(act > 0);
-        QCOMPARE(m->edPeopleCount->text(), QStringLiteral("0"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edPeopleCount")->text(), QStringLiteral("0"));
         // One of them (the first Smith) is a member already.
-        QTest::mouseClick(m->btnAddMember, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMember"), Qt::LeftButton);
         pickInEditor(QStringLiteral("Smith, Al"));
         QCOMPARE(count(QStringLiteral("QVGrpMem"), QStringLiteral("MEMBERID = ?"), {smiths[0]}), 1);
-        QCOMPARE(m->edPeopleCount->text(), QStringLiteral("1"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edPeopleCount")->text(), QStringLiteral("1"));
 
         QString caption;
         qvtest::TModalWatcher watcher;
@@ -445,31 +452,31 @@ private Q_SLOTS:
             if (!dialog)
                 return d->reject();
             caption = dialog->windowTitle();
-            TFilterEditor* editor = dialog->FilterControl;
+            TFilterEditor* editor = qvtest::Part<TFilterEditor>(dialog, "FilterControl");
             QTreeWidgetItem* row = editor->AddCondition();
             auto* field = qobject_cast<QComboBox*>(editor->Tree()->itemWidget(row, TFilterEditor::ColField));
             field->setCurrentIndex(field->findText(QStringLiteral("Last Name")));
             auto* value = qobject_cast<QLineEdit*>(editor->Tree()->itemWidget(row, TFilterEditor::ColValue));
             QVERIFY(value);
             QTest::keyClicks(value, QStringLiteral("Smith"));
-            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         };
         for (int run = 0; run < 2; ++run) {
-            QTest::mouseClick(m->btnAddMany, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMany"), Qt::LeftButton);
             QCOMPARE(caption, QStringLiteral("Add Activity Members"));
             QCOMPARE(count(QStringLiteral("QVGrpMem"), QStringLiteral("ACTID = ?"), {act}), 3);
             for (int person : smiths)
                 QCOMPARE(count(QStringLiteral("QVGrpMem"), QStringLiteral("MEMBERID = ?"), {person}), 1);
-            QCOMPARE(m->edPeopleCount->text(), QStringLiteral("3"));
-            QCOMPARE(m->grdMembers->model()->rowCount(), 3);
+            QCOMPARE(qvtest::Part<QLineEdit>(m, "edPeopleCount")->text(), QStringLiteral("3"));
+            QCOMPARE(qvtest::Part<TTableGrid>(m, "grdMembers")->model()->rowCount(), 3);
         }
         // OK without a condition adds nobody.
         watcher.OnDialog = [](QDialog* d) {
             if (auto* dialog = qobject_cast<TTSFilterDialog*>(d))
-                return dialog->btnOK->click();
+                return qvtest::Part<QPushButton>(dialog, "btnOK")->click();
             d->reject();
         };
-        QTest::mouseClick(m->btnAddMany, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMany"), Qt::LeftButton);
         QCOMPARE(count(QStringLiteral("QVGrpMem")), 3);
         QVERIFY(m_fx.Program().Messages.Errors.isEmpty());
 
@@ -493,7 +500,7 @@ private Q_SLOTS:
         TSmallGroupManager* m = groups();
         QVERIFY(m);
         m->Next();
-        QCOMPARE(m->edName->text(), QStringLiteral("Beta"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edName")->text(), QStringLiteral("Beta"));
 
         QStringList chosen;
         qvtest::TModalWatcher watcher;
@@ -501,18 +508,21 @@ private Q_SLOTS:
             if (auto* form = qobject_cast<TSGGroupChoiceForm*>(d))
                 chosen << QStringLiteral("%1 %2 %3")
                               .arg(QString::fromLatin1(d->metaObject()->className()),
-                                   form->rbSingleGroup->isChecked() ? QStringLiteral("single")
-                                                                    : QStringLiteral("all"),
-                                   form->cbGroup->text());
+                                   qvtest::Part<QRadioButton>(form, "rbSingleGroup")->isChecked()
+                                       ? QStringLiteral("single")
+                                       : QStringLiteral("all"),
+                                   qvtest::Part<TLookupBox>(form, "cbGroup")->text());
             d->reject();
         };
-        m->acLeaderForm->trigger();
-        m->acMeetingReport->trigger();
+        qvtest::Part<QAction>(m, "acLeaderForm")->trigger();
+        qvtest::Part<QAction>(m, "acMeetingReport")->trigger();
         QCOMPARE(chosen, QStringList({"TSGLeaderFormForm single Beta", "TSGMeetingReportForm single Beta"}));
 
-        m->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
-        m->grdMembers->setCurrentIndex(m->grdMembers->model()->index(1, 0));
-        QAction* view = m->grdMembers->findChild<QAction*>(QStringLiteral("acViewInPeopleManager"));
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TSmallGroupManager::MembersPage);
+        qvtest::Part<TTableGrid>(m, "grdMembers")
+            ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdMembers")->model()->index(1, 0));
+        QAction* view = qvtest::Part<TTableGrid>(m, "grdMembers")
+                            ->findChild<QAction*>(QStringLiteral("acViewInPeopleManager"));
         QVERIFY(view);
         QCOMPARE(view->text(), QStringLiteral("View in &People Manager"));
         view->trigger();
@@ -529,34 +539,35 @@ private Q_SLOTS:
         auto* people = qobject_cast<TPeopleManager*>(m_main->OpenManager(TManagerCode::People));
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("MEMBERID")].AsInteger(), ann);
-        people->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
-        QCOMPARE(people->grdSmallGroups->model()->rowCount(), 0);
+        qvtest::Part<QTabWidget>(people, "pcPages")->setCurrentIndex(TPersonPages::SmallGroups);
+        QCOMPARE(qvtest::Part<TTableGrid>(people, "grdSmallGroups")->model()->rowCount(), 0);
 
         TSmallGroupManager* g = groups();
         QVERIFY(g);
         g->Action(TTSBaseEntry2::bbInsert)->trigger();
-        QTest::keyClicks(g->edName, QStringLiteral("Hill"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(g, "edName"), QStringLiteral("Hill"));
         g->Action(TTSBaseEntry2::bbPost)->trigger();
-        g->pcPages->setCurrentIndex(TSmallGroupManager::MembersPage);
-        QTest::mouseClick(g->btnAddMember, Qt::LeftButton);
+        qvtest::Part<QTabWidget>(g, "pcPages")->setCurrentIndex(TSmallGroupManager::MembersPage);
+        QTest::mouseClick(qvtest::Part<QPushButton>(g, "btnAddMember"), Qt::LeftButton);
         pickInEditor(QStringLiteral("Ames"));
         TActivitiesManager* a = activities();
         QVERIFY(a);
         a->Action(TTSBaseEntry2::bbInsert)->trigger();
-        QTest::keyClicks(a->edDescription, QStringLiteral("Choir"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(a, "edDescription"), QStringLiteral("Choir"));
         a->Action(TTSBaseEntry2::bbPost)->trigger();
-        QTest::mouseClick(a->btnAddMember, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(a, "btnAddMember"), Qt::LeftButton);
         pickInEditor(QStringLiteral("Ames"));
 
         m_main->OpenManager(TManagerCode::People); // back to the People Manager
-        QTRY_COMPARE(people->grdSmallGroups->model()->rowCount(), 1);
+        QTRY_COMPARE(qvtest::Part<TTableGrid>(people, "grdSmallGroups")->model()->rowCount(), 1);
         const auto cell = [](TTableGrid* grid, const char* field) {
             return grid->model()->index(0, grid->ColumnOf(QLatin1String(field))).data().toString();
         };
-        QCOMPARE(cell(people->grdSmallGroups, "CELLNAME"), QStringLiteral("Hill"));
-        people->pcPages->setCurrentIndex(TPersonPages::Activities);
-        QTRY_COMPARE(people->grdActivities->model()->rowCount(), 1);
-        QCOMPARE(cell(people->grdActivities, "GROUP"), QStringLiteral("Choir"));
+        QCOMPARE(cell(qvtest::Part<TTableGrid>(people, "grdSmallGroups"), "CELLNAME"),
+                 QStringLiteral("Hill"));
+        qvtest::Part<QTabWidget>(people, "pcPages")->setCurrentIndex(TPersonPages::Activities);
+        QTRY_COMPARE(qvtest::Part<TTableGrid>(people, "grdActivities")->model()->rowCount(), 1);
+        QCOMPARE(cell(qvtest::Part<TTableGrid>(people, "grdActivities"), "GROUP"), QStringLiteral("Choir"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 #include "core/model/TUserValues.h"
 
@@ -61,7 +62,9 @@ private:
             t->Post();
         }
     }
-    TLibraryManager* openManager() { return qobject_cast<TLibraryManager*>(m_main->OpenManager(TManagerCode::Library)); }
+    TLibraryManager* openManager() {
+        return qobject_cast<TLibraryManager*>(m_main->OpenManager(TManagerCode::Library));
+    }
     // A manager on the screen by itself, for what needs the keyboard focus.
     TLibraryManager* shownManager() {
         auto* m = new TLibraryManager(m_p->Globals, m_p->Messages, library());
@@ -137,18 +140,18 @@ private Q_SLOTS:
         QPointer<TLibraryManager> m = shownManager();
         QVERIFY(m);
         m->Insert();
-        QCOMPARE(m->cbMedia->currentText(), QStringLiteral("Book"));
-        QCOMPARE(m->edAcquired->Date(), QDate::currentDate());
-        QTRY_COMPARE(QApplication::focusWidget(), m->edTitle);
-        QTest::keyClicks(m->edTitle, QStringLiteral("the pilgrim's progress"));
-        QTest::keyClicks(m->edAuthor, QStringLiteral("john bunyan"));
-        QCOMPARE(m->edTitle->text(), QStringLiteral("The Pilgrim's Progress"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbMedia")->currentText(), QStringLiteral("Book"));
+        QCOMPARE(qvtest::Part<TDBDateEdit>(m, "edAcquired")->Date(), QDate::currentDate());
+        QTRY_COMPARE(QApplication::focusWidget(), qvtest::Part<TDBEdit>(m, "edTitle"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edTitle"), QStringLiteral("the pilgrim's progress"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edAuthor"), QStringLiteral("john bunyan"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTitle")->text(), QStringLiteral("The Pilgrim's Progress"));
         m->bbPostClick();
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
         QCOMPARE((*m->MainDataSet())[QStringLiteral("ITEMID")].AsInteger(), 1);
         QCOMPARE((*m->MainDataSet())[QStringLiteral("AUTHOR")].AsString(), QStringLiteral("John Bunyan"));
         m->Insert();
-        QTest::keyClicks(m->edTitle, QStringLiteral("Confessions"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edTitle"), QStringLiteral("Confessions"));
         m->bbPostClick();
         QCOMPARE((*m->MainDataSet())[QStringLiteral("ITEMID")].AsInteger(), 2);
         QVERIFY(m_p->Messages.Errors.isEmpty());
@@ -232,12 +235,12 @@ private Q_SLOTS:
         QVERIFY(m->Action(TTSBaseEntry2::bbCopy)->isEnabled());
         m->Action(TTSBaseEntry2::bbCopy)->trigger();
         QCOMPARE(t.State(), TDataSetState::Insert);
-        QCOMPARE(m->edTitle->text(), QStringLiteral("Knowing God"));
-        QCOMPARE(m->edAuthor->text(), QStringLiteral("J. I. Packer"));
-        QCOMPARE(m->cbCategory->currentText(), QStringLiteral("Doctrine"));
-        QCOMPARE(m->cbMedia->currentText(), QStringLiteral("Audio Book"));
-        QCOMPARE(m->edYear->text(), QStringLiteral("1973"));
-        QCOMPARE(m->edAcquired->Date(), QDate::currentDate());
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTitle")->text(), QStringLiteral("Knowing God"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edAuthor")->text(), QStringLiteral("J. I. Packer"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbCategory")->currentText(), QStringLiteral("Doctrine"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbMedia")->currentText(), QStringLiteral("Audio Book"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edYear")->text(), QStringLiteral("1973"));
+        QCOMPARE(qvtest::Part<TDBDateEdit>(m, "edAcquired")->Date(), QDate::currentDate());
         QVERIFY(t[QStringLiteral("BORROWER")].IsNull());
         QVERIFY(t[QStringLiteral("RETURNED")].IsNull());
         QVERIFY(t[QStringLiteral("NRTIMES")].IsNull());
@@ -252,15 +255,17 @@ private Q_SLOTS:
         QVERIFY(!categories.isEmpty()); // filled from the defaults
         QPointer<TLibraryManager> m = shownManager();
         QVERIFY(m);
-        QCOMPARE(m->cbCategory->Items(), categories.mid(0, 100));
-        QCOMPARE(m->cbMedia->Items(), m_p->Globals.Settings.Lists.LibraryMedia.mid(0, 100));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbCategory")->Items(), categories.mid(0, 100));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbMedia")->Items(),
+                 m_p->Globals.Settings.Lists.LibraryMedia.mid(0, 100));
         m->Insert();
-        m->cbCategory->setFocus();
-        QTest::keyClicks(m->cbCategory, QStringLiteral("Church History"));
-        m->edTitle->setFocus(); // leaving the box puts the entry on top of its list
-        QTest::keyClicks(m->edTitle, QStringLiteral("Foxe"));
+        qvtest::Part<TDBComboBox>(m, "cbCategory")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBComboBox>(m, "cbCategory"), QStringLiteral("Church History"));
+        qvtest::Part<TDBEdit>(m, "edTitle")->setFocus(); // leaving the box puts the entry on top of its list
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edTitle"), QStringLiteral("Foxe"));
         m->bbPostClick();
-        QCOMPARE(m->cbCategory->Items().first(), QStringLiteral("Church History"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbCategory")->Items().first(),
+                 QStringLiteral("Church History"));
         m->close();
         QTRY_VERIFY(!m);
         QCOMPARE(categories.first(), QStringLiteral("Church History"));
@@ -299,8 +304,8 @@ private Q_SLOTS:
         m_p->Globals.Settings.ChurchName = QStringLiteral("Hillside Chapel");
         TLibraryReportForm form(m_p->Globals, m_p->Messages, library(), &m_filters->Database());
         QCOMPARE(form.windowTitle(), QStringLiteral("Library Report"));
-        QVERIFY(form.rbAllItems->isChecked());
-        form.rgFormat->button(format)->setChecked(true);
+        QVERIFY(qvtest::Part<QRadioButton>(form, "rbAllItems")->isChecked());
+        qvtest::Part<QButtonGroup>(form, "rgFormat")->button(format)->setChecked(true);
         form.PrepareReport();
         form.LibraryReport().EngineOptions.ShowStatus = false;
         const QString out = m_p->Dir.filePath(QStringLiteral("library.pdf"));
@@ -323,7 +328,7 @@ private Q_SLOTS:
             TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
             root.Children << TFilterNode::MakeCondition(QStringLiteral("CATEGORY"), TFilterOperator::Equal,
                                                         {QStringLiteral("Prayer")});
-            form.FilterControl->Control()->SetCriteria(root);
+            qvtest::Part<TFilterEditor>(form, "FilterControl")->Control()->SetCriteria(root);
             form.PrepareReport();
             QVERIFY(form.RunTo(ReportDestination::File, m_p->Dir.filePath(QStringLiteral("f.txt")),
                                ReportFormats::ByExtension(QStringLiteral("txt"))));
@@ -331,8 +336,11 @@ private Q_SLOTS:
                      QStringList({"Celebration||Prayer|Book", "Prayer||Prayer|Book"}));
         }
         TLibraryReportForm again(m_p->Globals, m_p->Messages, library(), &m_filters->Database());
-        QVERIFY(!again.FilterControl->Control()->IsEmpty());
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("Prayer")));
+        QVERIFY(!qvtest::Part<TFilterEditor>(again, "FilterControl")->Control()->IsEmpty());
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")
+                    ->Control()
+                    ->FilterText()
+                    .contains(QStringLiteral("Prayer")));
     }
 
     // "&Library Reports..." opens the dialog; its Print goes through the output options to a PDF file.
@@ -346,14 +354,14 @@ private Q_SLOTS:
                 if (seen)
                     return d->reject();
                 seen = true;
-                form->rbCheckedOut->setChecked(true);
+                qvtest::Part<QRadioButton>(form, "rbCheckedOut")->setChecked(true);
                 form->LibraryReport().EngineOptions.AllowSetupDialog = false;
                 form->LibraryReport().EngineOptions.ShowStatus = false;
                 form->LibraryReport().EngineOptions.DefaultDestination = ReportDestination::File;
                 form->PrepareReport();
                 QVERIFY(form->RunTo(ReportDestination::File, out,
                                     ReportFormats::ByExtension(QStringLiteral("pdf"))));
-                form->btnClose->click();
+                qvtest::Part<QPushButton>(form, "btnClose")->click();
                 return;
             }
             d->reject();

@@ -1,5 +1,6 @@
 #include "QvMainWindowTest.h"
 #include "QvMeetingsFixture.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "shared/ui/TLookupBox.h"
@@ -91,32 +92,37 @@ private Q_SLOTS:
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
 
         const QDate sunday(2024, 3, 10);
-        m->edDate->setFocus();
-        m->edDate->selectAll();
-        QTest::keyClicks(m->edDate, QLocale().toString(sunday, QLocale::ShortFormat));
-        QTest::keyClicks(m->cbDescription->lineEdit(), QStringLiteral("sunday worship"));
-        m->cbActivity->setFocus();
-        QTest::keyClicks(m->cbActivity, QStringLiteral("Sun"));
-        QTest::keyClick(m->cbActivity, Qt::Key_Return);
-        QCOMPARE(m->cbActivity->text(), QStringLiteral("Sunday Worship"));
-        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
-        QCOMPARE(m->grdRegular->model()->rowCount(), 24);
+        qvtest::Part<TDBDateEdit>(m, "edDate")->setFocus();
+        qvtest::Part<TDBDateEdit>(m, "edDate")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBDateEdit>(m, "edDate"),
+                         QLocale().toString(sunday, QLocale::ShortFormat));
+        QTest::keyClicks(qvtest::Part<TDBComboBox>(m, "cbDescription")->lineEdit(),
+                         QStringLiteral("sunday worship"));
+        qvtest::Part<TDBLookupComboBox>(m, "cbActivity")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbActivity"), QStringLiteral("Sun"));
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbActivity"), Qt::Key_Return);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbActivity")->text(), QStringLiteral("Sunday Worship"));
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMembers"), Qt::LeftButton);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdRegular")->model()->rowCount(), 24);
 
         // Four members were away: Space on each of them.
-        m->grdRegular->setFocus();
+        qvtest::Part<TTableGrid>(m, "grdRegular")->setFocus();
         for (const char* away : {"Carver, Clara", "Hale, Henry", "Nash, Frank", "Upton, Edith"}) {
             int row = -1;
-            for (int r = 0; r < m->grdRegular->model()->rowCount(); ++r)
-                if (m->grdRegular->model()
-                        ->index(r, m->grdRegular->ColumnOf(QStringLiteral("PERSON")))
+            for (int r = 0; r < qvtest::Part<TTableGrid>(m, "grdRegular")->model()->rowCount(); ++r)
+                if (qvtest::Part<TTableGrid>(m, "grdRegular")
+                        ->model()
+                        ->index(r,
+                                qvtest::Part<TTableGrid>(m, "grdRegular")->ColumnOf(QStringLiteral("PERSON")))
                         .data()
                         .toString() == QLatin1String(away))
                     row = r;
             QVERIFY2(row >= 0, away);
-            m->grdRegular->setCurrentIndex(m->grdRegular->model()->index(row, 0));
-            QTest::keyClick(m->grdRegular, Qt::Key_Space);
+            qvtest::Part<TTableGrid>(m, "grdRegular")
+                ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdRegular")->model()->index(row, 0));
+            QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdRegular"), Qt::Key_Space);
         }
-        QCOMPARE(m->edTotal->text(), QStringLiteral("20"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("20"));
 
         // Two newcomers, a mother and her son.
         qvtest::TModalWatcher watcher;
@@ -125,26 +131,28 @@ private Q_SLOTS:
             if (!v)
                 return d->reject();
             watcher.OnDialog = nullptr; // once
-            QTest::keyClicks(v->edLastName, QStringLiteral("newcomb"));
-            QTest::keyClicks(v->edFirstName, QStringLiteral("nora"));
-            QTest::mouseClick(v->cbCreateHousehold, Qt::LeftButton, {},
-                              QPoint(5, v->cbCreateHousehold->height() / 2));
-            QTest::keyClicks(v->edAddress1, QStringLiteral("12 maple drive"));
-            QTest::keyClicks(v->cbCity->lineEdit(), QStringLiteral("springfield"));
-            QTest::keyClicks(v->edPhone, QStringLiteral("555-0142"));
-            QCOMPARE(v->cbCity->currentText(), QStringLiteral("Springfield"));
-            QTest::keyClicks(v->edEmail, QStringLiteral("nora.newcomb@example.org"));
-            QTest::keyClicks(v->edMeetingNotes, QStringLiteral("Moved here last month"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edLastName"), QStringLiteral("newcomb"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edFirstName"), QStringLiteral("nora"));
+            QTest::mouseClick(qvtest::Part<QCheckBox>(v, "cbCreateHousehold"), Qt::LeftButton, {},
+                              QPoint(5, qvtest::Part<QCheckBox>(v, "cbCreateHousehold")->height() / 2));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edAddress1"), QStringLiteral("12 maple drive"));
+            QTest::keyClicks(qvtest::Part<TListBox>(v, "cbCity")->lineEdit(), QStringLiteral("springfield"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edPhone"), QStringLiteral("555-0142"));
+            QCOMPARE(qvtest::Part<TListBox>(v, "cbCity")->currentText(), QStringLiteral("Springfield"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edEmail"),
+                             QStringLiteral("nora.newcomb@example.org"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edMeetingNotes"),
+                             QStringLiteral("Moved here last month"));
             shot(v, "meetings-add-visitor");
-            QTest::mouseClick(v->btnSaveCopy, Qt::LeftButton);
-            QTest::keyClicks(v->edFirstName, QStringLiteral("ned"));
-            QTest::mouseClick(v->btnSaveNew, Qt::LeftButton);
-            QTest::mouseClick(v->btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(v, "btnSaveCopy"), Qt::LeftButton);
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edFirstName"), QStringLiteral("ned"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(v, "btnSaveNew"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(v, "btnClose"), Qt::LeftButton);
         };
-        QTest::mouseClick(m->btnNewVisitor, Qt::LeftButton);
-        QCOMPARE(m->grdVisitors->model()->rowCount(), 2);
-        QCOMPARE(m->edVisitors->text(), QStringLiteral("2"));
-        QCOMPARE(m->edTotal->text(), QStringLiteral("22"));
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnNewVisitor"), Qt::LeftButton);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->rowCount(), 2);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edVisitors")->text(), QStringLiteral("2"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("22"));
         m->Action(TTSBaseEntry2::bbPost)->trigger();
         QCOMPARE(scalar(QStringLiteral("SELECT TOTAL FROM QVMeet")), 22);
         shot(main, "meetings-manager");
@@ -171,8 +179,8 @@ private Q_SLOTS:
                 }
         });
         closer.start();
-        m->acChecklist->trigger();
-        m->acMeetingReport->trigger();
+        qvtest::Part<QAction>(m, "acChecklist")->trigger();
+        qvtest::Part<QAction>(m, "acMeetingReport")->trigger();
         closer.stop();
         QCOMPARE(previews.size(), 2);
         QVERIFY(m_w->Program->Messages.Errors.isEmpty());
@@ -182,8 +190,8 @@ private Q_SLOTS:
         watcher.OnDialog = [&](QDialog* d) {
             if (auto* v = qobject_cast<TVisitorReportForm*>(d)) {
                 asked = true;
-                QTest::keyClicks(v->cbActivity, QStringLiteral("Sunday Worship"));
-                v->rgTimesVisited->button(TVisitorReport::Any)->click();
+                QTest::keyClicks(qvtest::Part<TLookupBox>(v, "cbActivity"), QStringLiteral("Sunday Worship"));
+                qvtest::Part<QButtonGroup>(v, "rgTimesVisited")->button(TVisitorReport::Any)->click();
                 shot(v, "meetings-visitors-report");
                 QVERIFY(v->PrepareReport());
                 ReportDocument doc;
@@ -197,21 +205,23 @@ private Q_SLOTS:
         QVERIFY(asked);
 
         // The newcomers are people with their household now.
-        m->grdVisitors->setCurrentIndex(m->grdVisitors->model()->index(0, 0));
+        qvtest::Part<TTableGrid>(m, "grdVisitors")
+            ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->index(0, 0));
         m->ViewInPeopleManagerClick(TMeetingManager::VisitorsGrid);
         auto* people = qobject_cast<TPeopleManager*>(main->Manager(TManagerCode::People));
         QVERIFY(people);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(people->parentWidget()))
             sub->showMaximized();
         QCOMPARE((*people->MainDataSet())[QStringLiteral("LASTNAME")].AsString(), QStringLiteral("Newcomb"));
-        people->pcPages->setCurrentIndex(1);
-        QCOMPARE(people->cbHousehold->text(), QStringLiteral("Newcomb, Nora"));
+        qvtest::Part<QTabWidget>(people, "pcPages")->setCurrentIndex(1);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(people, "cbHousehold")->text(),
+                 QStringLiteral("Newcomb, Nora"));
         shot(main, "meetings-newcomer-in-people-manager");
 
         // A member's Activities page lists the meeting among his attendance.
         people->GotoPerson(scalar(QStringLiteral("SELECT MEMBERID FROM QVPeople WHERE LASTNAME = 'Abbott'")));
-        people->pcPages->setCurrentIndex(TPersonPages::Activities);
-        QTRY_COMPARE(people->grdMeetingAttendance->model()->rowCount(), 1);
+        qvtest::Part<QTabWidget>(people, "pcPages")->setCurrentIndex(TPersonPages::Activities);
+        QTRY_COMPARE(qvtest::Part<TTableGrid>(people, "grdMeetingAttendance")->model()->rowCount(), 1);
         shot(main, "meetings-attendance-in-people-manager");
     }
 };

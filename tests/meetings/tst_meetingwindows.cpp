@@ -1,5 +1,6 @@
 #include "QvMainWindowTest.h"
 #include "QvMeetingsFixture.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/TLookupList.h"
@@ -66,13 +67,14 @@ private:
     void typeMeeting(TMeetingManager* m, const QString& date) {
         m->Action(TTSBaseEntry2::bbInsert)->trigger();
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
-        m->edDate->selectAll();
-        QTest::keyClicks(m->edDate, date);
-        QTest::keyClicks(m->cbDescription->lineEdit(), QStringLiteral("sunday service"));
-        m->cbActivity->setFocus();
-        QTest::keyClicks(m->cbActivity, QStringLiteral("Wor"));
-        QTest::keyClick(m->cbActivity, Qt::Key_Return);
-        QCOMPARE(m->cbActivity->text(), QStringLiteral("Worship"));
+        qvtest::Part<TDBDateEdit>(m, "edDate")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBDateEdit>(m, "edDate"), date);
+        QTest::keyClicks(qvtest::Part<TDBComboBox>(m, "cbDescription")->lineEdit(),
+                         QStringLiteral("sunday service"));
+        qvtest::Part<TDBLookupComboBox>(m, "cbActivity")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBLookupComboBox>(m, "cbActivity"), QStringLiteral("Wor"));
+        QTest::keyClick(qvtest::Part<TDBLookupComboBox>(m, "cbActivity"), Qt::Key_Return);
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbActivity")->text(), QStringLiteral("Worship"));
     }
 
 private Q_SLOTS:
@@ -112,17 +114,18 @@ private Q_SLOTS:
         QCOMPARE(sorts, QStringList({"Date", "Description"}));
         m_main->NavigationItem(QStringLiteral("New Meeting"))->click();
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
-        QCOMPARE(m->edDate->Date(), QDate::currentDate());
+        QCOMPARE(qvtest::Part<TDBDateEdit>(m, "edDate")->Date(), QDate::currentDate());
         // Add Members without an activity says so and leaves the new meeting unsaved.
         m->AddMembersClick();
         QCOMPARE(m_w->Program->Messages.Warnings,
                  QStringList{QStringLiteral("Please choose the meeting's activity first.")});
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
         QCOMPARE(m->PeopleList().rowCount(), 1); // visitors only at the start
-        m->acAllPeople->trigger();
+        qvtest::Part<QAction>(m, "acAllPeople")->trigger();
         QCOMPARE(m->PeopleList().rowCount(), 6);
         QCOMPARE(m->PeopleList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("All People"));
-        QVERIFY(m->acAllPeople->isChecked() && !m->acVisitorsOnly->isChecked());
+        QVERIFY(qvtest::Part<QAction>(m, "acAllPeople")->isChecked() &&
+                !qvtest::Part<QAction>(m, "acVisitorsOnly")->isChecked());
     }
 
     // A meeting typed in, its members added (once), presence toggled with Space and with a
@@ -132,59 +135,68 @@ private Q_SLOTS:
         QVERIFY(m);
         const QDate date(2024, 3, 10);
         typeMeeting(m, QLocale().toString(date, QLocale::ShortFormat));
-        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMembers"), Qt::LeftButton);
         // The new meeting was posted first: the rows carry its number and date.
         const int meetId = (*m->MainDataSet())[QStringLiteral("MEETID")].AsInteger();
         QVERIFY(meetId > 0);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ? AND MEETDATE = ?"),
                         {meetId, date.toString(Qt::ISODate)}),
                  5);
-        QCOMPARE(m->grdRegular->model()->rowCount(), 5);
-        QCOMPARE(m->edTotal->text(), QStringLiteral("5"));
-        QCOMPARE(m->edVisitors->text(), QStringLiteral("0"));
-        QCOMPARE(m->cbDescription->currentText(), QStringLiteral("Sunday Service"));
-        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
-        QCOMPARE(m->grdRegular->model()->rowCount(), 5);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdRegular")->model()->rowCount(), 5);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("5"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edVisitors")->text(), QStringLiteral("0"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbDescription")->currentText(),
+                 QStringLiteral("Sunday Service"));
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMembers"), Qt::LeftButton);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdRegular")->model()->rowCount(), 5);
 
         // Space on Carver's row: absent; the same row stays current.
-        const int carver = visibleRow(m->grdRegular, QStringLiteral("Carver, Pat"));
+        const int carver =
+            visibleRow(qvtest::Part<TTableGrid>(m, "grdRegular"), QStringLiteral("Carver, Pat"));
         QVERIFY(carver >= 0);
-        m->grdRegular->setFocus();
-        m->grdRegular->setCurrentIndex(m->grdRegular->model()->index(carver, 0));
-        QTest::keyClick(m->grdRegular, Qt::Key_Space);
-        QCOMPARE(m->edTotal->text(), QStringLiteral("4"));
-        QCOMPARE(m->grdRegular->currentIndex().row(), carver);
+        qvtest::Part<TTableGrid>(m, "grdRegular")->setFocus();
+        qvtest::Part<TTableGrid>(m, "grdRegular")
+            ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdRegular")->model()->index(carver, 0));
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdRegular"), Qt::Key_Space);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("4"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdRegular")->currentIndex().row(), carver);
         QCOMPARE((*m->Regular().FieldByName(QStringLiteral("PERSON"))).AsString(),
                  QStringLiteral("Carver, Pat"));
         QCOMPARE(m->MainDataSet()->State(), TDataSetState::Edit);
         // A click on Baker's mark.
-        const int baker = visibleRow(m->grdRegular, QStringLiteral("Baker, Pat"));
+        const int baker = visibleRow(qvtest::Part<TTableGrid>(m, "grdRegular"), QStringLiteral("Baker, Pat"));
         const QModelIndex mark =
-            m->grdRegular->model()->index(baker, m->grdRegular->ColumnOf(QStringLiteral("PRESENT")));
-        const QRect cell = m->grdRegular->visualRect(mark);
+            qvtest::Part<TTableGrid>(m, "grdRegular")
+                ->model()
+                ->index(baker,
+                        qvtest::Part<TTableGrid>(m, "grdRegular")->ColumnOf(QStringLiteral("PRESENT")));
+        const QRect cell = qvtest::Part<TTableGrid>(m, "grdRegular")->visualRect(mark);
         QStyleOptionViewItem option;
-        option.initFrom(m->grdRegular);
+        option.initFrom(qvtest::Part<TTableGrid>(m, "grdRegular"));
         option.rect = cell;
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = m->grdRegular->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
-                                                                 &option, m->grdRegular);
-        QTest::mouseClick(m->grdRegular->viewport(), Qt::LeftButton, {}, box.center());
-        QTRY_COMPARE(m->edTotal->text(), QStringLiteral("3"));
+        const QRect box = qvtest::Part<TTableGrid>(m, "grdRegular")
+                              ->style()
+                              ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
+                                               qvtest::Part<TTableGrid>(m, "grdRegular"));
+        QTest::mouseClick(qvtest::Part<TTableGrid>(m, "grdRegular")->viewport(), Qt::LeftButton, {},
+                          box.center());
+        QTRY_COMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("3"));
         // Cancel while the meeting is being changed keeps the counts of the marks already saved.
         m->Action(TTSBaseEntry2::bbCancel)->trigger();
-        QCOMPARE(m->edTotal->text(), QStringLiteral("3"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("3"));
         QCOMPARE(scalar(QStringLiteral("SELECT TOTAL FROM QVMeet WHERE MEETID = ?"), {meetId}), 3);
 
         // A visitor from the list, by double-click.
         const QModelIndex val = m->PeopleList().index(0, 0);
-        m->grdPeople->setCurrentIndex(val);
-        const QPoint at = m->grdPeople->visualRect(val).center();
-        QTest::mouseClick(m->grdPeople->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(m->grdPeople->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(m->grdVisitors->model()->rowCount(), 1);
-        QCOMPARE(m->edVisitors->text(), QStringLiteral("1"));
-        QCOMPARE(m->edTotal->text(), QStringLiteral("4"));
-        QVERIFY(m->btnRemoveVisitor->isEnabled());
+        qvtest::Part<QTableView>(m, "grdPeople")->setCurrentIndex(val);
+        const QPoint at = qvtest::Part<QTableView>(m, "grdPeople")->visualRect(val).center();
+        QTest::mouseClick(qvtest::Part<QTableView>(m, "grdPeople")->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(qvtest::Part<QTableView>(m, "grdPeople")->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->rowCount(), 1);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edVisitors")->text(), QStringLiteral("1"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QStringLiteral("4"));
+        QVERIFY(qvtest::Part<QPushButton>(m, "btnRemoveVisitor")->isEnabled());
         const int val_id = m->PeopleList().MemberId(0);
         QCOMPARE(
             m_w->Program->Database
@@ -192,7 +204,7 @@ private Q_SLOTS:
                 .toDate(),
             date);
         // Add Members does not add the visitor again, nor anyone else.
-        QTest::mouseClick(m->btnAddMembers, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnAddMembers"), Qt::LeftButton);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ?"), {meetId}), 6);
 
         m->Action(TTSBaseEntry2::bbPost)->trigger();
@@ -210,21 +222,22 @@ private Q_SLOTS:
                                          "(VISITOR = 1 OR PRESENT = 1)"),
                           {meetId});
         };
-        m->grdRegular->setFocus();
-        QTest::keyClick(m->grdRegular, Qt::Key_Space);
+        qvtest::Part<TTableGrid>(m, "grdRegular")->setFocus();
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdRegular"), Qt::Key_Space);
         QVERIFY(storedTotal() != 4);
         QCOMPARE(storedTotal(), rowsTotal());
-        QCOMPARE(m->edTotal->text(), QString::number(storedTotal()));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QString::number(storedTotal()));
         m->Action(TTSBaseEntry2::bbCancel)->trigger();
-        QCOMPARE(m->edTotal->text(), QString::number(storedTotal()));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edTotal")->text(), QString::number(storedTotal()));
         QCOMPARE(storedTotal(), rowsTotal());
-        QTest::keyClick(m->grdRegular, Qt::Key_Space); // back as it was
+        QTest::keyClick(qvtest::Part<TTableGrid>(m, "grdRegular"), Qt::Key_Space); // back as it was
         QCOMPARE(storedTotal(), 4);
 
         // A later date given to the meeting goes into its rows too.
         m->Change();
-        m->edDate->selectAll();
-        QTest::keyClicks(m->edDate, QLocale().toString(date.addDays(7), QLocale::ShortFormat));
+        qvtest::Part<TDBDateEdit>(m, "edDate")->selectAll();
+        QTest::keyClicks(qvtest::Part<TDBDateEdit>(m, "edDate"),
+                         QLocale().toString(date.addDays(7), QLocale::ShortFormat));
         m->Action(TTSBaseEntry2::bbPost)->trigger();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttend WHERE MEETID = ? AND MEETDATE = ?"),
                         {meetId, date.addDays(7).toString(Qt::ISODate)}),
@@ -248,27 +261,27 @@ private Q_SLOTS:
             auto* v = qobject_cast<TAddVisitorForm*>(d);
             if (!v)
                 return d->reject();
-            status = v->cbStatus->text();
-            householdEditsStartDisabled = !v->edAddress1->isEnabled();
-            QTest::keyClicks(v->edLastName, QStringLiteral("newcomb"));
-            QTest::keyClicks(v->edFirstName, QStringLiteral("nora"));
-            QTest::mouseClick(v->cbCreateHousehold, Qt::LeftButton, {},
-                              QPoint(5, v->cbCreateHousehold->height() / 2));
-            QTest::keyClicks(v->edAddress1, QStringLiteral("12 maple drive"));
-            QTest::keyClicks(v->edPhone, QStringLiteral("555-0142"));
-            QTest::keyClicks(v->edMeetingNotes, QStringLiteral("First time here"));
-            QTest::mouseClick(v->btnSaveCopy, Qt::LeftButton);
+            status = qvtest::Part<TLookupBox>(v, "cbStatus")->text();
+            householdEditsStartDisabled = !qvtest::Part<QLineEdit>(v, "edAddress1")->isEnabled();
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edLastName"), QStringLiteral("newcomb"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edFirstName"), QStringLiteral("nora"));
+            QTest::mouseClick(qvtest::Part<QCheckBox>(v, "cbCreateHousehold"), Qt::LeftButton, {},
+                              QPoint(5, qvtest::Part<QCheckBox>(v, "cbCreateHousehold")->height() / 2));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edAddress1"), QStringLiteral("12 maple drive"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edPhone"), QStringLiteral("555-0142"));
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edMeetingNotes"), QStringLiteral("First time here"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(v, "btnSaveCopy"), Qt::LeftButton);
             // The same family: the household is kept, the first name is typed afresh.
-            QCOMPARE(v->edLastName->text(), QStringLiteral("Newcomb"));
-            QCOMPARE(v->edAddress1->text(), QStringLiteral("12 Maple Drive"));
-            QVERIFY(v->edFirstName->text().isEmpty());
-            QTest::keyClicks(v->edFirstName, QStringLiteral("ned"));
-            QTest::mouseClick(v->btnSaveNew, Qt::LeftButton);
-            QVERIFY(v->edLastName->text().isEmpty());
+            QCOMPARE(qvtest::Part<QLineEdit>(v, "edLastName")->text(), QStringLiteral("Newcomb"));
+            QCOMPARE(qvtest::Part<QLineEdit>(v, "edAddress1")->text(), QStringLiteral("12 Maple Drive"));
+            QVERIFY(qvtest::Part<QLineEdit>(v, "edFirstName")->text().isEmpty());
+            QTest::keyClicks(qvtest::Part<QLineEdit>(v, "edFirstName"), QStringLiteral("ned"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(v, "btnSaveNew"), Qt::LeftButton);
+            QVERIFY(qvtest::Part<QLineEdit>(v, "edLastName")->text().isEmpty());
             QCOMPARE(v->SavedCount(), 2);
-            QTest::mouseClick(v->btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(v, "btnClose"), Qt::LeftButton);
         };
-        QTest::mouseClick(m->btnNewVisitor, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnNewVisitor"), Qt::LeftButton);
         watcher.OnDialog = nullptr;
         QCOMPARE(status, QStringLiteral("Visitor"));
         QVERIFY(householdEditsStartDisabled);
@@ -277,26 +290,32 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral(
                      "SELECT COUNT(DISTINCT FAMILYID) FROM QVPeople WHERE LASTNAME = 'Newcomb'")),
                  1);
-        QCOMPARE(m->grdVisitors->model()->rowCount(), 2);
-        QCOMPARE(m->edVisitors->text(), QStringLiteral("2"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->rowCount(), 2);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edVisitors")->text(), QStringLiteral("2"));
         QCOMPARE(m->PeopleList().rowCount(), 3);
         QVERIFY(m_w->Program->Messages.Errors.isEmpty());
-        const int ned =
-            m->grdVisitors->model()->index(1, 0).data().toString() == QStringLiteral("Newcomb, Ned") ? 1 : 0;
-        QCOMPARE(m->grdVisitors->model()->index(ned, 0).data().toString(), QStringLiteral("Newcomb, Ned"));
-        QCOMPARE(m->grdVisitors->model()->index(1 - ned, 1).data().toString(),
+        const int ned = qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->index(1, 0).data().toString() ==
+                                QStringLiteral("Newcomb, Ned")
+                            ? 1
+                            : 0;
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->index(ned, 0).data().toString(),
+                 QStringLiteral("Newcomb, Ned"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->index(1 - ned, 1).data().toString(),
                  QStringLiteral("First time here"));
 
         // Shown in the People Manager with the household.
-        m->grdVisitors->setCurrentIndex(m->grdVisitors->model()->index(ned, 0));
-        m->grdVisitors->findChild<QMenu*>()
+        qvtest::Part<TTableGrid>(m, "grdVisitors")
+            ->setCurrentIndex(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->index(ned, 0));
+        qvtest::Part<TTableGrid>(m, "grdVisitors")
+            ->findChild<QMenu*>()
             ->findChild<QAction*>(QStringLiteral("acViewInPeopleManager"))
             ->trigger();
         auto* people = qobject_cast<TPeopleManager*>(m_main->Manager(TManagerCode::People));
         QVERIFY(people);
         QCOMPARE((*people->MainDataSet())[QStringLiteral("FULLNAME")].AsString(),
                  QStringLiteral("Newcomb, Ned"));
-        QCOMPARE(people->cbHousehold->text(), QStringLiteral("Newcomb, Nora"));
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(people, "cbHousehold")->text(),
+                 QStringLiteral("Newcomb, Nora"));
     }
 
     void notesRemovingAndDeleting() {
@@ -307,7 +326,7 @@ private Q_SLOTS:
         const int regular = m_fx.AddRow(key, m_members[1], true, false);
         m->MainDataSet()->Refresh();
         m->Last();
-        QCOMPARE(m->grdVisitors->model()->rowCount(), 1);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->rowCount(), 1);
         qvtest::TModalWatcher watcher;
         watcher.OnDialog = [](QDialog* d) {
             if (auto* input = qobject_cast<QInputDialog*>(d)) {
@@ -317,16 +336,20 @@ private Q_SLOTS:
                 d->reject();
             }
         };
-        m->grdVisitors->findChild<QMenu*>()->findChild<QAction*>(QStringLiteral("acEditNotes"))->trigger();
-        QCOMPARE(m->grdVisitors->model()->index(0, 1).data().toString(), QStringLiteral("Brought a friend"));
+        qvtest::Part<TTableGrid>(m, "grdVisitors")
+            ->findChild<QMenu*>()
+            ->findChild<QAction*>(QStringLiteral("acEditNotes"))
+            ->trigger();
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->index(0, 1).data().toString(),
+                 QStringLiteral("Brought a friend"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttNot WHERE ATTID = ?"), {att}), 1);
 
-        QTest::mouseClick(m->btnRemoveVisitor, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnRemoveVisitor"), Qt::LeftButton);
         QCOMPARE(m_w->Program->Messages.Questions.value(0),
                  QStringLiteral("Are you sure you want to remove Abbott, Pat?"));
-        QCOMPARE(m->grdVisitors->model()->rowCount(), 0);
-        QVERIFY(!m->btnRemoveVisitor->isEnabled());
-        QCOMPARE(m->edVisitors->text(), QStringLiteral("0"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdVisitors")->model()->rowCount(), 0);
+        QVERIFY(!qvtest::Part<QPushButton>(m, "btnRemoveVisitor")->isEnabled());
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edVisitors")->text(), QStringLiteral("0"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM QVAttNot")), 0); // the note went with its row
         m->bbPostClick();
         auto notes = m_fx.Meetings().NewAttendNotesTable();
@@ -355,7 +378,10 @@ private Q_SLOTS:
             opened = file;
             return true;
         };
-        m->grdRegular->findChild<QMenu*>()->findChild<QAction*>(QStringLiteral("acComposeLetter"))->trigger();
+        qvtest::Part<TTableGrid>(m, "grdRegular")
+            ->findChild<QMenu*>()
+            ->findChild<QAction*>(QStringLiteral("acComposeLetter"))
+            ->trigger();
         QCOMPARE(opened, TLetterData::DefaultFileName());
         QFile f(opened);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -364,7 +390,10 @@ private Q_SLOTS:
             *error = QStringLiteral("no word processor");
             return false;
         };
-        m->grdRegular->findChild<QMenu*>()->findChild<QAction*>(QStringLiteral("acComposeLetter"))->trigger();
+        qvtest::Part<TTableGrid>(m, "grdRegular")
+            ->findChild<QMenu*>()
+            ->findChild<QAction*>(QStringLiteral("acComposeLetter"))
+            ->trigger();
         QCOMPARE(m_w->Program->Messages.Errors.value(0),
                  QStringLiteral("Unable to open data source\nno word processor"));
     }
@@ -384,8 +413,8 @@ private Q_SLOTS:
             QVERIFY(doc.Pages.size() >= 2);
             QVERIFY(report->Title2.startsWith(QStringLiteral("Vespers ")));
         }
-        QCOMPARE(m->acChecklist->text(), QStringLiteral("Meeting Checklist"));
-        QCOMPARE(m->acMeetingReport->text(), QStringLiteral("Meeting Report"));
+        QCOMPARE(qvtest::Part<QAction>(m, "acChecklist")->text(), QStringLiteral("Meeting Checklist"));
+        QCOMPARE(qvtest::Part<QAction>(m, "acMeetingReport")->text(), QStringLiteral("Meeting Report"));
     }
 
     // Closed and opened again and again, the window keeps its panels as the user left them.
@@ -415,15 +444,16 @@ private Q_SLOTS:
         TVisitorReportForm dialog(m_w->Program->Globals, m_w->Program->Messages, *m_w->Program->Dataset,
                                   nullptr, QDate(2024, 3, 13));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Visitor Report"));
-        QCOMPARE(dialog.edEndDate->Date(), QDate(2024, 3, 10));
-        QCOMPARE(dialog.edBeginDate->Date(), QDate(2024, 2, 18));
-        QCOMPARE(dialog.cbActivity->text(), QString());
-        QCOMPARE(dialog.cbActivity->List()->Count(), 2);
-        QCOMPARE(dialog.rgTimesVisited->checkedId(), int(TVisitorReport::Once));
+        QCOMPARE(qvtest::Part<TDateBox>(dialog, "edEndDate")->Date(), QDate(2024, 3, 10));
+        QCOMPARE(qvtest::Part<TDateBox>(dialog, "edBeginDate")->Date(), QDate(2024, 2, 18));
+        QCOMPARE(qvtest::Part<TLookupBox>(dialog, "cbActivity")->text(), QString());
+        QCOMPARE(qvtest::Part<TLookupBox>(dialog, "cbActivity")->List()->Count(), 2);
+        QCOMPARE(qvtest::Part<QButtonGroup>(dialog, "rgTimesVisited")->checkedId(),
+                 int(TVisitorReport::Once));
         QVERIFY(!dialog.PrepareReport());
         QCOMPARE(m_w->Program->Messages.Warnings.size(), 1);
-        QTest::keyClicks(dialog.cbActivity, QStringLiteral("Worship"));
-        dialog.rgTimesVisited->button(TVisitorReport::Any)->click();
+        QTest::keyClicks(qvtest::Part<TLookupBox>(dialog, "cbActivity"), QStringLiteral("Worship"));
+        qvtest::Part<QButtonGroup>(dialog, "rgTimesVisited")->button(TVisitorReport::Any)->click();
         QVERIFY(dialog.PrepareReport());
         QCOMPARE(dialog.VisitorReport().ActId, m_activity);
         QCOMPARE(dialog.VisitorReport().TimesVisited, TVisitorReport::Any);

@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "app/QVDataModules.h"
@@ -93,14 +94,15 @@ private Q_SLOTS:
         QVERIFY(!codes->SortBox()->isEnabled());
         QVERIFY(!codes->ToolBar()->actions().contains(codes->Action(TTSBaseEntry2::bbSearch)));
         QVERIFY(!codes->Action(TTSBaseEntry2::bbPrint)->isEnabled());
-        QCOMPARE(codes->edDescription->text(), QStringLiteral("Attender"));
-        QVERIFY(!codes->cbVisitor->isChecked()); // an empty value shows unchecked
+        QCOMPARE(qvtest::Part<TDBEdit>(codes, "edDescription")->text(), QStringLiteral("Attender"));
+        QVERIFY(
+            !qvtest::Part<TDBCheckBox>(codes, "cbVisitor")->isChecked()); // an empty value shows unchecked
         // A new code is no visitor code and gets its stamps.
         codes->Insert();
-        QVERIFY(!codes->cbVisitor->isChecked());
-        codes->edDescription->setFocus();
-        QTest::keyClicks(codes->edDescription, QStringLiteral("Guest"));
-        codes->cbVisitor->click();
+        QVERIFY(!qvtest::Part<TDBCheckBox>(codes, "cbVisitor")->isChecked());
+        qvtest::Part<TDBEdit>(codes, "edDescription")->setFocus();
+        QTest::keyClicks(qvtest::Part<TDBEdit>(codes, "edDescription"), QStringLiteral("Guest"));
+        qvtest::Part<TDBCheckBox>(codes, "cbVisitor")->click();
         codes->bbPostClick();
         QCOMPARE(m_p->Database
                      ->ScalarQuery(QStringLiteral(
@@ -114,9 +116,9 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO QVPeople (LASTNAME, STATUSID) "
                            "SELECT 'Lee', CODEID FROM QVCodes WHERE DESCR = 'Attender'"));
         auto* codes = qobject_cast<TStatusCodesSetup*>(m_main->OpenManager(TManagerCode::StatusCodes));
-        QCOMPARE(codes->edDescription->text(), QStringLiteral("Attender"));
+        QCOMPARE(qvtest::Part<TDBEdit>(codes, "edDescription")->text(), QStringLiteral("Attender"));
         qvtest::TModalWatcher watcher;
-        QTest::keyClick(codes->edDescription, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(qvtest::Part<TDBEdit>(codes, "edDescription"), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(watcher.Texts,
                  QStringList{QStringLiteral("This status code is used by 1 person and cannot be deleted.")});
         QCOMPARE(m_p->Database->ScalarQuery(QStringLiteral("SELECT count(*) FROM QVCodes")).toInt(), 3);
@@ -133,14 +135,14 @@ private Q_SLOTS:
             if (!dialog)
                 return d->reject();
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Status Codes Setup"));
-            TFilterEditor* editor = dialog->FilterControl;
+            TFilterEditor* editor = qvtest::Part<TFilterEditor>(dialog, "FilterControl");
             QTreeWidgetItem* row = editor->AddCondition();
             auto* field = static_cast<QComboBox*>(editor->Tree()->itemWidget(row, TFilterEditor::ColField));
             field->setCurrentIndex(field->findText(QStringLiteral("Visitor Code")));
             if (auto* box =
                     qobject_cast<QCheckBox*>(editor->Tree()->itemWidget(row, TFilterEditor::ColValue)))
                 box->setChecked(true);
-            dialog->btnOK->click();
+            qvtest::Part<QPushButton>(dialog, "btnOK")->click();
         });
         codes->Filter();
         QCOMPARE(codes->MainDataSet()->RecordCount(), 1);
@@ -187,7 +189,7 @@ private Q_SLOTS:
         qvtest::TModalWatcher watcher;
         watcher.OnDialog = once([](QDialog* d) {
             if (auto* dialog = qobject_cast<TTSFilterDialog*>(d))
-                dialog->btnOK->click();
+                qvtest::Part<QPushButton>(dialog, "btnOK")->click();
             else
                 d->reject();
         });
@@ -204,12 +206,14 @@ private Q_SLOTS:
         TTSFilterDialog dialog(&m_filters->Database(), m_p->Messages);
         dialog.BindDataSet(table.get());
         QStringList before;
-        for (const TFilterItem& i : std::as_const(dialog.FilterControl->Control()->Items))
+        for (const TFilterItem& i :
+             std::as_const(qvtest::Part<TFilterEditor>(dialog, "FilterControl")->Control()->Items))
             before << i.Caption.toUpper();
         QVERIFY(before.contains(QStringLiteral("CITY")));
         dialog.RemoveHouseholdItems();
         QStringList after;
-        for (const TFilterItem& i : std::as_const(dialog.FilterControl->Control()->Items))
+        for (const TFilterItem& i :
+             std::as_const(qvtest::Part<TFilterEditor>(dialog, "FilterControl")->Control()->Items))
             after << i.Caption.toUpper();
         for (const char* c : {"ADDRESS 1", "ADDRESS 2", "CITY", "STATE/PROVINCE", "POSTAL CODE", "COUNTRY",
                               "HOME PHONE", "MAILING NAME", "SALUTATION"})
@@ -224,36 +228,36 @@ private Q_SLOTS:
         lists.Cities = {QStringLiteral("Springfield")};
         TSelectListForm form(lists, m_p->Messages);
         QCOMPARE(form.windowTitle(), QStringLiteral("Selection Lists"));
-        QCOMPARE(form.rgLists->buttons().size(), 19);
-        QCOMPARE(form.rgLists->checkedId(), 0);
-        QCOMPARE(rows(form.grdList), lists.Titles);
+        QCOMPARE(qvtest::Part<QButtonGroup>(form, "rgLists")->buttons().size(), 19);
+        QCOMPARE(qvtest::Part<QButtonGroup>(form, "rgLists")->checkedId(), 0);
+        QCOMPARE(rows(qvtest::Part<QTableWidget>(form, "grdList")), lists.Titles);
         // Up on the first row and Down on the last change nothing.
-        form.grdList->setCurrentCell(0, 0);
-        form.btnUp->click();
-        form.grdList->setCurrentCell(2, 0);
-        form.btnDown->click();
-        QCOMPARE(rows(form.grdList),
+        qvtest::Part<QTableWidget>(form, "grdList")->setCurrentCell(0, 0);
+        qvtest::Part<QPushButton>(form, "btnUp")->click();
+        qvtest::Part<QTableWidget>(form, "grdList")->setCurrentCell(2, 0);
+        qvtest::Part<QPushButton>(form, "btnDown")->click();
+        QCOMPARE(rows(qvtest::Part<QTableWidget>(form, "grdList")),
                  (QStringList{QStringLiteral("Mr."), QStringLiteral("Mrs."), QStringLiteral("Dr.")}));
         // Up moves the text and the focus with it.
-        form.btnUp->click();
-        QCOMPARE(rows(form.grdList),
+        qvtest::Part<QPushButton>(form, "btnUp")->click();
+        QCOMPARE(rows(qvtest::Part<QTableWidget>(form, "grdList")),
                  (QStringList{QStringLiteral("Mr."), QStringLiteral("Dr."), QStringLiteral("Mrs.")}));
-        QCOMPARE(form.grdList->currentRow(), 1);
+        QCOMPARE(qvtest::Part<QTableWidget>(form, "grdList")->currentRow(), 1);
         // Add gives an empty row at the end; one stays empty, one gets a text.
-        form.btnAdd->click();
-        QCOMPARE(form.grdList->rowCount(), 4);
-        QCOMPARE(form.grdList->currentRow(), 3);
-        form.btnAdd->click();
-        form.grdList->item(4, 0)->setText(QStringLiteral("Rev."));
-        form.grdList->setCurrentCell(0, 0);
-        form.btnDelete->click();
+        qvtest::Part<QPushButton>(form, "btnAdd")->click();
+        QCOMPARE(qvtest::Part<QTableWidget>(form, "grdList")->rowCount(), 4);
+        QCOMPARE(qvtest::Part<QTableWidget>(form, "grdList")->currentRow(), 3);
+        qvtest::Part<QPushButton>(form, "btnAdd")->click();
+        qvtest::Part<QTableWidget>(form, "grdList")->item(4, 0)->setText(QStringLiteral("Rev."));
+        qvtest::Part<QTableWidget>(form, "grdList")->setCurrentCell(0, 0);
+        qvtest::Part<QPushButton>(form, "btnDelete")->click();
         // Choosing another list stores the edited one without its empty rows.
-        form.rgLists->button(3)->click();
+        qvtest::Part<QButtonGroup>(form, "rgLists")->button(3)->click();
         QCOMPARE(lists.Titles,
                  (QStringList{QStringLiteral("Dr."), QStringLiteral("Mrs."), QStringLiteral("Rev.")}));
-        QCOMPARE(rows(form.grdList), lists.Cities);
-        form.btnAdd->click();
-        form.btnClose->click();
+        QCOMPARE(rows(qvtest::Part<QTableWidget>(form, "grdList")), lists.Cities);
+        qvtest::Part<QPushButton>(form, "btnAdd")->click();
+        qvtest::Part<QPushButton>(form, "btnClose")->click();
         QCOMPARE(lists.Cities, QStringList{QStringLiteral("Springfield")});
     }
 
@@ -262,7 +266,7 @@ private Q_SLOTS:
         // No manager open: OK says nothing.
         watcher.OnDialog = once([](QDialog* d) {
             if (auto* setup = qobject_cast<TSetupForm*>(d)) {
-                setup->edAbsentDays->setText(QStringLiteral("14"));
+                qvtest::Part<QLineEdit>(setup, "edAbsentDays")->setText(QStringLiteral("14"));
                 setup->accept();
             }
         });

@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/TUserValues.h"
@@ -157,16 +158,18 @@ private Q_SLOTS:
             TDateReportForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &m_w->Filters->Database());
             form.show();
             QCOMPARE(form.windowTitle(), QStringLiteral("People Birthday/Anniversary Report"));
-            QCOMPARE(form.seFromDay->value(), 1);
-            QCOMPARE(form.seThruDay->value(), QDate::currentDate().daysInMonth());
-            for (auto [box, value] : {std::pair{form.seFromMonth, "12"}, std::pair{form.seFromDay, "15"},
-                                      std::pair{form.seThruMonth, "1"}, std::pair{form.seThruDay, "15"}}) {
+            QCOMPARE(qvtest::Part<QSpinBox>(form, "seFromDay")->value(), 1);
+            QCOMPARE(qvtest::Part<QSpinBox>(form, "seThruDay")->value(), QDate::currentDate().daysInMonth());
+            for (auto [box, value] : {std::pair{qvtest::Part<QSpinBox>(form, "seFromMonth"), "12"},
+                                      std::pair{qvtest::Part<QSpinBox>(form, "seFromDay"), "15"},
+                                      std::pair{qvtest::Part<QSpinBox>(form, "seThruMonth"), "1"},
+                                      std::pair{qvtest::Part<QSpinBox>(form, "seThruDay"), "15"}}) {
                 box->setFocus();
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 typeInto(box, QLatin1String(value));
                 QTest::keyClick(box, Qt::Key_Tab);
             }
-            clickBox(form.rgSortBy->button(TDateReport::ByMonthDay));
+            clickBox(qvtest::Part<QButtonGroup>(form, "rgSortBy")->button(TDateReport::ByMonthDay));
             form.PrepareReport();
             ReportDocument doc;
             QVERIFY(form.DateReport().Generate(doc));
@@ -189,7 +192,9 @@ private Q_SLOTS:
         db().ExecQuery(QStringLiteral("INSERT INTO QVGrpMem (ACTID, MEMBERID) VALUES (1, ?)"), {full});
 
         TIndividualProfilesForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &m_w->Filters->Database());
-        for (QCheckBox* b : {form.cbNotes, form.cbSmallGroups, form.cbActivities})
+        for (QCheckBox* b :
+             {qvtest::Part<QCheckBox>(form, "cbNotes"), qvtest::Part<QCheckBox>(form, "cbSmallGroups"),
+              qvtest::Part<QCheckBox>(form, "cbActivities")})
             b->setChecked(true);
         form.PrepareReport();
         ReportDocument doc;
@@ -237,7 +242,7 @@ private Q_SLOTS:
         m_p->Globals.CurrentUserIsAdmin = admin;
         TIndividualProfilesForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &m_w->Filters->Database());
         form.show();
-        QCOMPARE(form.cbPastoralCare->isVisible(), admin);
+        QCOMPARE(qvtest::Part<QCheckBox>(form, "cbPastoralCare")->isVisible(), admin);
         form.SetMemberId(person);
         form.PrepareReport();
         ReportDocument doc;
@@ -262,13 +267,14 @@ private Q_SLOTS:
         const QString out = m_p->Dir.filePath(QStringLiteral("profile"));
         TDialogScript script;
         script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(s->FileRB);
-            typeInto(s->editFileName, out);
-            s->cboxFormat->setCurrentIndex(
-                s->cboxFormat->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(s->bbOK, Qt::LeftButton);
+            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
+            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
+            qvtest::Part<QComboBox>(s, "cboxFormat")
+                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
+                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
+            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
         });
-        people->acIndividualProfile->trigger();
+        qvtest::Part<QAction>(people, "acIndividualProfile")->trigger();
         QFile file(out + QStringLiteral(".txt"));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QString text = QString::fromUtf8(file.readAll());

@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "people/model/TdmPeople.h"
@@ -115,8 +116,8 @@ private Q_SLOTS:
         QFETCH(int, columns);
         addMany(450); // 300 with an address: three pages or more in every format
         TEmailListForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, nullptr);
-        form.rgFormat->button(format)->setChecked(true);
-        form.cbTwoColumns->setChecked(twoColumns);
+        qvtest::Part<QButtonGroup>(form, "rgFormat")->button(format)->setChecked(true);
+        qvtest::Part<QCheckBox>(form, "cbTwoColumns")->setChecked(twoColumns);
         form.PrepareReport();
         ReportDocument doc;
         QVERIFY(form.EmailListReport().Generate(doc));
@@ -183,19 +184,22 @@ private Q_SLOTS:
             TEmailListForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &m_w->Filters->Database());
             form.show();
             QCOMPARE(form.windowTitle(), QStringLiteral("Email List"));
-            QVERIFY(form.rbPortrait->isChecked() && form.cbTwoColumns->isChecked() &&
-                    form.cbTwoColumns->isEnabled());
-            clickBox(form.rbLandscape);
-            QVERIFY(!form.cbTwoColumns->isChecked() && !form.cbTwoColumns->isEnabled());
-            clickBox(form.rbPortrait);
-            QVERIFY(!form.cbTwoColumns->isChecked() && form.cbTwoColumns->isEnabled());
-            clickBox(form.cbTwoColumns);
-            QVERIFY(form.cbTwoColumns->isChecked());
+            QVERIFY(qvtest::Part<QRadioButton>(form, "rbPortrait")->isChecked() &&
+                    qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isChecked() &&
+                    qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isEnabled());
+            clickBox(qvtest::Part<QRadioButton>(form, "rbLandscape"));
+            QVERIFY(!qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isChecked() &&
+                    !qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isEnabled());
+            clickBox(qvtest::Part<QRadioButton>(form, "rbPortrait"));
+            QVERIFY(!qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isChecked() &&
+                    qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isEnabled());
+            clickBox(qvtest::Part<QCheckBox>(form, "cbTwoColumns"));
+            QVERIFY(qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isChecked());
 
             TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
             root.Children << TFilterNode::MakeCondition(QStringLiteral("FIRSTNAME"), TFilterOperator::Equal,
                                                         {QStringLiteral("Ben")});
-            form.FilterControl->Control()->SetCriteria(root);
+            qvtest::Part<TFilterEditor>(form, "FilterControl")->Control()->SetCriteria(root);
             form.PrepareReport();
             ReportDocument doc;
             QVERIFY(form.EmailListReport().Generate(doc));
@@ -204,7 +208,10 @@ private Q_SLOTS:
             QCOMPARE(pages.first().first().Name, QStringLiteral("Cole, Ben"));
         }
         TEmailListForm again(m_p->Globals, m_p->Messages, *m_p->Dataset, &m_w->Filters->Database());
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("Ben")));
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")
+                    ->Control()
+                    ->FilterText()
+                    .contains(QStringLiteral("Ben")));
         QVERIFY(!TdmFilters::LoadFilter(m_w->Filters->Database(), QStringLiteral("EmailList")).isEmpty());
     }
 };

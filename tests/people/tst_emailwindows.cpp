@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvSmtpServer.h"
 #include "QvTest.h"
 
@@ -99,10 +100,10 @@ private:
             QTest::keyClick(name, Qt::Key_Return);
         });
         script.On<TAttachFilesForm>([](TAttachFilesForm* a) {
-            QTest::mouseClick(a->btnAdd, Qt::LeftButton);
-            QTest::mouseClick(a->btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(a, "btnAdd"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(a, "btnClose"), Qt::LeftButton);
         });
-        QTest::mouseClick(form->btnAttach, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnAttach"), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -135,15 +136,17 @@ private Q_SLOTS:
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
             seen = true;
             QCOMPARE(form->windowTitle(), QStringLiteral("Send E-mail"));
-            QCOMPARE(form->edRecipients->text(), QStringLiteral("Ana Ruiz <ana@example.org>"));
-            QVERIFY(form->edRecipients->isReadOnly());
-            typeInto(form->edSubject, QStringLiteral("Sunday notices"));
-            typeInto(form->mmMessage, QStringLiteral("Dear Ana,\nthe notices are attached.\n"));
+            QCOMPARE(qvtest::Part<QLineEdit>(form, "edRecipients")->text(),
+                     QStringLiteral("Ana Ruiz <ana@example.org>"));
+            QVERIFY(qvtest::Part<QLineEdit>(form, "edRecipients")->isReadOnly());
+            typeInto(qvtest::Part<QLineEdit>(form, "edSubject"), QStringLiteral("Sunday notices"));
+            typeInto(qvtest::Part<QPlainTextEdit>(form, "mmMessage"),
+                     QStringLiteral("Dear Ana,\nthe notices are attached.\n"));
             attach(script, form, file);
             QCOMPARE(form->Attachments(), QStringList{file});
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
         });
-        QTest::mouseClick(m->btnSendEmail, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSendEmail"), Qt::LeftButton);
         QVERIFY(seen);
         QCOMPARE(script.Texts(), QStringList{QStringLiteral("The e-mail message was sent successfully!")});
 
@@ -172,21 +175,23 @@ private Q_SLOTS:
         TPeopleManager* m = peopleManagerOn(id);
         TDialogScript script;
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
-            typeInto(form->edSubject, QStringLiteral("Rota"));
-            typeInto(form->mmMessage, QStringLiteral("You are on the rota."));
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            typeInto(qvtest::Part<QLineEdit>(form, "edSubject"), QStringLiteral("Rota"));
+            typeInto(qvtest::Part<QPlainTextEdit>(form, "mmMessage"), QStringLiteral("You are on the rota."));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
             QCOMPARE(script.Texts().size(), 1);
             const QString error = script.Texts().first();
             QVERIFY2(error.startsWith(QStringLiteral("Unable to send e-mail message.\n")), qPrintable(error));
             QVERIFY(error.endsWith(QStringLiteral("\nPlease check your e-mail settings in General Setup.")));
             QVERIFY(form->isVisible());
-            QCOMPARE(form->edRecipients->text(), QStringLiteral("Ana Ruiz <ana@example.org>"));
-            QCOMPARE(form->edSubject->text(), QStringLiteral("Rota"));
-            QCOMPARE(form->mmMessage->toPlainText(), QStringLiteral("You are on the rota."));
+            QCOMPARE(qvtest::Part<QLineEdit>(form, "edRecipients")->text(),
+                     QStringLiteral("Ana Ruiz <ana@example.org>"));
+            QCOMPARE(qvtest::Part<QLineEdit>(form, "edSubject")->text(), QStringLiteral("Rota"));
+            QCOMPARE(qvtest::Part<QPlainTextEdit>(form, "mmMessage")->toPlainText(),
+                     QStringLiteral("You are on the rota."));
 
             // No recipient: refused at once, the window stays.
             form->SetRecipients({});
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
             QCOMPARE(script.Texts().last(), QStringLiteral("You must specify at least one recipient"));
             QVERIFY(form->isVisible());
             form->SetRecipients({QStringLiteral("Ana Ruiz <ana@example.org>"), QString()});
@@ -194,9 +199,9 @@ private Q_SLOTS:
             QString startError;
             QVERIFY2(m_server.Start(&startError, qvtest::TSmtpTestServer::Plain), qPrintable(startError));
             useServer();
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
         });
-        QTest::mouseClick(m->btnSendEmail, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSendEmail"), Qt::LeftButton);
         QCOMPARE(script.Texts().last(), QStringLiteral("The e-mail message was sent successfully!"));
         const QVector<QJsonObject> received = m_server.Messages();
         QCOMPARE(received.size(), 1);
@@ -227,43 +232,51 @@ private Q_SLOTS:
         script.On<TEditRecipientsForm>([&](TEditRecipientsForm* e) {
             ++editors;
             QCOMPARE(e->windowTitle(), QStringLiteral("Edit Recipients"));
-            QCOMPARE(e->mmRecipients->toPlainText(), QStringLiteral("Ana Ruiz <ana@example.org>"));
+            QCOMPARE(qvtest::Part<QPlainTextEdit>(e, "mmRecipients")->toPlainText(),
+                     QStringLiteral("Ana Ruiz <ana@example.org>"));
             // Only people with an address are offered, by full name.
-            QCOMPARE(e->cbPerson->List()->Count(), 3);
-            QCOMPARE(e->cbPerson->List()->Entry(0).Text, QString::fromUtf8("Adams, Zoë"));
-            QCOMPARE(e->cbActivity->List()->Entry(1).Text, QStringLiteral("Ushers"));
+            QCOMPARE(qvtest::Part<TLookupBox>(e, "cbPerson")->List()->Count(), 3);
+            QCOMPARE(qvtest::Part<TLookupBox>(e, "cbPerson")->List()->Entry(0).Text,
+                     QString::fromUtf8("Adams, Zoë"));
+            QCOMPARE(qvtest::Part<TLookupBox>(e, "cbActivity")->List()->Entry(1).Text,
+                     QStringLiteral("Ushers"));
             if (editors == 1) { // typed into, then cancelled
-                typeInto(e->mmRecipients, QStringLiteral("\nnobody@example.org"));
+                typeInto(qvtest::Part<QPlainTextEdit>(e, "mmRecipients"),
+                         QStringLiteral("\nnobody@example.org"));
                 QTest::keyClick(e, Qt::Key_Escape);
                 return;
             }
-            e->cbActivity->setFocus();
-            QTest::keyClick(e->cbActivity, Qt::Key_U); // "Ushers": nobody there has an address
-            QTest::mouseClick(e->btnAddActivity, Qt::LeftButton);
-            QCOMPARE(e->mmRecipients->toPlainText(), QStringLiteral("Ana Ruiz <ana@example.org>"));
-            e->cbActivity->selectAll();
-            QTest::keyClicks(e->cbActivity, QStringLiteral("ch"));
-            QTest::keyClick(e->cbActivity, Qt::Key_Return);
-            QCOMPARE(e->cbActivity->text(), QStringLiteral("Choir"));
-            QTest::mouseClick(e->btnAddActivity, Qt::LeftButton);
-            QTest::mouseClick(e->btnAddPerson, Qt::LeftButton); // no person chosen: nothing
+            qvtest::Part<TLookupBox>(e, "cbActivity")->setFocus();
+            QTest::keyClick(qvtest::Part<TLookupBox>(e, "cbActivity"),
+                            Qt::Key_U); // "Ushers": nobody there has an address
+            QTest::mouseClick(qvtest::Part<QPushButton>(e, "btnAddActivity"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QPlainTextEdit>(e, "mmRecipients")->toPlainText(),
+                     QStringLiteral("Ana Ruiz <ana@example.org>"));
+            qvtest::Part<TLookupBox>(e, "cbActivity")->selectAll();
+            QTest::keyClicks(qvtest::Part<TLookupBox>(e, "cbActivity"), QStringLiteral("ch"));
+            QTest::keyClick(qvtest::Part<TLookupBox>(e, "cbActivity"), Qt::Key_Return);
+            QCOMPARE(qvtest::Part<TLookupBox>(e, "cbActivity")->text(), QStringLiteral("Choir"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(e, "btnAddActivity"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(e, "btnAddPerson"),
+                              Qt::LeftButton); // no person chosen: nothing
             QCOMPARE(e->Recipients(),
                      (QStringList{"Ana Ruiz <ana@example.org>", "Zoë Adams <zoe@example.org>",
                                   "Ben Cole <ben@example.org>"}));
             e->accept();
         });
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
-            QTest::mouseClick(form->btnRecipients, Qt::LeftButton);
-            QCOMPARE(form->edRecipients->text(), QStringLiteral("Ana Ruiz <ana@example.org>"));
-            QTest::mouseClick(form->btnRecipients, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QToolButton>(form, "btnRecipients"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QLineEdit>(form, "edRecipients")->text(),
+                     QStringLiteral("Ana Ruiz <ana@example.org>"));
+            QTest::mouseClick(qvtest::Part<QToolButton>(form, "btnRecipients"), Qt::LeftButton);
             QCOMPARE(
-                form->edRecipients->text(),
+                qvtest::Part<QLineEdit>(form, "edRecipients")->text(),
                 QString::fromUtf8(
                     "Ana Ruiz <ana@example.org>;Zoë Adams <zoe@example.org>;Ben Cole <ben@example.org>"));
-            typeInto(form->edSubject, QString::fromUtf8("Chorprobe für März"));
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            typeInto(qvtest::Part<QLineEdit>(form, "edSubject"), QString::fromUtf8("Chorprobe für März"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
         });
-        QTest::mouseClick(m->btnSendEmail, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(m, "btnSendEmail"), Qt::LeftButton);
         QCOMPARE(editors, 2);
         QCOMPARE(script.Texts(), QStringList{QStringLiteral("The e-mail message was sent successfully!")});
         const QVector<QJsonObject> received = m_server.Messages();
@@ -293,8 +306,8 @@ private Q_SLOTS:
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
             QCOMPARE(form->Recipients(), (QStringList{QString::fromUtf8("Zoë Adams <zoe@example.org>"),
                                                       "Ben Cole <ben@example.org>"}));
-            typeInto(form->edSubject, QStringLiteral("Practice"));
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            typeInto(qvtest::Part<QLineEdit>(form, "edSubject"), QStringLiteral("Practice"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
         });
         TQVEmailForm::SendTo(m_p->Globals, db(), members, m_main);
         const QVector<QJsonObject> received = m_server.Messages();
@@ -323,10 +336,10 @@ private Q_SLOTS:
             d->accept();
         });
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
             QVERIFY(form->isVisible());
             QVERIFY(m_server.Events().isEmpty());
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
         });
         TQVEmailForm::SendTo(m_p->Globals, db(), {{QStringLiteral("Ana"), QStringLiteral("ana@example.org")}},
                              m_main);
@@ -355,13 +368,13 @@ private Q_SLOTS:
             QTest::mouseClick(cancel, Qt::LeftButton);
         });
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
-            typeInto(form->mmMessage, QStringLiteral("Kept."));
+            typeInto(qvtest::Part<QPlainTextEdit>(form, "mmMessage"), QStringLiteral("Kept."));
             clock.start();
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
             QVERIFY(clock.elapsed() < 10000);
             QVERIFY(form->isVisible());
-            QCOMPARE(form->mmMessage->toPlainText(), QStringLiteral("Kept."));
-            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QPlainTextEdit>(form, "mmMessage")->toPlainText(), QStringLiteral("Kept."));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
         });
         TQVEmailForm::SendTo(m_p->Globals, db(), {{QString(), QStringLiteral("ana@example.org")}}, m_main);
         QVERIFY(script.Texts().isEmpty());
@@ -378,27 +391,30 @@ private Q_SLOTS:
         TDialogScript script;
         script.On<TEmailListForm>([&](TEmailListForm* f) {
             QCOMPARE(f->windowTitle(), QStringLiteral("Email List"));
-            QTest::mouseClick(f->btnPrint, Qt::LeftButton);
-            QTest::mouseClick(f->btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnPrint"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnClose"), Qt::LeftButton);
         });
         script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(s->FileRB);
-            typeInto(s->editFileName, pdf);
-            s->cboxFormat->setCurrentIndex(s->cboxFormat->findText(QStringLiteral("PDF"), Qt::MatchContains));
-            clickBox(s->cbEmail);
-            QTest::mouseClick(s->bbOK, Qt::LeftButton);
+            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
+            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), pdf);
+            qvtest::Part<QComboBox>(s, "cboxFormat")
+                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
+                                      ->findText(QStringLiteral("PDF"), Qt::MatchContains));
+            clickBox(qvtest::Part<QCheckBox>(s, "cbEmail"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
         });
         script.On<TEditRecipientsForm>([&](TEditRecipientsForm* e) {
-            typeInto(e->mmRecipients, QStringLiteral("Ben Cole <ben@example.org>"));
+            typeInto(qvtest::Part<QPlainTextEdit>(e, "mmRecipients"),
+                     QStringLiteral("Ben Cole <ben@example.org>"));
             e->accept();
         });
         QString subject;
         QStringList attachments;
         script.On<TQVEmailForm>([&](TQVEmailForm* form) {
-            subject = form->edSubject->text();
+            subject = qvtest::Part<QLineEdit>(form, "edSubject")->text();
             attachments = form->Attachments();
-            QTest::mouseClick(form->btnRecipients, Qt::LeftButton);
-            QTest::mouseClick(form->btnSend, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QToolButton>(form, "btnRecipients"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSend"), Qt::LeftButton);
         });
         m_main->Action(QStringLiteral("acEmailList"))->trigger();
         const QString written = pdf + QStringLiteral(".pdf");

@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/TTable.h"
@@ -278,7 +279,7 @@ private Q_SLOTS:
         TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
         root.Children << TFilterNode::MakeCondition(QStringLiteral("FIRSTNAME"), TFilterOperator::Equal,
                                                     {QStringLiteral("Mary")});
-        form.FilterControl->Control()->SetCriteria(root);
+        qvtest::Part<TFilterEditor>(form, "FilterControl")->Control()->SetCriteria(root);
         form.PrepareReport();
         ReportDocument doc;
         QVERIFY(form.PhoneListReport().Generate(doc));
@@ -309,7 +310,7 @@ private Q_SLOTS:
         TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
         root.Children << TFilterNode::MakeCondition(QStringLiteral("FIRSTNAME"), TFilterOperator::Equal,
                                                     {QStringLiteral("Anna")});
-        form.FilterControl->Control()->SetCriteria(root);
+        qvtest::Part<TFilterEditor>(form, "FilterControl")->Control()->SetCriteria(root);
         form.PrepareReport();
         QVERIFY(form.AddressListReport().Generate(doc));
         QCOMPARE(bodyLines(doc, QStringLiteral("Address List")),
@@ -344,7 +345,7 @@ private Q_SLOTS:
         const qint64 next = addHousehold({"Zimmer", "Zed"});
         addPerson(next, "Zed", "Zimmer", 1);
         TAddressListForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, nullptr);
-        form.rgFormat->button(format)->setChecked(true);
+        qvtest::Part<QButtonGroup>(form, "rgFormat")->button(format)->setChecked(true);
         form.PrepareReport();
         ReportDocument doc;
         QVERIFY(form.AddressListReport().Generate(doc));
@@ -619,22 +620,25 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Phone List"));
-        QVERIFY(form.rbPortrait->isChecked() && form.cbTwoColumns->isChecked() &&
-                form.rbLastFirst->isChecked());
-        qvtest::clickBox(form.rbLandscape);
-        qvtest::clickBox(form.rbLastSalutation);
-        QVERIFY(form.rbLandscape->isChecked() && form.rbLastSalutation->isChecked());
+        QVERIFY(qvtest::Part<QRadioButton>(form, "rbPortrait")->isChecked() &&
+                qvtest::Part<QCheckBox>(form, "cbTwoColumns")->isChecked() &&
+                qvtest::Part<QRadioButton>(form, "rbLastFirst")->isChecked());
+        qvtest::clickBox(qvtest::Part<QRadioButton>(form, "rbLandscape"));
+        qvtest::clickBox(qvtest::Part<QRadioButton>(form, "rbLastSalutation"));
+        QVERIFY(qvtest::Part<QRadioButton>(form, "rbLandscape")->isChecked() &&
+                qvtest::Part<QRadioButton>(form, "rbLastSalutation")->isChecked());
         // Print, and in the output options a text file.
         const QString out = m_p->Dir.filePath(QStringLiteral("phones"));
         qvtest::TDialogScript script;
         script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            qvtest::clickBox(s->FileRB);
-            qvtest::typeInto(s->editFileName, out);
-            s->cboxFormat->setCurrentIndex(
-                s->cboxFormat->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(s->bbOK, Qt::LeftButton);
+            qvtest::clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
+            qvtest::typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
+            qvtest::Part<QComboBox>(s, "cboxFormat")
+                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
+                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
+            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(form.btnPrint, Qt::LeftButton);
+        QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnPrint"), Qt::LeftButton);
         QVERIFY(QFileInfo::exists(out + QStringLiteral(".txt")));
         const ReportDocument& doc = form.Document();
         QCOMPARE(doc.PageCount(), 1);
@@ -659,22 +663,22 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(form.windowTitle(), QStringLiteral("Household Photo Directory"));
-            QCOMPARE(form.lblStatus->text(),
+            QCOMPARE(qvtest::Part<QLabel>(form, "lblStatus")->text(),
                      QStringLiteral(
                          "Include all households that have a member whose Status is one of the following:"));
-            QCOMPARE(form.clbStatus->count(), codes.size());
+            QCOMPARE(qvtest::Part<QListWidget>(form, "clbStatus")->count(), codes.size());
             QCOMPARE(form.TickedStatuses(), QVector<qint64>{codes[2]});
             // The user ticks the second status from the keyboard and unticks the third with the mouse.
-            form.clbStatus->setFocus();
-            form.clbStatus->setCurrentRow(0);
-            QTest::keyClick(form.clbStatus, Qt::Key_Down);
-            QTest::keyClick(form.clbStatus, Qt::Key_Space);
-            QListWidgetItem* third = form.clbStatus->item(2);
-            const QRect row = form.clbStatus->visualItemRect(third);
-            QTest::mouseClick(form.clbStatus->viewport(), Qt::LeftButton, {},
+            qvtest::Part<QListWidget>(form, "clbStatus")->setFocus();
+            qvtest::Part<QListWidget>(form, "clbStatus")->setCurrentRow(0);
+            QTest::keyClick(qvtest::Part<QListWidget>(form, "clbStatus"), Qt::Key_Down);
+            QTest::keyClick(qvtest::Part<QListWidget>(form, "clbStatus"), Qt::Key_Space);
+            QListWidgetItem* third = qvtest::Part<QListWidget>(form, "clbStatus")->item(2);
+            const QRect row = qvtest::Part<QListWidget>(form, "clbStatus")->visualItemRect(third);
+            QTest::mouseClick(qvtest::Part<QListWidget>(form, "clbStatus")->viewport(), Qt::LeftButton, {},
                               QPoint(row.left() + row.height() / 2, row.center().y()));
             QCOMPARE(form.TickedStatuses(), QVector<qint64>{codes[1]});
-            QTest::mouseClick(form.btnClose, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnClose"), Qt::LeftButton);
             QVERIFY(!form.isVisible());
         }
         QCOMPARE(m_p->Globals.Settings.PhotoDirectoryStatus, QString::number(codes[1]));

@@ -1,3 +1,4 @@
+#include "QvPart.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
@@ -50,12 +51,12 @@ private:
     }
 
     static QString cell(const THouseholdsForm& form, int row, int column) {
-        return form.grdHouseholds->model()->index(row, column).data().toString();
+        return qvtest::Part<QTableView>(form, "grdHouseholds")->model()->index(row, column).data().toString();
     }
     static void selectName(THouseholdsForm& form, const QString& name) {
         for (int r = 0; r < form.RowCount(); ++r)
             if (cell(form, r, THouseholdsForm::colName) == name)
-                return form.grdHouseholds->selectRow(r);
+                return qvtest::Part<QTableView>(form, "grdHouseholds")->selectRow(r);
         QFAIL(qPrintable(QStringLiteral("no row for ") + name));
     }
 
@@ -73,8 +74,11 @@ private Q_SLOTS:
         THouseholdsForm form(db(), m_p->Messages);
         QCOMPARE(form.windowTitle(), QStringLiteral("Households"));
         QStringList headings;
-        for (int c = 0; c < form.grdHouseholds->model()->columnCount(); ++c)
-            headings << form.grdHouseholds->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < qvtest::Part<QTableView>(form, "grdHouseholds")->model()->columnCount(); ++c)
+            headings << qvtest::Part<QTableView>(form, "grdHouseholds")
+                            ->model()
+                            ->headerData(c, Qt::Horizontal)
+                            .toString();
         QCOMPARE(headings, (QStringList{"Name", "Members", "Address 1", "Address 2", "City", "State/Province",
                                         "Postal Code", "Home Phone"}));
         QCOMPARE(form.RowCount(), 3);
@@ -87,9 +91,12 @@ private Q_SLOTS:
             QCOMPARE(cell(form, r, THouseholdsForm::colAddress1), QStringLiteral("1 Main St"));
             QCOMPARE(cell(form, r, THouseholdsForm::colAddress2), address2[r]);
         }
-        QCOMPARE(form.grdHouseholds->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(form.grdHouseholds->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(form.grdHouseholds->font().pointSizeF(), form.font().pointSizeF() - 1);
+        QCOMPARE(qvtest::Part<QTableView>(form, "grdHouseholds")->selectionBehavior(),
+                 QAbstractItemView::SelectRows);
+        QCOMPARE(qvtest::Part<QTableView>(form, "grdHouseholds")->editTriggers(),
+                 QAbstractItemView::NoEditTriggers);
+        QCOMPARE(qvtest::Part<QTableView>(form, "grdHouseholds")->font().pointSizeF(),
+                 form.font().pointSizeF() - 1);
         QVERIFY(m_p->Messages.Errors.isEmpty());
     }
 
@@ -116,7 +123,7 @@ private Q_SLOTS:
         m_p->Messages.SetConfirmReply(answer);
         THouseholdsForm form(db(), m_p->Messages);
         selectName(form, name);
-        form.btnDelete->click();
+        qvtest::Part<QPushButton>(form, "btnDelete")->click();
         QCOMPARE(m_p->Messages.Questions, questions);
         QCOMPARE(m_p->Messages.Informations, informations);
         QVERIFY(m_p->Messages.Errors.isEmpty());
@@ -135,13 +142,14 @@ private Q_SLOTS:
         addPerson(QStringLiteral("Ann"),
                   db().ScalarQuery(QStringLiteral("SELECT FAMILYID FROM QVHouse WHERE LASTNAME = 'Zeta'"))
                       .toLongLong());
-        form.btnDelete->click();
+        qvtest::Part<QPushButton>(form, "btnDelete")->click();
         QCOMPARE(m_p->Messages.Informations,
                  QStringList{QStringLiteral(
                      "This household cannot be deleted because there are\npeople attached to it.")});
         QCOMPARE(householdCount(), 3);
         QCOMPARE(form.RowCount(), 3);
-        QCOMPARE(cell(form, form.grdHouseholds->currentIndex().row(), THouseholdsForm::colMembers),
+        QCOMPARE(cell(form, qvtest::Part<QTableView>(form, "grdHouseholds")->currentIndex().row(),
+                      THouseholdsForm::colMembers),
                  QStringLiteral("1"));
     }
 
@@ -155,9 +163,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         qvtest::TModalWatcher watcher(QMessageBox::No);
         selectName(*form, QStringLiteral("Miller, Carl"));
-        QTest::keyClick(form->grdHouseholds, Qt::Key_Escape);
+        QTest::keyClick(qvtest::Part<QTableView>(form, "grdHouseholds"), Qt::Key_Escape);
         selectName(*form, QStringLiteral("Zeta, Ann"));
-        QTest::keyClick(form->grdHouseholds, Qt::Key_Escape);
+        QTest::keyClick(qvtest::Part<QTableView>(form, "grdHouseholds"), Qt::Key_Escape);
         QCOMPARE(
             watcher.Texts,
             (QStringList{
@@ -166,11 +174,11 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
         QCOMPARE(form->RowCount(), 3);
         watcher.SetAnswer(QMessageBox::Yes);
-        QTest::keyClick(form->grdHouseholds, Qt::Key_Escape);
+        QTest::keyClick(qvtest::Part<QTableView>(form, "grdHouseholds"), Qt::Key_Escape);
         QCOMPARE(form->RowCount(), 2);
         QCOMPARE(householdCount(), 2);
         QVERIFY(form->isVisible());
-        form->btnClose->click();
+        qvtest::Part<QPushButton>(form, "btnClose")->click();
         QVERIFY(!form->isVisible());
     }
 
@@ -178,7 +186,7 @@ private Q_SLOTS:
         auto& people = m_p->Dataset->Require<TdmPeople>();
         TEditHouseholdForm dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Household Name"));
-        QVERIFY(dialog.btnOK->isDefault());
+        QVERIFY(qvtest::Part<QPushButton>(dialog, "btnOK")->isDefault());
         dialog.SetNames(QStringLiteral("Old"), QStringLiteral("Name"));
         QCOMPARE(dialog.LastName(), QStringLiteral("Old"));
         QCOMPARE(dialog.FirstName(), QStringLiteral("Name"));
@@ -188,11 +196,11 @@ private Q_SLOTS:
         QCOMPARE(dialog.frameGeometry().center(), dialog.screen()->availableGeometry().center());
         const QString last = QStringLiteral("ABCDEFGHIJ").repeated(4);
         const QString first = QStringLiteral("abcdefghij").repeated(3);
-        dialog.edLastName->clear();
-        QTest::keyClicks(dialog.edLastName, last);
-        dialog.edFirstName->clear();
-        QTest::keyClicks(dialog.edFirstName, first);
-        QTest::keyClick(dialog.edFirstName, Qt::Key_Return);
+        qvtest::Part<QLineEdit>(dialog, "edLastName")->clear();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(dialog, "edLastName"), last);
+        qvtest::Part<QLineEdit>(dialog, "edFirstName")->clear();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(dialog, "edFirstName"), first);
+        QTest::keyClick(qvtest::Part<QLineEdit>(dialog, "edFirstName"), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.LastName(), last); // the box itself takes any length
         QCOMPARE(dialog.FirstName(), first);

@@ -1,3 +1,4 @@
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "app/QVDataModules.h"
@@ -400,39 +401,43 @@ private Q_SLOTS:
             // Step 4 before step 3.
             form.btnImportClick();
             QCOMPARE(messages.Errors.value(0), QStringLiteral("You must first complete Step 3!"));
-            form.edFileName->clear();
-            QTest::keyClicks(form.edFileName, csv);
+            qvtest::Part<QLineEdit>(form, "edFileName")->clear();
+            QTest::keyClicks(qvtest::Part<QLineEdit>(form, "edFileName"), csv);
             // The box is left as it starts, undecided: the line of names is recognised and
             // the box then says so, and that line is not imported as a person.
-            QCOMPARE(form.cbFieldNames->checkState(), Qt::PartiallyChecked);
-            QTest::mouseClick(form.btnNext, Qt::LeftButton);
-            QCOMPARE(form.cbFieldNames->checkState(), Qt::Checked);
-            QCOMPARE(form.lvSource->topLevelItemCount(), 4);
-            QCOMPARE(form.lvSource->topLevelItem(0)->text(1), QStringLiteral("Last Name"));
-            QCOMPARE(form.lvSource->topLevelItem(2)->text(1), QString());
+            QCOMPARE(qvtest::Part<QCheckBox>(form, "cbFieldNames")->checkState(), Qt::PartiallyChecked);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnNext"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QCheckBox>(form, "cbFieldNames")->checkState(), Qt::Checked);
+            QCOMPARE(qvtest::Part<QTreeWidget>(form, "lvSource")->topLevelItemCount(), 4);
+            QCOMPARE(qvtest::Part<QTreeWidget>(form, "lvSource")->topLevelItem(0)->text(1),
+                     QStringLiteral("Last Name"));
+            QCOMPARE(qvtest::Part<QTreeWidget>(form, "lvSource")->topLevelItem(2)->text(1), QString());
             // "Remark" goes to Notes.
             const auto clickItem = [](QTreeWidget* list, int row) {
                 const QRect r = list->visualItemRect(list->topLevelItem(row));
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
             };
-            clickItem(form.lvSource, 2);
-            form.lvDest->scrollToItem(
-                form.lvDest->topLevelItem(TImportMapping::FieldIndex(QStringLiteral("Notes"))));
-            clickItem(form.lvDest, TImportMapping::FieldIndex(QStringLiteral("Notes")));
-            QTest::mouseClick(form.btnMap, Qt::LeftButton);
-            QCOMPARE(form.lvSource->topLevelItem(2)->text(1), QStringLiteral("Notes"));
-            QTest::mouseClick(form.btnNext, Qt::LeftButton);
-            QTest::mouseClick(form.btnLoad, Qt::LeftButton);
-            QCOMPARE(form.gridRows->model()->rowCount(), 2);
+            clickItem(qvtest::Part<QTreeWidget>(form, "lvSource"), 2);
+            qvtest::Part<QTreeWidget>(form, "lvDest")
+                ->scrollToItem(qvtest::Part<QTreeWidget>(form, "lvDest")
+                                   ->topLevelItem(TImportMapping::FieldIndex(QStringLiteral("Notes"))));
+            clickItem(qvtest::Part<QTreeWidget>(form, "lvDest"),
+                      TImportMapping::FieldIndex(QStringLiteral("Notes")));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnMap"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QTreeWidget>(form, "lvSource")->topLevelItem(2)->text(1),
+                     QStringLiteral("Notes"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnNext"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnLoad"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QTableView>(form, "gridRows")->model()->rowCount(), 2);
             // The Household box of John's row.
-            const QModelIndex tick = form.gridRows->model()->index(0, 0);
-            const QRect cell = form.gridRows->visualRect(tick);
-            QTest::mouseClick(form.gridRows->viewport(), Qt::LeftButton, {},
+            const QModelIndex tick = qvtest::Part<QTableView>(form, "gridRows")->model()->index(0, 0);
+            const QRect cell = qvtest::Part<QTableView>(form, "gridRows")->visualRect(tick);
+            QTest::mouseClick(qvtest::Part<QTableView>(form, "gridRows")->viewport(), Qt::LeftButton, {},
                               QPoint(cell.left() + 10, cell.center().y()));
             QVERIFY(form.Import().Rows()[0].Household);
-            QTest::mouseClick(form.btnNext, Qt::LeftButton);
-            QTest::mouseClick(form.btnImport, Qt::LeftButton);
-            QCOMPARE(form.btnCancel->text(), QStringLiteral("Close"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnNext"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnImport"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QPushButton>(form, "btnCancel")->text(), QStringLiteral("Close"));
         }
         const auto q =
             db.OpenQuery(QStringLiteral("SELECT P.FIRSTNAME, coalesce(P.NOTES, ''), coalesce(H.ADDRESS1, '') "

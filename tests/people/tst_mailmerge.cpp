@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/TTable.h"
@@ -351,35 +352,36 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(form.windowTitle(), QStringLiteral("Export People to Mail Merge"));
-            QVERIFY(!form.gbPeopleFilter->isVisible());
-            QVERIFY(form.lbSelectedFields->count() == 0);
-            clickItem(form.lbAllFields, QStringLiteral("First Name"));
-            QTest::mouseClick(form.btnAdd, Qt::LeftButton);
-            clickItem(form.lbAllFields, QStringLiteral("Last Name"));
-            QTest::mouseClick(form.btnAdd, Qt::LeftButton);
-            QTest::mouseClick(form.btnAdd, Qt::LeftButton);
-            clickItem(form.lbAllFields, QStringLiteral("Email"));
-            QTest::mouseClick(form.btnAdd, Qt::LeftButton);
+            QVERIFY(!qvtest::Part<QGroupBox>(form, "gbPeopleFilter")->isVisible());
+            QVERIFY(qvtest::Part<QListWidget>(form, "lbSelectedFields")->count() == 0);
+            clickItem(qvtest::Part<QListWidget>(form, "lbAllFields"), QStringLiteral("First Name"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnAdd"), Qt::LeftButton);
+            clickItem(qvtest::Part<QListWidget>(form, "lbAllFields"), QStringLiteral("Last Name"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnAdd"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnAdd"), Qt::LeftButton);
+            clickItem(qvtest::Part<QListWidget>(form, "lbAllFields"), QStringLiteral("Email"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnAdd"), Qt::LeftButton);
             QCOMPARE(form.SelectedFields(), (QStringList{"FIRSTNAME", "LASTNAME", "EMAIL"}));
-            clickItem(form.lbSelectedFields, QStringLiteral("Last Name"));
-            QTest::mouseClick(form.btnMoveUp, Qt::LeftButton);
-            QTest::mouseClick(form.btnMoveUp, Qt::LeftButton); // already first
-            clickItem(form.lbSelectedFields, QStringLiteral("Email"));
-            QTest::mouseClick(form.btnRemove, Qt::LeftButton);
+            clickItem(qvtest::Part<QListWidget>(form, "lbSelectedFields"), QStringLiteral("Last Name"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnMoveUp"), Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnMoveUp"), Qt::LeftButton); // already first
+            clickItem(qvtest::Part<QListWidget>(form, "lbSelectedFields"), QStringLiteral("Email"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnRemove"), Qt::LeftButton);
             QCOMPARE(form.SelectedFields(), (QStringList{"LASTNAME", "FIRSTNAME"}));
 
-            form.edFileName->clear();
-            QVERIFY(!form.btnCreate->isEnabled());
-            form.edFileName->setFocus();
-            QTest::keyClicks(form.edFileName, file);
-            QVERIFY(form.btnCreate->isEnabled());
-            QVERIFY(!form.btnLaunch->isEnabled());
+            qvtest::Part<QLineEdit>(form, "edFileName")->clear();
+            QVERIFY(!qvtest::Part<QPushButton>(form, "btnCreate")->isEnabled());
+            qvtest::Part<QLineEdit>(form, "edFileName")->setFocus();
+            QTest::keyClicks(qvtest::Part<QLineEdit>(form, "edFileName"), file);
+            QVERIFY(qvtest::Part<QPushButton>(form, "btnCreate")->isEnabled());
+            QVERIFY(!qvtest::Part<QPushButton>(form, "btnLaunch")->isEnabled());
             // Only visitors: the people filter of the window.
-            form.FilterControl->Control()->SetCriteria(
-                condition(QStringLiteral("USER1"), QStringLiteral("member")));
-            QTest::mouseClick(form.btnCreate, Qt::LeftButton);
+            qvtest::Part<TFilterEditor>(qvtest::Part<TReportFilterBox>(form, "gbFilter"), "FilterControl")
+                ->Control()
+                ->SetCriteria(condition(QStringLiteral("USER1"), QStringLiteral("member")));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnCreate"), Qt::LeftButton);
             QVERIFY2(m_p->Messages.Errors.isEmpty(), qPrintable(m_p->Messages.Errors.join('\n')));
-            QVERIFY(form.btnLaunch->isEnabled());
+            QVERIFY(qvtest::Part<QPushButton>(form, "btnLaunch")->isEnabled());
         }
         QCOMPARE(readCsv(file), (QList<QStringList>{{"Last Name", "First Name"},
                                                     {"Brandt", "Olaf"},
@@ -390,8 +392,12 @@ private Q_SLOTS:
         TMailMergeForm again(m_p->Globals, m_p->Messages, *m_p->Dataset, &m_w->Filters->Database(),
                              TExportRows::mPeople);
         QCOMPARE(again.SelectedFields(), (QStringList{"LASTNAME", "FIRSTNAME"}));
-        QCOMPARE(again.edFileName->text(), file);
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("member")));
+        QCOMPARE(qvtest::Part<QLineEdit>(again, "edFileName")->text(), file);
+        QVERIFY(
+            qvtest::Part<TFilterEditor>(qvtest::Part<TReportFilterBox>(again, "gbFilter"), "FilterControl")
+                ->Control()
+                ->FilterText()
+                .contains(QStringLiteral("member")));
     }
 
     // The contacts window: a folder and a name typed, Export writes the file and closes.
@@ -402,13 +408,13 @@ private Q_SLOTS:
                                 TExportRows::mHouseholds);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.edName->text(), QStringLiteral("Quorvel Households"));
-        QVERIFY(form.gbPeopleFilter->isVisible());
-        form.edFolder->selectAll();
-        QTest::keyClicks(form.edFolder, folder);
-        form.edName->selectAll();
-        QTest::keyClicks(form.edName, QStringLiteral("Church/Homes"));
-        QTest::mouseClick(form.btnExport, Qt::LeftButton);
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edName")->text(), QStringLiteral("Quorvel Households"));
+        QVERIFY(qvtest::Part<QGroupBox>(form, "gbPeopleFilter")->isVisible());
+        qvtest::Part<QLineEdit>(form, "edFolder")->selectAll();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(form, "edFolder"), folder);
+        qvtest::Part<QLineEdit>(form, "edName")->selectAll();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(form, "edName"), QStringLiteral("Church/Homes"));
+        QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnExport"), Qt::LeftButton);
         QVERIFY2(m_p->Messages.Errors.isEmpty(), qPrintable(m_p->Messages.Errors.join('\n')));
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.ExportedFile(), QDir(folder).filePath(QStringLiteral("Church_Homes.vcf")));

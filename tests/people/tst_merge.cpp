@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/EQvError.h"
@@ -267,18 +268,20 @@ private Q_SLOTS:
         script.On<TMergeForm>([&](TMergeForm* form) {
             shown = true;
             QCOMPARE(form->windowTitle(), QStringLiteral("Merge People Information"));
-            QCOMPARE(form->cbSource->text(), QStringLiteral("Bellamy, Kieth"));
+            QCOMPARE(qvtest::Part<TLookupBox>(form, "cbSource")->text(), QStringLiteral("Bellamy, Kieth"));
             // Merging the person into itself, as the window opens, is refused and it stays.
-            QTest::mouseClick(form->btnMerge, Qt::LeftButton);
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnMerge"), Qt::LeftButton);
             QVERIFY(form->isVisible());
             QCOMPARE(m_p->Messages.Errors.value(0), TPeopleMerge::SamePersonMessage());
-            QVERIFY(form->cbDestination->hasFocus());
-            QTest::keyClicks(form->cbDestination, QStringLiteral("Bellamy, Keith"));
-            QTest::keyClick(form->cbDestination, Qt::Key_Tab);
-            QCOMPARE(form->cbDestination->text(), QStringLiteral("Bellamy, Keith"));
-            QTest::mouseClick(form->btnMerge, Qt::LeftButton);
+            QVERIFY(qvtest::Part<TLookupBox>(form, "cbDestination")->hasFocus());
+            QTest::keyClicks(qvtest::Part<TLookupBox>(form, "cbDestination"),
+                             QStringLiteral("Bellamy, Keith"));
+            QTest::keyClick(qvtest::Part<TLookupBox>(form, "cbDestination"), Qt::Key_Tab);
+            QCOMPARE(qvtest::Part<TLookupBox>(form, "cbDestination")->text(),
+                     QStringLiteral("Bellamy, Keith"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnMerge"), Qt::LeftButton);
         });
-        QWidget* button = manager->ToolBar()->widgetForAction(manager->acMerge);
+        QWidget* button = manager->ToolBar()->widgetForAction(qvtest::Part<QAction>(manager, "acMerge"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(shown);
@@ -315,12 +318,12 @@ private Q_SLOTS:
         TMergeForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, source);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.cbDestination->setFocus();
-        form.cbDestination->selectAll();
-        qvtest::typeInto(form.cbDestination, typed);
-        QTest::keyClick(form.cbDestination, Qt::Key_Tab);
-        QCOMPARE(form.cbDestination->text(), typed);
-        QCOMPARE(form.cbDestination->Value().toInt(), expected);
+        qvtest::Part<TLookupBox>(form, "cbDestination")->setFocus();
+        qvtest::Part<TLookupBox>(form, "cbDestination")->selectAll();
+        qvtest::typeInto(qvtest::Part<TLookupBox>(form, "cbDestination"), typed);
+        QTest::keyClick(qvtest::Part<TLookupBox>(form, "cbDestination"), Qt::Key_Tab);
+        QCOMPARE(qvtest::Part<TLookupBox>(form, "cbDestination")->text(), typed);
+        QCOMPARE(qvtest::Part<TLookupBox>(form, "cbDestination")->Value().toInt(), expected);
     }
 };
 

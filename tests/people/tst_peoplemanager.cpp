@@ -1,4 +1,5 @@
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "shared/ui/TLookupBox.h"
@@ -85,14 +86,16 @@ private Q_SLOTS:
         for (int i = 0; i < m->SortBox()->count(); ++i)
             sorts << m->SortBox()->itemText(i);
         QCOMPARE(sorts, QStringList({"Envelope #", "Birthday", "Anniversary", "Name"}));
-        QCOMPARE(m->pcPages->count(), 8);
-        QCOMPARE(m->pcPages->currentIndex(), 0);
-        QVERIFY(m->pcPages->isTabVisible(TPersonPages::PastoralCare)); // the test user is the administrator
-        QCOMPARE(m->edLastName->text(), QStringLiteral("Brandt"));
-        QVERIFY(!m->edAddress->isEnabled());
+        QCOMPARE(qvtest::Part<QTabWidget>(m, "pcPages")->count(), 8);
+        QCOMPARE(qvtest::Part<QTabWidget>(m, "pcPages")->currentIndex(), 0);
+        QVERIFY(qvtest::Part<QTabWidget>(m, "pcPages")
+                    ->isTabVisible(TPersonPages::PastoralCare)); // the test user is the administrator
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edLastName")->text(), QStringLiteral("Brandt"));
+        QVERIFY(!qvtest::Part<TDBEdit>(m, "edAddress")->isEnabled());
         // People are filtered by their own fields: the household's are not offered.
         QVERIFY(m->FilterDialog);
-        const TFilterControl* filter = m->FilterDialog->FilterControl->Control();
+        const TFilterControl* filter =
+            qvtest::Part<TFilterEditor>(m->FilterDialog, "FilterControl")->Control();
         QStringList captions;
         for (const TFilterItem& item : filter->Items)
             captions << item.Caption;
@@ -105,28 +108,29 @@ private Q_SLOTS:
         m_p->Globals.CurrentUserIsAdmin = false;
         TPeopleManager* m = open();
         QVERIFY(m);
-        QVERIFY(!m->pcPages->isTabVisible(TPersonPages::PastoralCare));
-        QCOMPARE(m->pcPages->tabText(TPersonPages::Photos), QStringLiteral("Photos")); // indexes stay fixed
+        QVERIFY(!qvtest::Part<QTabWidget>(m, "pcPages")->isTabVisible(TPersonPages::PastoralCare));
+        QCOMPARE(qvtest::Part<QTabWidget>(m, "pcPages")->tabText(TPersonPages::Photos),
+                 QStringLiteral("Photos")); // indexes stay fixed
     }
 
     void newPersonIsSavedBeforeAMembership() {
         db().ExecQuery(QStringLiteral("INSERT INTO QVCells (NAME) VALUES ('Tuesday Bible Study')"));
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::SmallGroups);
         m->Insert();
         QCOMPARE(people(m).State(), TDataSetState::Insert);
         people(m)[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("Okafor"));
-        m->btnAddSmallGroup->click();
+        qvtest::Part<QPushButton>(m, "btnAddSmallGroup")->click();
         const int member = people(m)[QStringLiteral("MEMBERID")].AsInteger();
         QVERIFY(member > 0);
         QCOMPARE(people(m).State(), TDataSetState::Edit); // saved, and edited on
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople WHERE LASTNAME = 'Okafor'")), 1);
         // The membership waits in the grid, unsaved, for its group.
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVCelMem")), 0);
-        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdSmallGroups")->model()->rowCount(), 1);
         // The group is chosen in the grid's name column.
-        TTableGrid* grid = m->grdSmallGroups;
+        TTableGrid* grid = qvtest::Part<TTableGrid>(m, "grdSmallGroups");
         QVERIFY(grid->model()->setData(grid->model()->index(0, grid->ColumnOf(QStringLiteral("CELLNAME"))),
                                        scalar(QStringLiteral("SELECT CELLID FROM QVCells"))));
         QCOMPARE(scalar(QStringLiteral("SELECT MEMBERID FROM QVCelMem")), member);
@@ -138,7 +142,7 @@ private Q_SLOTS:
                                                   "ON c.CELLID = m.CELLID"))
                      .toString(),
                  QStringLiteral("Tuesday Bible Study"));
-        m->btnRemoveSmallGroup->click(); // at once, without a question
+        qvtest::Part<QPushButton>(m, "btnRemoveSmallGroup")->click(); // at once, without a question
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVCelMem")), 0);
     }
 
@@ -168,9 +172,12 @@ private Q_SLOTS:
         m->resize(900, 600);
         m->show();
         QVERIFY(QTest::qWaitForWindowExposed(m));
-        m->pcPages->setCurrentIndex(activities ? TPersonPages::Activities : TPersonPages::SmallGroups);
-        TTableGrid* grid = activities ? m->grdActivities : m->grdSmallGroups;
-        QPushButton* add = activities ? m->btnAddActivity : m->btnAddSmallGroup;
+        qvtest::Part<QTabWidget>(m, "pcPages")
+            ->setCurrentIndex(activities ? TPersonPages::Activities : TPersonPages::SmallGroups);
+        TTableGrid* grid = activities ? qvtest::Part<TTableGrid>(m, "grdActivities")
+                                      : qvtest::Part<TTableGrid>(m, "grdSmallGroups");
+        QPushButton* add = activities ? qvtest::Part<QPushButton>(m, "btnAddActivity")
+                                      : qvtest::Part<QPushButton>(m, "btnAddSmallGroup");
         {
             qvtest::TModalWatcher watcher; // no message may come
             QTest::mouseClick(add, Qt::LeftButton);
@@ -197,7 +204,7 @@ private Q_SLOTS:
             QTRY_COMPARE(grid->model()->rowCount(), 0);
         } else {
             m->Next();
-            QCOMPARE(m->edFirstName->text(), QStringLiteral("Bo"));
+            QCOMPARE(qvtest::Part<TDBEdit>(m, "edFirstName")->text(), QStringLiteral("Bo"));
             m->Prior();
             QCOMPARE(grid->model()->rowCount(), 0);
         }
@@ -244,28 +251,30 @@ private Q_SLOTS:
         addPerson(QStringLiteral("Alone"), QStringLiteral("Al"));
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::Household);
-        QCOMPARE(m->edLastName->text(), QStringLiteral("Alone"));
-        QVERIFY(!m->gbHousehold->isEnabled());
-        QVERIFY(!m->btnClearHousehold->isEnabled());
-        QVERIFY(!m->btnEditHousehold->isEnabled());
-        QVERIFY(!m->btnHouseholdPhoto->isEnabled());
-        QCOMPARE(m->grdHouseholdMembers->model()->rowCount(), 0);
-        QVERIFY(m->edAddress1->text().isEmpty());
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::Household);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edLastName")->text(), QStringLiteral("Alone"));
+        QVERIFY(!qvtest::Part<QGroupBox>(m, "gbHousehold")->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(m, "btnClearHousehold")->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(m, "btnEditHousehold")->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(m, "btnHouseholdPhoto")->isEnabled());
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdHouseholdMembers")->model()->rowCount(), 0);
+        QVERIFY(qvtest::Part<TDBEdit>(m, "edAddress1")->text().isEmpty());
         m->Next();
-        QCOMPARE(m->edFirstName->text(), QStringLiteral("Ken"));
-        QVERIFY(m->gbHousehold->isEnabled() && m->btnClearHousehold->isEnabled());
-        QCOMPARE(m->edAddress1->text(), QStringLiteral("12 Elm Street"));
-        QCOMPARE(m->grdHouseholdMembers->model()->rowCount(), 2);
-        QCOMPARE(m->edAddress->text().contains(QStringLiteral("12 Elm Street")), true);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edFirstName")->text(), QStringLiteral("Ken"));
+        QVERIFY(qvtest::Part<QGroupBox>(m, "gbHousehold")->isEnabled() &&
+                qvtest::Part<QPushButton>(m, "btnClearHousehold")->isEnabled());
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edAddress1")->text(), QStringLiteral("12 Elm Street"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdHouseholdMembers")->model()->rowCount(), 2);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edAddress")->text().contains(QStringLiteral("12 Elm Street")),
+                 true);
 
         // "Clear" keeps the household row and detaches the person.
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
-        m->btnClearHousehold->click();
+        qvtest::Part<QPushButton>(m, "btnClearHousehold")->click();
         QCOMPARE(watcher.Texts.value(0),
                  QStringLiteral("Are you sure you want to remove this person from household Nakamura, Ken?"));
         QCOMPARE(people(m)[QStringLiteral("FAMILYID")].AsInteger(), 0);
-        QVERIFY(!m->gbHousehold->isEnabled());
+        QVERIFY(!qvtest::Part<QGroupBox>(m, "gbHousehold")->isEnabled());
         m->bbPostClick();
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVHouse WHERE FAMILYID = ?"), {family}), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVPeople WHERE FAMILYID = ?"), {family}), 1);
@@ -291,9 +300,9 @@ private Q_SLOTS:
         addPerson(last, first);
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::Household);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::Household);
         qvtest::TModalWatcher watcher;
-        m->btnNewHousehold->click();
+        qvtest::Part<QPushButton>(m, "btnNewHousehold")->click();
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM QVHouse")), made ? 2 : 1);
         if (!made) {
             QCOMPARE(watcher.Texts, QStringList{QStringLiteral("A Household by this name already exists!")});
@@ -301,7 +310,7 @@ private Q_SLOTS:
         }
         QVERIFY(watcher.Texts.isEmpty());
         QCOMPARE(people(m).State(), TDataSetState::Edit); // left in editing
-        QVERIFY(m->gbHousehold->isEnabled());
+        QVERIFY(qvtest::Part<QGroupBox>(m, "gbHousehold")->isEnabled());
         m->bbPostClick();
         QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT h.FULLNAME FROM QVPeople p JOIN QVHouse h "
                                                  "ON h.FAMILYID = p.FAMILYID"))
@@ -339,7 +348,8 @@ private Q_SLOTS:
                        {freed});
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::Notes); // whichever page is shown
+        qvtest::Part<QTabWidget>(m, "pcPages")
+            ->setCurrentIndex(TPersonPages::Notes); // whichever page is shown
         qvtest::TModalWatcher watcher(QMessageBox::Yes);
         m->bbDeleteClick();
         QCOMPARE(watcher.Texts, QStringList{TPersonPages::AttachedRecordsMessage(true)});
@@ -358,14 +368,14 @@ private Q_SLOTS:
         db().ExecQuery(QStringLiteral("INSERT INTO QVCelMem (CELLID, MEMBERID) VALUES (1, ?)"), {ann});
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
-        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1);
-        m->pcPages->setCurrentIndex(TPersonPages::Person);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::SmallGroups);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdSmallGroups")->model()->rowCount(), 1);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::Person);
         m->Next();
-        QCOMPARE(m->edFirstName->text(), QStringLiteral("Ben"));
-        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 1); // still Ann's
-        m->pcPages->setCurrentIndex(TPersonPages::SmallGroups);
-        QCOMPARE(m->grdSmallGroups->model()->rowCount(), 0);
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edFirstName")->text(), QStringLiteral("Ben"));
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdSmallGroups")->model()->rowCount(), 1); // still Ann's
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::SmallGroups);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdSmallGroups")->model()->rowCount(), 0);
     }
 
     void photos() {
@@ -380,16 +390,16 @@ private Q_SLOTS:
                        {m_p->Dir.filePath(QStringLiteral("gone.jpg")), missing});
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::Photos);
-        QVERIFY(m->imgPerson->HasPicture());
-        QCOMPARE(m->imgPerson->Picture().size(), QSize(40, 20));
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::Photos);
+        QVERIFY(qvtest::Part<TPhotoView>(m, "imgPerson")->HasPicture());
+        QCOMPARE(qvtest::Part<TPhotoView>(m, "imgPerson")->Picture().size(), QSize(40, 20));
         m->Next();
-        QVERIFY(!m->imgPerson->HasPicture()); // the placeholder
+        QVERIFY(!qvtest::Part<TPhotoView>(m, "imgPerson")->HasPicture()); // the placeholder
         // Choosing a picture stores its path and remembers its folder.
         m->ChoosePicture = [&](const QString&, const QString&) { return file; };
-        m->btnPersonPhoto->click();
+        qvtest::Part<QPushButton>(m, "btnPersonPhoto")->click();
         QCOMPARE(people(m)[QStringLiteral("PHOTO")].AsString(), file);
-        QVERIFY(m->imgPerson->HasPicture());
+        QVERIFY(qvtest::Part<TPhotoView>(m, "imgPerson")->HasPicture());
         QCOMPARE(m_p->Globals.Settings.PictureFolder, m_p->Dir.path());
     }
 
@@ -414,23 +424,23 @@ private Q_SLOTS:
         TPeopleManager* m = open();
         QVERIFY(m);
         m->Insert();
-        QTest::keyClicks(m->edLastName, QStringLiteral("john smith"));
-        QCOMPARE(m->edLastName->text(), QStringLiteral("John Smith"));
-        m->edFirstName->setText(QStringLiteral("Smith"));
-        m->edFirstName->setCursorPosition(2);
-        QTest::keyClicks(m->edFirstName, QStringLiteral("x"));
-        QCOMPARE(m->edFirstName->text(), QStringLiteral("Smxith"));
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edLastName"), QStringLiteral("john smith"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edLastName")->text(), QStringLiteral("John Smith"));
+        qvtest::Part<TDBEdit>(m, "edFirstName")->setText(QStringLiteral("Smith"));
+        qvtest::Part<TDBEdit>(m, "edFirstName")->setCursorPosition(2);
+        QTest::keyClicks(qvtest::Part<TDBEdit>(m, "edFirstName"), QStringLiteral("x"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edFirstName")->text(), QStringLiteral("Smxith"));
         m->Cancel();
         addPerson(QStringLiteral("Mail"), QStringLiteral("Nobody"));
         m->First();
         qvtest::TModalWatcher watcher;
-        m->btnSendEmail->click();
+        qvtest::Part<QPushButton>(m, "btnSendEmail")->click();
         QCOMPARE(watcher.Texts, QStringList{QStringLiteral("No e-mail address entered")});
         QString sent;
         m->SendEmail = [&](const QString& recipient) { sent = recipient; };
         people(m).Edit();
         people(m)[QStringLiteral("WORKEMAIL")].SetValue(QStringLiteral("nobody@example.org"));
-        m->btnSendEmail2->click();
+        qvtest::Part<QPushButton>(m, "btnSendEmail2")->click();
         QCOMPARE(sent, QStringLiteral("Nobody Mail <nobody@example.org>"));
     }
 
@@ -441,7 +451,7 @@ private Q_SLOTS:
         addPerson(QStringLiteral("Ferreira"), QStringLiteral("Luis"), family);
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::Household);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::Household);
         QStringList shown;
         qvtest::TModalWatcher watcher;
         watcher.OnDialog = [&](QDialog* d) {
@@ -456,14 +466,15 @@ private Q_SLOTS:
                 d->reject();
             }
         };
-        m->btnEditHousehold->click();
+        qvtest::Part<QPushButton>(m, "btnEditHousehold")->click();
         QCOMPARE(shown, QStringList{QStringLiteral("Ferreira/Luis")});
         QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT FULLNAME FROM QVHouse")).toString(),
                  QStringLiteral("Ferreira-Lima, Luis"));
         QCOMPARE(db().ScalarQuery(QStringLiteral("SELECT MAILNAME FROM QVHouse")).toString(),
                  QStringLiteral("The Ferreira Family"));
-        QCOMPARE(m->cbHousehold->text(), QStringLiteral("Ferreira-Lima, Luis"));
-        m->btnListHouseholds->click();
+        QCOMPARE(qvtest::Part<TDBLookupComboBox>(m, "cbHousehold")->text(),
+                 QStringLiteral("Ferreira-Lima, Luis"));
+        qvtest::Part<QPushButton>(m, "btnListHouseholds")->click();
         QCOMPARE(shown.last(), QStringLiteral("households: 1"));
     }
 
@@ -479,14 +490,16 @@ private Q_SLOTS:
                        {member, member, member});
         TPeopleManager* m = open();
         QVERIFY(m);
-        m->pcPages->setCurrentIndex(TPersonPages::Activities);
-        QCOMPARE(m->grdActivities->model()->rowCount(), 2);
+        qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(TPersonPages::Activities);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdActivities")->model()->rowCount(), 2);
         TTable& memberships = m->Pages().ActivityMemberships();
         memberships.First();
         const int first = memberships[QStringLiteral("ACTID")].AsInteger();
-        QCOMPARE(m->grdMeetingAttendance->model()->rowCount(), first == 1 ? 2 : 1);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdMeetingAttendance")->model()->rowCount(),
+                 first == 1 ? 2 : 1);
         memberships.Next();
-        QCOMPARE(m->grdMeetingAttendance->model()->rowCount(), first == 1 ? 1 : 2);
+        QCOMPARE(qvtest::Part<TTableGrid>(m, "grdMeetingAttendance")->model()->rowCount(),
+                 first == 1 ? 1 : 2);
     }
 
     // "Add Person" and "Find Person" in the navigation bar, and positioning on a person.
@@ -500,9 +513,9 @@ private Q_SLOTS:
         QCOMPARE(people(m).State(), TDataSetState::Insert);
         m->Cancel();
         m->GotoPerson(second);
-        QCOMPARE(m->edLastName->text(), QStringLiteral("Cole"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edLastName")->text(), QStringLiteral("Cole"));
         m->GotoPerson(9999); // nobody: stays
-        QCOMPARE(m->edLastName->text(), QStringLiteral("Cole"));
+        QCOMPARE(qvtest::Part<TDBEdit>(m, "edLastName")->text(), QStringLiteral("Cole"));
         bool asked = false;
         qvtest::TModalWatcher watcher;
         watcher.OnDialog = [&](QDialog* d) {
@@ -525,32 +538,32 @@ private Q_SLOTS:
             return m;
         };
         const auto onPage = [](TPeopleManager* m, int page) {
-            m->pcPages->setCurrentIndex(page);
+            qvtest::Part<QTabWidget>(m, "pcPages")->setCurrentIndex(page);
             // The window places a kept width once the page has its size, before the user's next move.
             QCoreApplication::processEvents();
         };
         QPointer<TPeopleManager> m = shown();
         QVERIFY(m);
         onPage(m, TPersonPages::Activities);
-        m->spActivities->setSizes({380, 480});
-        const int activities = m->spActivities->sizes().value(0);
+        qvtest::Part<QSplitter>(m, "spActivities")->setSizes({380, 480});
+        const int activities = qvtest::Part<QSplitter>(m, "spActivities")->sizes().value(0);
         m->close(); // the Small Groups page was never shown: nothing is kept for it
         QTRY_VERIFY(!m);
         m = shown();
         QVERIFY(m);
         onPage(m, TPersonPages::Activities);
-        QCOMPARE(m->spActivities->sizes().value(0), activities);
+        QCOMPARE(qvtest::Part<QSplitter>(m, "spActivities")->sizes().value(0), activities);
         onPage(m, TPersonPages::SmallGroups);
-        m->spSmallGroups->setSizes({420, 440});
-        const int groups = m->spSmallGroups->sizes().value(0);
+        qvtest::Part<QSplitter>(m, "spSmallGroups")->setSizes({420, 440});
+        const int groups = qvtest::Part<QSplitter>(m, "spSmallGroups")->sizes().value(0);
         m->close();
         QTRY_VERIFY(!m);
         m = shown();
         QVERIFY(m);
         onPage(m, TPersonPages::SmallGroups);
-        QCOMPARE(m->spSmallGroups->sizes().value(0), groups);
+        QCOMPARE(qvtest::Part<QSplitter>(m, "spSmallGroups")->sizes().value(0), groups);
         onPage(m, TPersonPages::Activities);
-        QCOMPARE(m->spActivities->sizes().value(0), activities);
+        QCOMPARE(qvtest::Part<QSplitter>(m, "spActivities")->sizes().value(0), activities);
         m->close();
         QTRY_VERIFY(!m);
     }
@@ -560,8 +573,8 @@ private Q_SLOTS:
         m_p->Globals.Settings.Lists.Cities = {QStringLiteral("Riverton"), QStringLiteral("Oakdale")};
         TPeopleManager* m = open();
         QVERIFY(m);
-        QCOMPARE(m->cbCity->Items(), m_p->Globals.Settings.Lists.Cities);
-        m->cbCity->AddToList(QStringLiteral("Lakeside"));
+        QCOMPARE(qvtest::Part<TDBComboBox>(m, "cbCity")->Items(), m_p->Globals.Settings.Lists.Cities);
+        qvtest::Part<TDBComboBox>(m, "cbCity")->AddToList(QStringLiteral("Lakeside"));
         m_main->RememberManagers();
         QTRY_VERIFY(!m_main->Manager(TManagerCode::People));
         QCOMPARE(

@@ -1,5 +1,6 @@
 #include "QvDialogScript.h"
 #include "QvMainWindowTest.h"
+#include "QvPart.h"
 #include "QvTest.h"
 
 #include "core/model/EQvError.h"
@@ -272,23 +273,38 @@ private Q_SLOTS:
         {
             TMemberReportForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &filters());
             QCOMPARE(form.CurrentTemplate(), 0);
-            QVERIFY(form.FilterControl->Control()->FilterText().contains(QStringLiteral("F0")));
+            QVERIFY(qvtest::Part<TFilterEditor>(form, "FilterControl")
+                        ->Control()
+                        ->FilterText()
+                        .contains(QStringLiteral("F0")));
             form.btnDeleteClick();
-            QCOMPARE(form.cbName->count(), 2);
+            QCOMPARE(qvtest::Part<QComboBox>(form, "cbName")->count(), 2);
             QCOMPARE(form.CurrentTemplate(), 0);
-            QCOMPARE(form.cbName->currentText(), QStringLiteral("T1"));
-            QVERIFY(form.FilterControl->Control()->FilterText().contains(QStringLiteral("F1")));
+            QCOMPARE(qvtest::Part<QComboBox>(form, "cbName")->currentText(), QStringLiteral("T1"));
+            QVERIFY(qvtest::Part<TFilterEditor>(form, "FilterControl")
+                        ->Control()
+                        ->FilterText()
+                        .contains(QStringLiteral("F1")));
             form.ShowTemplate(1);
-            QVERIFY(form.FilterControl->Control()->FilterText().contains(QStringLiteral("F2")));
+            QVERIFY(qvtest::Part<TFilterEditor>(form, "FilterControl")
+                        ->Control()
+                        ->FilterText()
+                        .contains(QStringLiteral("F2")));
         }
         QVERIFY(TdmFilters::LoadFilter(filters(), TMemberReportList::FilterName(2)).isEmpty());
         TMemberReportForm again(m_p->Globals, m_p->Messages, *m_p->Dataset, &filters());
         QCOMPARE(again.Templates().Templates.size(), 2);
         QCOMPARE(again.CurrentTemplate(), 1); // the one shown last
-        QCOMPARE(again.cbName->currentText(), QStringLiteral("T2"));
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("F2")));
+        QCOMPARE(qvtest::Part<QComboBox>(again, "cbName")->currentText(), QStringLiteral("T2"));
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")
+                    ->Control()
+                    ->FilterText()
+                    .contains(QStringLiteral("F2")));
         again.ShowTemplate(0);
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("F1")));
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")
+                    ->Control()
+                    ->FilterText()
+                    .contains(QStringLiteral("F1")));
     }
 
     // Who stays by the memberships: activity and small-group filters, and the two boxes, of
@@ -646,7 +662,10 @@ private Q_SLOTS:
         QVERIFY(list.Save(iniFile()));
         m_p->Globals.CurrentUserIsAdmin = admin;
         TMemberReportForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &filters());
-        QCOMPARE(form.pcReport->isTabVisible(form.pcReport->indexOf(form.tsSQL)), admin);
+        QCOMPARE(qvtest::Part<QTabWidget>(form, "pcReport")
+                     ->isTabVisible(qvtest::Part<QTabWidget>(form, "pcReport")
+                                        ->indexOf(qvtest::Part<QWidget>(form, "tsSQL"))),
+                 admin);
         QCOMPARE(form.PrepareReport(), admin);
         if (admin) {
             ReportDocument doc;
@@ -663,10 +682,13 @@ private Q_SLOTS:
     void printNeedsFieldsAndTemplate() {
         TMemberReportForm form(m_p->Globals, m_p->Messages, *m_p->Dataset, &filters());
         QCOMPARE(form.CurrentTemplate(), -1);
-        QVERIFY(!form.btnSave->isEnabled() && !form.btnSaveAs->isEnabled() && !form.btnDelete->isEnabled());
-        QVERIFY(form.btnNew->isEnabled() && !form.edTitle->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(form, "btnSave")->isEnabled() &&
+                !qvtest::Part<QPushButton>(form, "btnSaveAs")->isEnabled() &&
+                !qvtest::Part<QPushButton>(form, "btnDelete")->isEnabled());
+        QVERIFY(qvtest::Part<QPushButton>(form, "btnNew")->isEnabled() &&
+                !qvtest::Part<QLineEdit>(form, "edTitle")->isEnabled());
         QVERIFY(!form.PrepareReport());
-        form.lbAllFields->setCurrentRow(0);
+        qvtest::Part<QListWidget>(form, "lbAllFields")->setCurrentRow(0);
         form.btnAddClick();
         QVERIFY(!form.PrepareReport());
         QCOMPARE(
@@ -696,59 +718,79 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowActive(&form));
             QCOMPARE(form.windowTitle(), QStringLiteral("People Report"));
-            QCOMPARE(form.pcReport->currentWidget(), form.tsSetup);
-            QTest::mouseClick(form.btnNew, Qt::LeftButton);
-            QCOMPARE(form.cbName->currentText(), QStringLiteral("<untitled>"));
-            QVERIFY(!form.btnNew->isEnabled() && !form.btnSave->isEnabled());
-            QVERIFY(form.btnSaveAs->isEnabled() && form.btnDelete->isEnabled() && form.edTitle->isEnabled());
-            qvtest::typeInto(form.edTitle, QStringLiteral("Youth Roster"));
+            QCOMPARE(qvtest::Part<QTabWidget>(form, "pcReport")->currentWidget(),
+                     qvtest::Part<QWidget>(form, "tsSetup"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnNew"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QComboBox>(form, "cbName")->currentText(), QStringLiteral("<untitled>"));
+            QVERIFY(!qvtest::Part<QPushButton>(form, "btnNew")->isEnabled() &&
+                    !qvtest::Part<QPushButton>(form, "btnSave")->isEnabled());
+            QVERIFY(qvtest::Part<QPushButton>(form, "btnSaveAs")->isEnabled() &&
+                    qvtest::Part<QPushButton>(form, "btnDelete")->isEnabled() &&
+                    qvtest::Part<QLineEdit>(form, "edTitle")->isEnabled());
+            qvtest::typeInto(qvtest::Part<QLineEdit>(form, "edTitle"), QStringLiteral("Youth Roster"));
 
-            form.pcReport->setCurrentWidget(form.tsFields);
+            qvtest::Part<QTabWidget>(form, "pcReport")
+                ->setCurrentWidget(qvtest::Part<QWidget>(form, "tsFields"));
             auto addByDoubleClick = [&](const QString& label) {
-                const QList<QListWidgetItem*> found = form.lbAllFields->findItems(label, Qt::MatchExactly);
+                const QList<QListWidgetItem*> found =
+                    qvtest::Part<QListWidget>(form, "lbAllFields")->findItems(label, Qt::MatchExactly);
                 QCOMPARE(found.size(), 1);
-                form.lbAllFields->scrollToItem(found.first());
-                const QPoint at = form.lbAllFields->visualItemRect(found.first()).center();
-                QTest::mouseClick(form.lbAllFields->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(form.lbAllFields->viewport(), Qt::LeftButton, {}, at);
+                qvtest::Part<QListWidget>(form, "lbAllFields")->scrollToItem(found.first());
+                const QPoint at =
+                    qvtest::Part<QListWidget>(form, "lbAllFields")->visualItemRect(found.first()).center();
+                QTest::mouseClick(qvtest::Part<QListWidget>(form, "lbAllFields")->viewport(), Qt::LeftButton,
+                                  {}, at);
+                QTest::mouseDClick(qvtest::Part<QListWidget>(form, "lbAllFields")->viewport(), Qt::LeftButton,
+                                   {}, at);
             };
             addByDoubleClick(QStringLiteral("Last Name"));
             addByDoubleClick(QStringLiteral("First Name"));
-            QCOMPARE(form.sgFields->rowCount(), 2);
-            QCOMPARE(form.sgFields->item(1, 1)->text(), QStringLiteral("1") + decimal + QStringLiteral("0"));
+            QCOMPARE(qvtest::Part<QTableWidget>(form, "sgFields")->rowCount(), 2);
+            QCOMPARE(qvtest::Part<QTableWidget>(form, "sgFields")->item(1, 1)->text(),
+                     QStringLiteral("1") + decimal + QStringLiteral("0"));
             // The first column's width, typed over its cell.
-            const QRect cell = form.sgFields->visualItemRect(form.sgFields->item(0, 1));
-            QTest::mouseClick(form.sgFields->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::keyClick(form.sgFields->viewport(), Qt::Key_F2);
+            const QRect cell = qvtest::Part<QTableWidget>(form, "sgFields")
+                                   ->visualItemRect(qvtest::Part<QTableWidget>(form, "sgFields")->item(0, 1));
+            QTest::mouseClick(qvtest::Part<QTableWidget>(form, "sgFields")->viewport(), Qt::LeftButton, {},
+                              cell.center());
+            QTest::keyClick(qvtest::Part<QTableWidget>(form, "sgFields")->viewport(), Qt::Key_F2);
             QWidget* editor = QApplication::focusWidget();
             QVERIFY(editor && editor->objectName() == QLatin1String("edWidth"));
             QTest::keyClick(editor, Qt::Key_Home);
             QTest::keyClicks(editor, QStringLiteral("25"));
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_COMPARE(form.sgFields->item(0, 1)->text(),
+            QTRY_COMPARE(qvtest::Part<QTableWidget>(form, "sgFields")->item(0, 1)->text(),
                          QStringLiteral("2") + decimal + QStringLiteral("5"));
 
             TFilterNode root = TFilterNode::MakeGroup(TFilterNode::And);
             root.Children << TFilterNode::MakeCondition(QStringLiteral("FIRSTNAME"), TFilterOperator::Equal,
                                                         {QStringLiteral("Bo")});
-            form.FilterControl->Control()->SetCriteria(root);
-            form.pcReport->setCurrentWidget(form.tsSetup);
-            QTest::mouseClick(form.btnSaveAs, Qt::LeftButton);
-            QCOMPARE(form.cbName->currentText(), QStringLiteral("Youth"));
-            QVERIFY(form.btnNew->isEnabled() && form.btnSave->isEnabled());
-            QTest::mouseClick(form.btnClose, Qt::LeftButton);
+            qvtest::Part<TFilterEditor>(form, "FilterControl")->Control()->SetCriteria(root);
+            qvtest::Part<QTabWidget>(form, "pcReport")
+                ->setCurrentWidget(qvtest::Part<QWidget>(form, "tsSetup"));
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnSaveAs"), Qt::LeftButton);
+            QCOMPARE(qvtest::Part<QComboBox>(form, "cbName")->currentText(), QStringLiteral("Youth"));
+            QVERIFY(qvtest::Part<QPushButton>(form, "btnNew")->isEnabled() &&
+                    qvtest::Part<QPushButton>(form, "btnSave")->isEnabled());
+            QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnClose"), Qt::LeftButton);
             QVERIFY(!form.isVisible());
         }
         QVERIFY(m_p->Messages.Errors.isEmpty());
         TMemberReportForm again(m_p->Globals, m_p->Messages, *m_p->Dataset, &filters());
-        QCOMPARE(again.cbName->count(), 1);
-        QCOMPARE(again.cbName->currentText(), QStringLiteral("Youth"));
-        QCOMPARE(again.edTitle->text(), QStringLiteral("Youth Roster"));
-        QCOMPARE(again.sgFields->rowCount(), 2);
-        QCOMPARE(again.sgFields->item(0, 0)->text(), QStringLiteral("Last Name"));
-        QCOMPARE(again.sgFields->item(0, 1)->text(), QStringLiteral("2") + decimal + QStringLiteral("5"));
-        QCOMPARE(again.sgFields->item(1, 0)->text(), QStringLiteral("First Name"));
-        QVERIFY(again.FilterControl->Control()->FilterText().contains(QStringLiteral("Bo")));
+        QCOMPARE(qvtest::Part<QComboBox>(again, "cbName")->count(), 1);
+        QCOMPARE(qvtest::Part<QComboBox>(again, "cbName")->currentText(), QStringLiteral("Youth"));
+        QCOMPARE(qvtest::Part<QLineEdit>(again, "edTitle")->text(), QStringLiteral("Youth Roster"));
+        QCOMPARE(qvtest::Part<QTableWidget>(again, "sgFields")->rowCount(), 2);
+        QCOMPARE(qvtest::Part<QTableWidget>(again, "sgFields")->item(0, 0)->text(),
+                 QStringLiteral("Last Name"));
+        QCOMPARE(qvtest::Part<QTableWidget>(again, "sgFields")->item(0, 1)->text(),
+                 QStringLiteral("2") + decimal + QStringLiteral("5"));
+        QCOMPARE(qvtest::Part<QTableWidget>(again, "sgFields")->item(1, 0)->text(),
+                 QStringLiteral("First Name"));
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")
+                    ->Control()
+                    ->FilterText()
+                    .contains(QStringLiteral("Bo")));
         // And it prints with them: only Bo, his two columns.
         QVERIFY(again.PrepareReport());
         ReportDocument doc;

@@ -1,3 +1,4 @@
+#include "QvPart.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
@@ -337,7 +338,7 @@ private Q_SLOTS:
         dialog.BindDataSet(&t);
         dialog.LoadNamedFilter(QStringLiteral("ThingsManager"));
         QCOMPARE(t.RecordCount(), 5); // nothing saved yet: all records
-        TFilterEditor* editor = dialog.FilterControl;
+        TFilterEditor* editor = qvtest::Part<TFilterEditor>(dialog, "FilterControl");
         qvtest::TModalWatcher watcher;
         // Build "FLAG = True" with the editor's controls, then OK.
         auto pick = [&](QTreeWidgetItem* row, const QString& caption) {
@@ -349,7 +350,7 @@ private Q_SLOTS:
             auto* box = qobject_cast<QCheckBox*>(pick(editor->AddCondition(), QStringLiteral("FLAG")));
             if (box)
                 box->setChecked(true);
-            dialog.btnOK->click();
+            qvtest::Part<QPushButton>(dialog, "btnOK")->click();
         });
         QVERIFY(dialog.Execute());
         QCOMPARE(editor->FilterTextLabel()->text(), QStringLiteral("FLAG = True"));
@@ -359,7 +360,7 @@ private Q_SLOTS:
         watcher.OnDialog = once([&]() {
             if (auto* value = qobject_cast<QLineEdit*>(pick(editor->AddCondition(), QStringLiteral("NAME"))))
                 value->setText(QStringLiteral("Smith"));
-            dialog.btnCancel->click();
+            qvtest::Part<QPushButton>(dialog, "btnCancel")->click();
         });
         QVERIFY(!dialog.Execute());
         QCOMPARE(t.RecordCount(), 2);
@@ -372,7 +373,7 @@ private Q_SLOTS:
         watcher.OnDialog = once([&]() {
             editor->Tree()->setCurrentItem(editor->Tree()->topLevelItem(0));
             editor->RemoveButton()->click();
-            dialog.btnOK->click();
+            qvtest::Part<QPushButton>(dialog, "btnOK")->click();
         });
         QVERIFY(dialog.Execute());
         QVERIFY(!t.Filtered());
@@ -380,7 +381,7 @@ private Q_SLOTS:
         TTSFilterDialog again(&m_filters->Database(), messages);
         again.BindDataSet(&t);
         again.LoadNamedFilter(QStringLiteral("thingsmanager"));
-        QVERIFY(again.FilterControl->Control()->IsEmpty());
+        QVERIFY(qvtest::Part<TFilterEditor>(again, "FilterControl")->Control()->IsEmpty());
         QVERIFY(!m_filters->LoadFilter(QStringLiteral("ThingsManager")).isEmpty());
     }
 
@@ -390,9 +391,9 @@ private Q_SLOTS:
         TRecordedMessages messages;
         TTSFilterDialog dialog(&m_filters->Database(), messages);
         dialog.BindDataSet(&t);
-        dialog.FilterControl->Control()->SetCriteria(cond("BORN", O::IsNull));
+        qvtest::Part<TFilterEditor>(dialog, "FilterControl")->Control()->SetCriteria(cond("BORN", O::IsNull));
         qvtest::TModalWatcher watcher;
-        watcher.OnDialog = once([&]() { dialog.btnOK->click(); });
+        watcher.OnDialog = once([&]() { qvtest::Part<QPushButton>(dialog, "btnOK")->click(); });
         QVERIFY(dialog.Execute());
         QCOMPARE(t.RecordCount(), 1);
         QCOMPARE(m_filters->Database().ScalarQuery(QStringLiteral("SELECT count(*) FROM QVFilters")).toInt(),

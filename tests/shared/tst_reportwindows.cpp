@@ -1,3 +1,4 @@
+#include "QvPart.h"
 #include "QvSampleReport.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
@@ -49,14 +50,19 @@ private Q_SLOTS:
         QCOMPARE(doc.PageCount(), 1);
         TTSPreviewForm preview(m_globals, &doc);
         preview.show();
-        for (QAction* a : {preview.acFirst, preview.acPrevious, preview.acNext, preview.acLast})
+        for (QAction* a :
+             {qvtest::Part<QAction>(preview, "acFirst"), qvtest::Part<QAction>(preview, "acPrevious"),
+              qvtest::Part<QAction>(preview, "acNext"), qvtest::Part<QAction>(preview, "acLast")})
             QVERIFY(!a->isEnabled());
-        for (QAction* a : {preview.acPrint, preview.acSaveAs, preview.acZoomIn, preview.acZoomOut,
-                           preview.acFitPage, preview.acFitWidth})
+        for (QAction* a :
+             {qvtest::Part<QAction>(preview, "acPrint"), qvtest::Part<QAction>(preview, "acSaveAs"),
+              qvtest::Part<QAction>(preview, "acZoomIn"), qvtest::Part<QAction>(preview, "acZoomOut"),
+              qvtest::Part<QAction>(preview, "acFitPage"), qvtest::Part<QAction>(preview, "acFitWidth")})
             QVERIFY(a->isEnabled());
-        QCOMPARE(preview.PageLabel->text(), QStringLiteral("of 1"));
-        QCOMPARE(preview.sbarMain->currentMessage(), QStringLiteral("Page 1 of 1"));
-        QVERIFY(!preview.acOpen->isVisible());
+        QCOMPARE(qvtest::Part<QLabel>(preview, "PageLabel")->text(), QStringLiteral("of 1"));
+        QCOMPARE(qvtest::Part<QStatusBar>(preview, "sbarMain")->currentMessage(),
+                 QStringLiteral("Page 1 of 1"));
+        QVERIFY(!qvtest::Part<QAction>(preview, "acOpen")->isVisible());
         preview.close();
     }
 
@@ -66,48 +72,52 @@ private Q_SLOTS:
         QVERIFY(count >= 4);
         TTSPreviewForm preview(m_globals, &doc);
         preview.show();
-        QVERIFY(preview.acNext->isEnabled() && !preview.acFirst->isEnabled());
-        QTest::keyClick(preview.ScrollBox1, Qt::Key_E);
+        QVERIFY(qvtest::Part<QAction>(preview, "acNext")->isEnabled() &&
+                !qvtest::Part<QAction>(preview, "acFirst")->isEnabled());
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), Qt::Key_E);
         QCOMPARE(preview.CurrentPage(), count);
-        QVERIFY(!preview.acNext->isEnabled() && preview.acPrevious->isEnabled());
-        QTest::keyClick(preview.ScrollBox1, Qt::Key_N); // no next page: nothing happens
+        QVERIFY(!qvtest::Part<QAction>(preview, "acNext")->isEnabled() &&
+                qvtest::Part<QAction>(preview, "acPrevious")->isEnabled());
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"),
+                        Qt::Key_N); // no next page: nothing happens
         QCOMPARE(preview.CurrentPage(), count);
-        QTest::keyClick(preview.ScrollBox1, 'p');
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), 'p');
         QCOMPARE(preview.CurrentPage(), count - 1);
-        QTest::keyClick(preview.ScrollBox1, 'b');
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), 'b');
         QCOMPARE(preview.CurrentPage(), 1);
-        QCOMPARE(preview.PageEdit->text(), QStringLiteral("1"));
-        QCOMPARE(preview.sbarMain->currentMessage(), QStringLiteral("Page 1 of %1").arg(count));
+        QCOMPARE(qvtest::Part<QLineEdit>(preview, "PageEdit")->text(), QStringLiteral("1"));
+        QCOMPARE(qvtest::Part<QStatusBar>(preview, "sbarMain")->currentMessage(),
+                 QStringLiteral("Page 1 of %1").arg(count));
         // Another character is ignored and selects the boxes' texts.
-        QTest::keyClick(preview.ScrollBox1, 'q');
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), 'q');
         QCOMPARE(preview.CurrentPage(), 1);
-        QVERIFY(preview.ZoomEdit->hasSelectedText());
+        QVERIFY(qvtest::Part<QLineEdit>(preview, "ZoomEdit")->hasSelectedText());
 
         // The page box: "." is ignored, Enter goes to the typed page and selects the text.
-        preview.PageEdit->setFocus();
-        preview.PageEdit->clear();
-        QTest::keyClicks(preview.PageEdit, QStringLiteral("3."));
-        QCOMPARE(preview.PageEdit->text(), QStringLiteral("3"));
-        QTest::keyClick(preview.PageEdit, Qt::Key_Return);
+        qvtest::Part<QLineEdit>(preview, "PageEdit")->setFocus();
+        qvtest::Part<QLineEdit>(preview, "PageEdit")->clear();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(preview, "PageEdit"), QStringLiteral("3."));
+        QCOMPARE(qvtest::Part<QLineEdit>(preview, "PageEdit")->text(), QStringLiteral("3"));
+        QTest::keyClick(qvtest::Part<QLineEdit>(preview, "PageEdit"), Qt::Key_Return);
         QCOMPARE(preview.CurrentPage(), 3);
-        QVERIFY(preview.PageEdit->hasSelectedText());
+        QVERIFY(qvtest::Part<QLineEdit>(preview, "PageEdit")->hasSelectedText());
 
         // Page Down at the bottom of the last page stays there.
         preview.SetZoom(200);
         preview.GotoPage(count);
-        QScrollBar* v = preview.ScrollBox1->verticalScrollBar();
+        QScrollBar* v = qvtest::Part<TReportPageView>(preview, "ScrollBox1")->verticalScrollBar();
         QVERIFY(v->maximum() > 0);
         v->setValue(v->maximum());
-        QTest::keyClick(preview.ScrollBox1, Qt::Key_PageDown);
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), Qt::Key_PageDown);
         QCOMPARE(preview.CurrentPage(), count);
         QCOMPARE(v->value(), v->maximum());
         // Page Down at the bottom of another page shows the next from its top.
         preview.GotoPage(2);
         v->setValue(v->maximum());
-        QTest::keyClick(preview.ScrollBox1, Qt::Key_PageDown);
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), Qt::Key_PageDown);
         QCOMPARE(preview.CurrentPage(), 3);
         QCOMPARE(v->value(), v->minimum());
-        QTest::keyClick(preview.ScrollBox1, Qt::Key_Up);
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), Qt::Key_Up);
         QCOMPARE(preview.CurrentPage(), 2);
         QCOMPARE(v->value(), v->maximum());
         preview.close();
@@ -117,20 +127,20 @@ private Q_SLOTS:
         ReportDocument doc = sample(5);
         TTSPreviewForm preview(m_globals, &doc);
         preview.show();
-        preview.ZoomEdit->setFocus();
-        preview.ZoomEdit->clear();
-        QTest::keyClicks(preview.ZoomEdit, QStringLiteral("12.34"));
-        QCOMPARE(preview.ZoomEdit->text(), QStringLiteral("12.3"));
-        QTest::keyClick(preview.ZoomEdit, Qt::Key_Return);
+        qvtest::Part<QLineEdit>(preview, "ZoomEdit")->setFocus();
+        qvtest::Part<QLineEdit>(preview, "ZoomEdit")->clear();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(preview, "ZoomEdit"), QStringLiteral("12.34"));
+        QCOMPARE(qvtest::Part<QLineEdit>(preview, "ZoomEdit")->text(), QStringLiteral("12.3"));
+        QTest::keyClick(qvtest::Part<QLineEdit>(preview, "ZoomEdit"), Qt::Key_Return);
         QCOMPARE(preview.Zoom(), 12.3);
-        QVERIFY(preview.ZoomEdit->hasSelectedText());
+        QVERIFY(qvtest::Part<QLineEdit>(preview, "ZoomEdit")->hasSelectedText());
         // Selected text may be typed over.
-        QTest::keyClicks(preview.ZoomEdit, QStringLiteral("150"));
-        QCOMPARE(preview.ZoomEdit->text(), QStringLiteral("150"));
-        QTest::keyClick(preview.ZoomEdit, Qt::Key_Return);
+        QTest::keyClicks(qvtest::Part<QLineEdit>(preview, "ZoomEdit"), QStringLiteral("150"));
+        QCOMPARE(qvtest::Part<QLineEdit>(preview, "ZoomEdit")->text(), QStringLiteral("150"));
+        QTest::keyClick(qvtest::Part<QLineEdit>(preview, "ZoomEdit"), Qt::Key_Return);
         QCOMPARE(preview.Zoom(), 150.0);
-        QCOMPARE(preview.ZoomEdit->text(), QStringLiteral("150.0"));
-        QTest::keyClick(preview.ScrollBox1, '+');
+        QCOMPARE(qvtest::Part<QLineEdit>(preview, "ZoomEdit")->text(), QStringLiteral("150.0"));
+        QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), '+');
         QCOMPARE(preview.Zoom(), 160.0);
         preview.close();
     }
@@ -148,7 +158,7 @@ private Q_SLOTS:
         TTSPreviewForm again(m_globals, &doc);
         again.show();
         QCOMPARE(again.Zoom(), 137.0);
-        QCOMPARE(again.ZoomEdit->text(), QStringLiteral("137.0"));
+        QCOMPARE(qvtest::Part<QLineEdit>(again, "ZoomEdit")->text(), QStringLiteral("137.0"));
         again.close();
     }
 
@@ -157,7 +167,7 @@ private Q_SLOTS:
         TTSPreviewForm preview(m_globals, &doc);
         QTimer::singleShot(0, [&] {
             QVERIFY(preview.isVisible());
-            QTest::keyClick(preview.ScrollBox1, Qt::Key_Escape);
+            QTest::keyClick(qvtest::Part<TReportPageView>(preview, "ScrollBox1"), Qt::Key_Escape);
         });
         preview.Execute();
         QVERIFY(!preview.isVisible());
@@ -182,23 +192,27 @@ private Q_SLOTS:
         TTSReport::Options options;
         TTSSetupForm form(printer, options, TTSSetupForm::DestinationMode, 0, QStringLiteral("Member List"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Member List"));
-        QVERIFY(form.PreviewRB->isChecked());
-        QVERIFY(!form.editFileName->isEnabled() && !form.cbEmail->isEnabled() &&
-                !form.cboxFormat->isEnabled());
-        QCOMPARE(form.cboxFormat->currentIndex(), 0);
+        QVERIFY(qvtest::Part<QRadioButton>(form, "PreviewRB")->isChecked());
+        QVERIFY(!qvtest::Part<QLineEdit>(form, "editFileName")->isEnabled() &&
+                !qvtest::Part<QCheckBox>(form, "cbEmail")->isEnabled() &&
+                !qvtest::Part<QComboBox>(form, "cboxFormat")->isEnabled());
+        QCOMPARE(qvtest::Part<QComboBox>(form, "cboxFormat")->currentIndex(), 0);
         if (!printer.HasPrinter()) {
-            QCOMPARE(form.lblPrinter->text(), QStringLiteral("No printers installed!"));
-            QVERIFY(!form.PrinterRB->isEnabled());
+            QCOMPARE(qvtest::Part<QLabel>(form, "lblPrinter")->text(),
+                     QStringLiteral("No printers installed!"));
+            QVERIFY(!qvtest::Part<QRadioButton>(form, "PrinterRB")->isEnabled());
         }
-        form.FileRB->setChecked(true);
-        QVERIFY(form.editFileName->isEnabled() && form.cbEmail->isEnabled() && form.cboxFormat->isEnabled());
-        QVERIFY(!form.bbOK->isEnabled());
-        QVERIFY(!form.bbSetup->isEnabled());
-        form.editFileName->setText(QStringLiteral("   "));
-        QVERIFY(!form.bbOK->isEnabled());
-        form.editFileName->setText(m_dir.filePath(QStringLiteral("gifts")));
-        QVERIFY(form.bbOK->isEnabled());
-        form.cboxFormat->setCurrentIndex(3);
+        qvtest::Part<QRadioButton>(form, "FileRB")->setChecked(true);
+        QVERIFY(qvtest::Part<QLineEdit>(form, "editFileName")->isEnabled() &&
+                qvtest::Part<QCheckBox>(form, "cbEmail")->isEnabled() &&
+                qvtest::Part<QComboBox>(form, "cboxFormat")->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(form, "bbOK")->isEnabled());
+        QVERIFY(!qvtest::Part<QPushButton>(form, "bbSetup")->isEnabled());
+        qvtest::Part<QLineEdit>(form, "editFileName")->setText(QStringLiteral("   "));
+        QVERIFY(!qvtest::Part<QPushButton>(form, "bbOK")->isEnabled());
+        qvtest::Part<QLineEdit>(form, "editFileName")->setText(m_dir.filePath(QStringLiteral("gifts")));
+        QVERIFY(qvtest::Part<QPushButton>(form, "bbOK")->isEnabled());
+        qvtest::Part<QComboBox>(form, "cboxFormat")->setCurrentIndex(3);
         form.accept();
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.Destination(), ReportDestination::File);
@@ -208,11 +222,12 @@ private Q_SLOTS:
         // Back to Preview: the file controls go quiet again.
         TTSSetupForm second(printer, options, TTSSetupForm::DestinationMode, 0, QString());
         QCOMPARE(second.windowTitle(), QStringLiteral("Output Options"));
-        second.FileRB->setChecked(true);
-        second.PreviewRB->setChecked(true);
-        QVERIFY(!second.editFileName->isEnabled() && !second.cbEmail->isEnabled() &&
-                second.bbOK->isEnabled());
-        QVERIFY(!second.CopiesED->isEnabled());
+        qvtest::Part<QRadioButton>(second, "FileRB")->setChecked(true);
+        qvtest::Part<QRadioButton>(second, "PreviewRB")->setChecked(true);
+        QVERIFY(!qvtest::Part<QLineEdit>(second, "editFileName")->isEnabled() &&
+                !qvtest::Part<QCheckBox>(second, "cbEmail")->isEnabled() &&
+                qvtest::Part<QPushButton>(second, "bbOK")->isEnabled());
+        QVERIFY(!qvtest::Part<QLineEdit>(second, "CopiesED")->isEnabled());
     }
 
     void printRangeOptions() {
@@ -220,22 +235,27 @@ private Q_SLOTS:
         TTSReport::Options options;
         TTSSetupForm form(printer, options, TTSSetupForm::PrintRangeMode, 12, QStringLiteral("List"));
         form.show();
-        QVERIFY(form.AllRB->isChecked());
-        QCOMPARE(form.FromED->text(), QStringLiteral("1"));
-        QCOMPARE(form.ToED->text(), QStringLiteral("12"));
-        QCOMPARE(form.SelectionED->text(), QStringLiteral("1-12"));
-        QVERIFY(!form.FromED->isEnabled() && !form.SelectionED->isEnabled());
-        form.PagesRB->setChecked(true);
-        QVERIFY(form.FromED->isVisible() && form.FromED->isEnabled() && !form.SelectionED->isVisible());
-        form.ToED->clear();
-        QTest::keyClicks(form.ToED, QStringLiteral("1x2"));
-        QCOMPARE(form.ToED->text(), QStringLiteral("12"));
-        form.SelectionRB->setChecked(true);
-        QVERIFY(!form.FromED->isVisible() && form.SelectionED->isVisible() && form.SelectionED->isEnabled());
+        QVERIFY(qvtest::Part<QRadioButton>(form, "AllRB")->isChecked());
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "FromED")->text(), QStringLiteral("1"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "ToED")->text(), QStringLiteral("12"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "SelectionED")->text(), QStringLiteral("1-12"));
+        QVERIFY(!qvtest::Part<QLineEdit>(form, "FromED")->isEnabled() &&
+                !qvtest::Part<QLineEdit>(form, "SelectionED")->isEnabled());
+        qvtest::Part<QRadioButton>(form, "PagesRB")->setChecked(true);
+        QVERIFY(qvtest::Part<QLineEdit>(form, "FromED")->isVisible() &&
+                qvtest::Part<QLineEdit>(form, "FromED")->isEnabled() &&
+                !qvtest::Part<QLineEdit>(form, "SelectionED")->isVisible());
+        qvtest::Part<QLineEdit>(form, "ToED")->clear();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(form, "ToED"), QStringLiteral("1x2"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "ToED")->text(), QStringLiteral("12"));
+        qvtest::Part<QRadioButton>(form, "SelectionRB")->setChecked(true);
+        QVERIFY(!qvtest::Part<QLineEdit>(form, "FromED")->isVisible() &&
+                qvtest::Part<QLineEdit>(form, "SelectionED")->isVisible() &&
+                qvtest::Part<QLineEdit>(form, "SelectionED")->isEnabled());
         // Only digits, "-" and "," get into a selection; only digits into a page number.
-        form.SelectionED->clear();
-        QTest::keyClicks(form.SelectionED, QStringLiteral("2-4a,7"));
-        QCOMPARE(form.SelectionED->text(), QStringLiteral("2-4,7"));
+        qvtest::Part<QLineEdit>(form, "SelectionED")->clear();
+        QTest::keyClicks(qvtest::Part<QLineEdit>(form, "SelectionED"), QStringLiteral("2-4a,7"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "SelectionED")->text(), QStringLiteral("2-4,7"));
         form.accept();
         QCOMPARE(printer.Selection, QStringLiteral("2-4,7"));
         QCOMPARE(printer.PagesToPrint(12), (QVector<int>{2, 3, 4, 7}));
@@ -276,7 +296,7 @@ private Q_SLOTS:
         qvtest::TModalWatcher watcher;
         watcher.OnDialog = [&](QDialog* d) {
             if (auto* email = qobject_cast<TEmailForm*>(d))
-                mailed << email->edSubject->text() + QLatin1Char('|') +
+                mailed << qvtest::Part<QLineEdit>(email, "edSubject")->text() + QLatin1Char('|') +
                               email->Attachments().join(QLatin1Char(','));
             d->reject();
         };
@@ -307,26 +327,27 @@ private Q_SLOTS:
         m_globals.Settings.UseMetric = false;
         TPageSetupForm form(m_globals, messages);
         const QChar sep = QLocale::system().decimalPoint().at(0);
-        QCOMPARE(form.edLeft->text(), QStringLiteral("0") + sep + QStringLiteral("5"));
-        QCOMPARE(form.gbMargin->title(), QStringLiteral("&Margin (Inches)"));
-        form.cbMetric->setChecked(true);
-        QCOMPARE(form.gbMargin->title(), QStringLiteral("&Margin (Centimeters)"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edLeft")->text(),
+                 QStringLiteral("0") + sep + QStringLiteral("5"));
+        QCOMPARE(qvtest::Part<QGroupBox>(form, "gbMargin")->title(), QStringLiteral("&Margin (Inches)"));
+        qvtest::Part<QCheckBox>(form, "cbMetric")->setChecked(true);
+        QCOMPARE(qvtest::Part<QGroupBox>(form, "gbMargin")->title(), QStringLiteral("&Margin (Centimeters)"));
 
         TFontSetup big = form.FontOf(0);
         big.Size = 24;
         form.SetFontOf(0, big);
-        QCOMPARE(form.edFont[0]->text(), QStringLiteral("Arial, 24"));
-        QCOMPARE(form.edFont[0]->font().pointSize(), 10);
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edFont0")->text(), QStringLiteral("Arial, 24"));
+        QCOMPARE(qvtest::Part<QLineEdit>(form, "edFont0")->font().pointSize(), 10);
 
         // A margin that is not a number is refused with a message; nothing is taken over.
-        form.edTop->setText(QStringLiteral(" "));
+        qvtest::Part<QLineEdit>(form, "edTop")->setText(QStringLiteral(" "));
         form.accept();
         QCOMPARE(messages.Errors.size(), 1);
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(m_globals.ReportSetup.Title1.Size, 14);
         QVERIFY(!m_globals.Settings.UseMetric);
 
-        form.edTop->setText(QStringLiteral("1") + sep + QStringLiteral("5"));
+        qvtest::Part<QLineEdit>(form, "edTop")->setText(QStringLiteral("1") + sep + QStringLiteral("5"));
         form.accept();
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(m_globals.ReportSetup.TopMargin, 1.5);
@@ -335,8 +356,8 @@ private Q_SLOTS:
 
         // Cancel takes nothing over.
         TPageSetupForm other(m_globals, messages);
-        other.cbMetric->setChecked(false);
-        other.edLeft->setText(QStringLiteral("2") + sep + QStringLiteral("0"));
+        qvtest::Part<QCheckBox>(other, "cbMetric")->setChecked(false);
+        qvtest::Part<QLineEdit>(other, "edLeft")->setText(QStringLiteral("2") + sep + QStringLiteral("0"));
         other.reject();
         QVERIFY(m_globals.Settings.UseMetric);
         QCOMPARE(m_globals.ReportSetup.LeftMargin, 0.5);

@@ -1,3 +1,4 @@
+#include "QvPart.h"
 #include "QvTest.h"
 #include "QvWindowTest.h"
 
@@ -83,21 +84,21 @@ private Q_SLOTS:
             QCOMPARE(editor.textCursor().selectedText(), f->CurrentWord());
             switch (step++) {
             case 0: // "recieve": the first suggestion is offered and taken
-                QCOMPARE(f->edChangeTo->text(), QStringLiteral("receive"));
-                QTest::mouseClick(f->btnChange, Qt::LeftButton);
+                QCOMPARE(qvtest::Part<QLineEdit>(f, "edChangeTo")->text(), QStringLiteral("receive"));
+                QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnChange"), Qt::LeftButton);
                 break;
             case 1: // "teh": changed everywhere to a word typed in
-                f->edChangeTo->selectAll();
-                QTest::keyClicks(f->edChangeTo, QStringLiteral("the"));
-                QTest::mouseClick(f->btnChangeAll, Qt::LeftButton);
+                qvtest::Part<QLineEdit>(f, "edChangeTo")->selectAll();
+                QTest::keyClicks(qvtest::Part<QLineEdit>(f, "edChangeTo"), QStringLiteral("the"));
+                QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnChangeAll"), Qt::LeftButton);
                 break;
             case 2: // "Thankyou": left as it is
-                QTest::mouseClick(f->btnIgnore, Qt::LeftButton);
+                QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnIgnore"), Qt::LeftButton);
                 break;
             case 3: // the second "recieve": the suggestion chosen in the list with the keyboard
-                f->lbSuggestions->setFocus();
-                QTest::keyClick(f->lbSuggestions, Qt::Key_Home);
-                QTest::keyClick(f->lbSuggestions, Qt::Key_Return);
+                qvtest::Part<QListWidget>(f, "lbSuggestions")->setFocus();
+                QTest::keyClick(qvtest::Part<QListWidget>(f, "lbSuggestions"), Qt::Key_Home);
+                QTest::keyClick(qvtest::Part<QListWidget>(f, "lbSuggestions"), Qt::Key_Return);
                 break;
             default:
                 d->reject();
@@ -119,7 +120,7 @@ private Q_SLOTS:
         watcher.Texts.clear();
         watcher.OnDialog = [&](QDialog* d) {
             if (auto* f = qobject_cast<TSpellCheckForm*>(d))
-                QTest::mouseClick(f->btnClose, Qt::LeftButton);
+                QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnClose"), Qt::LeftButton);
         };
         TSpellCheckForm(*m_checker, &editor).Execute();
         QVERIFY(watcher.Texts.isEmpty());

@@ -14,9 +14,9 @@ class TCareNotesForm : public QDialog {
 public:
     explicit TCareNotesForm(TTable& visits, QWidget* parent = nullptr);
 
-    QPlainTextEdit* mmNotes;
-    QPushButton* btnClose;
-
 private:
     TDataSource* m_source;
+
+    QPlainTextEdit* mmNotes = nullptr;
+    QPushButton* btnClose = nullptr;
 };

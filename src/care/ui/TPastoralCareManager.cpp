@@ -74,6 +74,7 @@ TPastoralCareManager::TPastoralCareManager(TQVGlobals& globals, TUserMessages& m
     edNotes = new TDBMemo(DataSource1, QStringLiteral("NOTES"), Client());
     edNotes->setObjectName(QStringLiteral("edNotes"));
     lbNotes = caption(QStringLiteral("Notes"), edNotes);
+    lbNotes->setObjectName(QStringLiteral("lbNotes"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(caption(QStringLiteral("Contact"), cbMember), 0, 0);

@@ -25,19 +25,6 @@ public:
                          const TdmPeople& people, QWidget* parent = nullptr);
     ~TPastoralCareManager() override;
 
-    TDBLookupComboBox* cbMember;
-    TDBLookupComboBox* cbPastor;
-    TDBDateEdit* edDate;
-    TDBTimeEdit* edBeginTime;
-    TDBTimeEdit* edEndTime;
-    TDBComboBox* cbType;
-    TDBComboBox* cbLocation;
-    TDBEdit* edSubject;
-    TDBDateEdit* edFollowup;
-    QLabel* lbNotes;
-    TDBMemo* edNotes;
-    QAction* acPastoralCareReport;
-
     TTable& People() const { return *m_people; }
     // Positions the window on the visit; false when there is none of that number.
     bool GotoVisit(int visitId);
@@ -57,4 +44,17 @@ private:
     const TdmVisits& m_visits;
     std::unique_ptr<TTable> m_people;
     QMenu* m_printMenu = nullptr;
+
+    TDBLookupComboBox* cbMember = nullptr;
+    TDBLookupComboBox* cbPastor = nullptr;
+    TDBDateEdit* edDate = nullptr;
+    TDBTimeEdit* edBeginTime = nullptr;
+    TDBTimeEdit* edEndTime = nullptr;
+    TDBComboBox* cbType = nullptr;
+    TDBComboBox* cbLocation = nullptr;
+    TDBEdit* edSubject = nullptr;
+    TDBDateEdit* edFollowup = nullptr;
+    QLabel* lbNotes = nullptr;
+    TDBMemo* edNotes = nullptr;
+    QAction* acPastoralCareReport = nullptr;
 };

@@ -16,15 +16,16 @@ public:
     TCoFundsForm(TQVGlobals& globals, TUserMessages& messages, const TdmContributions& contributions,
                  QWidget* parent = nullptr);
 
-    TDBEdit* edNumber;
-    TDBCheckBox* cbActive;
-    TDBCheckBox* cbTaxDeductible;
-    TDBEdit* edDescription;
-    TDBMemo* edNotes;
-
     QString GetIndexCaption(const QString& indexName) override;
     void StateChange() override;
 
 protected:
     void AdjustButtons() override;
+
+private:
+    TDBEdit* edNumber = nullptr;
+    TDBCheckBox* cbActive = nullptr;
+    TDBCheckBox* cbTaxDeductible = nullptr;
+    TDBEdit* edDescription = nullptr;
+    TDBMemo* edNotes = nullptr;
 };

@@ -71,10 +71,13 @@ TContribReportForm::TContribReportForm(TQVGlobals& globals, TUserMessages& messa
     edBeginEnv = envelopeBox(QStringLiteral("edBeginEnv"), who);
     edEndEnv = envelopeBox(QStringLiteral("edEndEnv"), who);
     lbBeginEnv = new QLabel(tr("Begin Envelope #"), who);
+    lbBeginEnv->setObjectName(QStringLiteral("lbBeginEnv"));
     lbEndEnv = new QLabel(tr("End Envelope #"), who);
+    lbEndEnv->setObjectName(QStringLiteral("lbEndEnv"));
     whoLayout->addRow(lbBeginEnv, edBeginEnv);
     whoLayout->addRow(lbEndEnv, edEndEnv);
     lbContributor = new QLabel(tr("Contributor"), who);
+    lbContributor->setObjectName(QStringLiteral("lbContributor"));
     edContributor = new QLineEdit(who);
     edContributor->setObjectName(QStringLiteral("edContributor"));
     edContributor->setReadOnly(true);

@@ -24,21 +24,6 @@ public:
                        int envelope = 0, QWidget* parent = nullptr);
     ~TContribReportForm() override;
 
-    TDateBox* edBeginDate;
-    TDateBox* edEndDate;
-    QPushButton* btnLastYear;
-    QPushButton* btnYTD;
-    QLabel* lbBeginEnv;
-    QLabel* lbEndEnv;
-    QLineEdit* edBeginEnv;
-    QLineEdit* edEndEnv;
-    QLabel* lbContributor;
-    QLineEdit* edContributor; // the one person it was opened for
-    QPlainTextEdit* edFooterText;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TContributionStatement& Statement() const { return *m_report; }
     int MemberId() const { return m_memberId; }
 
@@ -62,4 +47,19 @@ private:
     TUserMessages& m_messages;
     int m_memberId;
     std::unique_ptr<TContributionStatement> m_report;
+
+    TDateBox* edBeginDate = nullptr;
+    TDateBox* edEndDate = nullptr;
+    QPushButton* btnLastYear = nullptr;
+    QPushButton* btnYTD = nullptr;
+    QLabel* lbBeginEnv = nullptr;
+    QLabel* lbEndEnv = nullptr;
+    QLineEdit* edBeginEnv = nullptr;
+    QLineEdit* edEndEnv = nullptr;
+    QLabel* lbContributor = nullptr;
+    QLineEdit* edContributor = nullptr; // the one person it was opened for
+    QPlainTextEdit* edFooterText = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -97,7 +97,7 @@ TContributionManager::TContributionManager(TQVGlobals& globals, TUserMessages& m
     auto* contributorRow = new QHBoxLayout;
     if (m_byName) {
         cbContributor = new TDBLookupComboBox(DataSource1, MEMBERID, Client());
-        cbContributor->setObjectName(QStringLiteral("edContributor"));
+        cbContributor->setObjectName(QStringLiteral("cbContributor"));
         contributorRow->addWidget(cbContributor, 1);
         edMemberName->hide();
     } else {

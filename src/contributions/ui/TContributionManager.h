@@ -32,20 +32,6 @@ public:
                          const TdmPeople& people, TContributionEntry& entry, QWidget* parent = nullptr);
     ~TContributionManager() override;
 
-    TDBDateEdit* edDate;
-    QLabel* lbContributor;
-    TContributorBox* edContributor = nullptr;   // entry by envelope
-    TDBLookupComboBox* cbContributor = nullptr; // entry by name
-    QLineEdit* edMemberName;
-    TDBLookupComboBox* cbFund;
-    TDBCurrencyEdit* edAmount;
-    TDBCheckBox* cbCash;
-    QLineEdit* edEnvTotal;
-    QLineEdit* edDateTotal;
-    QPushButton* btnSaveAdd;
-    QAction* bbPostCon;
-    QAction* acUnpostedContributions;
-
     // The day the new-entry rule takes as today.
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
@@ -92,4 +78,18 @@ private:
     QDate m_totalsDate;
     bool m_totalsShown = false;
     quint64 m_fundsSeen = 0;
+
+    TDBDateEdit* edDate = nullptr;
+    QLabel* lbContributor = nullptr;
+    TContributorBox* edContributor = nullptr;   // entry by envelope
+    TDBLookupComboBox* cbContributor = nullptr; // entry by name
+    QLineEdit* edMemberName = nullptr;
+    TDBLookupComboBox* cbFund = nullptr;
+    TDBCurrencyEdit* edAmount = nullptr;
+    TDBCheckBox* cbCash = nullptr;
+    QLineEdit* edEnvTotal = nullptr;
+    QLineEdit* edDateTotal = nullptr;
+    QPushButton* btnSaveAdd = nullptr;
+    QAction* bbPostCon = nullptr;
+    QAction* acUnpostedContributions = nullptr;
 };

@@ -23,13 +23,6 @@ public:
                                QWidget* parent = nullptr);
     ~TPostedContributionManager() override;
 
-    TDBDateEdit* edDate;
-    TDBEdit* edEnvelope;
-    TDBLookupComboBox* edContributor;
-    TDBLookupComboBox* edFund;
-    TDBCurrencyEdit* edAmount;
-    TDBCheckBox* cbCash;
-
     bool ByName() const { return m_byName; }
     TTable& Contributors() const { return *m_contributors; }
 
@@ -51,4 +44,11 @@ private:
     std::unique_ptr<TTable> m_contributors;
     std::unique_ptr<TTable> m_funds;
     quint64 m_fundsSeen = 0;
+
+    TDBDateEdit* edDate = nullptr;
+    TDBEdit* edEnvelope = nullptr;
+    TDBLookupComboBox* edContributor = nullptr;
+    TDBLookupComboBox* edFund = nullptr;
+    TDBCurrencyEdit* edAmount = nullptr;
+    TDBCheckBox* cbCash = nullptr;
 };

@@ -15,14 +15,14 @@ class TRemoveContributionsForm : public QDialog {
 public:
     TRemoveContributionsForm(TDatabase& db, TUserMessages& messages, QWidget* parent = nullptr);
 
-    QLabel* lbText;
-    QProgressBar* ProgressBar;
-    QPushButton* btnContinue;
-    QPushButton* btnCancel;
-
     void btnContinueClick();
 
 private:
     TDatabase& m_db;
     TUserMessages& m_messages;
+
+    QLabel* lbText = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* btnContinue = nullptr;
+    QPushButton* btnCancel = nullptr;
 };

@@ -10,11 +10,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-QString tr(const char* text) {
-    return QCoreApplication::translate("TLookupList", text);
-}
-} // namespace
+namespace {} // namespace
 
 TLookupList::TLookupList(TTable* table, const QString& keyField, const QString& textField, QObject* parent)
     : QObject(parent) {

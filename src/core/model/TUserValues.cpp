@@ -184,11 +184,11 @@ QTime TUserValues::ParseTime(const QString& input) const {
         hour = n.left(n.size() - 2).toInt();
         minute = n.right(2).toInt();
         suffix = m.captured(2);
-    } else if (const QRegularExpressionMatch m = form.match(text); m.hasMatch()) {
-        hour = m.captured(1).toInt();
-        minute = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
-        second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-        suffix = m.captured(4);
+    } else if (const QRegularExpressionMatch f = form.match(text); f.hasMatch()) {
+        hour = f.captured(1).toInt();
+        minute = f.captured(2).isEmpty() ? 0 : f.captured(2).toInt();
+        second = f.captured(3).isEmpty() ? 0 : f.captured(3).toInt();
+        suffix = f.captured(4);
     } else {
         refuse(invalid);
     }

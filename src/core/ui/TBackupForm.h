@@ -22,12 +22,6 @@ public:
     // The archive written; empty until one was.
     QString Archive() const { return m_archive; }
 
-    TFolderEdit* edDestination;
-    QProgressBar* ProgressBar;
-    QPushButton* btnBackup;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-
 protected:
     void reject() override;
 
@@ -40,4 +34,10 @@ private:
     QString m_archive;
     bool m_working = false;
     bool m_cancel = false;
+
+    TFolderEdit* edDestination = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* btnBackup = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

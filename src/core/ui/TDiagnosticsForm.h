@@ -19,16 +19,16 @@ public:
     // The state of "Enable log file" (written to the settings when the dialog closes).
     bool EnableLogFile() const;
 
-    QPlainTextEdit* memDiagnostics;
-    QCheckBox* cbEnableLogFile;
-    QPushButton* btnClipboard;
-    QPushButton* btnOpenAppData;
-    QPushButton* btnClose;
-
     // Opens a folder in the desktop's file browser; false when it could not.
     std::function<bool(const QString& folder)> OpenFolder;
 
 private:
     QString m_appData;
     TUserMessages& m_messages;
+
+    QPlainTextEdit* memDiagnostics = nullptr;
+    QCheckBox* cbEnableLogFile = nullptr;
+    QPushButton* btnClipboard = nullptr;
+    QPushButton* btnOpenAppData = nullptr;
+    QPushButton* btnClose = nullptr;
 };

@@ -37,6 +37,7 @@ TPageSetupForm::TPageSetupForm(TQVGlobals& globals, TUserMessages& messages, QWi
     auto* layout = new QVBoxLayout(this);
 
     gbMargin = new QGroupBox(this);
+    gbMargin->setObjectName(QStringLiteral("gbMargin"));
     auto* ml = new QFormLayout(gbMargin);
     const QString mask = QStringLiteral("9") + QLocale::system().decimalPoint() + QStringLiteral("9");
     const TReportSetup& setup = globals.ReportSetup;
@@ -50,6 +51,7 @@ TPageSetupForm::TPageSetupForm(TQVGlobals& globals, TUserMessages& messages, QWi
                    {&edBottom, "Bottom", setup.BottomMargin}};
     for (const auto& m : margins) {
         *m.edit = new QLineEdit(gbMargin);
+        (*m.edit)->setObjectName(QStringLiteral("ed") + QLatin1String(m.caption));
         (*m.edit)->setInputMask(mask);
         (*m.edit)->setText(marginText(m.value));
         (*m.edit)->setMaximumWidth(60);
@@ -62,6 +64,7 @@ TPageSetupForm::TPageSetupForm(TQVGlobals& globals, TUserMessages& messages, QWi
     for (int i = 0; i < 5; ++i) {
         m_fonts[i] = setup.*fontFields[i];
         edFont[i] = new QLineEdit(fontGroup);
+        edFont[i]->setObjectName(QStringLiteral("edFont%1").arg(i));
         edFont[i]->setReadOnly(true);
         edFont[i]->setMinimumWidth(220);
         bbFont[i] = new QToolButton(fontGroup);
@@ -75,6 +78,7 @@ TPageSetupForm::TPageSetupForm(TQVGlobals& globals, TUserMessages& messages, QWi
     layout->addWidget(fontGroup);
 
     cbMetric = new QCheckBox(QStringLiteral("&Use Metric Settings"), this);
+    cbMetric->setObjectName(QStringLiteral("cbMetric"));
     cbMetric->setChecked(globals.Settings.UseMetric);
     connect(cbMetric, &QCheckBox::toggled, this, &TPageSetupForm::updateMarginCaption);
     layout->addWidget(cbMetric);

@@ -18,15 +18,6 @@ class TPageSetupForm : public QDialog {
 public:
     TPageSetupForm(TQVGlobals& globals, TUserMessages& messages, QWidget* parent = nullptr);
 
-    QGroupBox* gbMargin;
-    QLineEdit* edLeft;
-    QLineEdit* edRight;
-    QLineEdit* edTop;
-    QLineEdit* edBottom;
-    QLineEdit* edFont[5]; // Title 1, Title 2, Caption, Items, Footer
-    QToolButton* bbFont[5];
-    QCheckBox* cbMetric;
-
     // The font an edit stands for, with its real size.
     const TFontSetup& FontOf(int index) const { return m_fonts[index]; }
     void SetFontOf(int index, const TFontSetup& font);
@@ -42,4 +33,13 @@ private:
     TQVGlobals& m_globals;
     TUserMessages& m_messages;
     TFontSetup m_fonts[5];
+
+    QGroupBox* gbMargin = nullptr;
+    QLineEdit* edLeft = nullptr;
+    QLineEdit* edRight = nullptr;
+    QLineEdit* edTop = nullptr;
+    QLineEdit* edBottom = nullptr;
+    QLineEdit* edFont[5]{}; // Title 1, Title 2, Caption, Items, Footer
+    QToolButton* bbFont[5]{};
+    QCheckBox* cbMetric = nullptr;
 };

@@ -48,18 +48,18 @@ TRestoreForm::TRestoreForm(const TInitial& initial, const QStringList& localName
             edFileName->setText(dialog.selectedFiles().first());
     });
 
-    auto* data = new QGroupBox(tr("Data Files"), this);
-    auto* dataLayout = new QVBoxLayout(data);
-    cbRestoreData = new QCheckBox(tr("Restore data files"), data);
+    auto* dataBox = new QGroupBox(tr("Data Files"), this);
+    auto* dataLayout = new QVBoxLayout(dataBox);
+    cbRestoreData = new QCheckBox(tr("Restore data files"), dataBox);
     cbRestoreData->setObjectName(QStringLiteral("cbRestoreData"));
     cbRestoreData->setChecked(initial.RestoreData);
     dataLayout->addWidget(cbRestoreData);
-    dataLayout->addWidget(new QLabel(tr("To location:"), data));
-    edDataFolder = new TFolderEdit(data);
+    dataLayout->addWidget(new QLabel(tr("To location:"), dataBox));
+    edDataFolder = new TFolderEdit(dataBox);
     edDataFolder->setObjectName(QStringLiteral("edDataFolder"));
     edDataFolder->SetText(initial.DataFolder);
     dataLayout->addWidget(edDataFolder);
-    layout->addWidget(data);
+    layout->addWidget(dataBox);
 
     auto* local = new QGroupBox(tr("Program Settings"), this);
     auto* localLayout = new QVBoxLayout(local);

@@ -39,17 +39,6 @@ public:
     bool HadContents() const { return m_hadContents; }
     bool Restored() const { return m_restored; }
 
-    QLineEdit* edFileName;
-    QToolButton* btnBrowse;
-    QCheckBox* cbRestoreData;
-    TFolderEdit* edDataFolder;
-    QCheckBox* cbRestoreLocal;
-    QLineEdit* edLocalFolder;
-    QProgressBar* ProgressBar;
-    QPushButton* btnRestore;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-
 protected:
     void reject() override;
 
@@ -65,4 +54,15 @@ private:
     bool m_cancel = false;
     bool m_hadContents = false;
     bool m_restored = false;
+
+    QLineEdit* edFileName = nullptr;
+    QToolButton* btnBrowse = nullptr;
+    QCheckBox* cbRestoreData = nullptr;
+    TFolderEdit* edDataFolder = nullptr;
+    QCheckBox* cbRestoreLocal = nullptr;
+    QLineEdit* edLocalFolder = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* btnRestore = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -18,33 +18,11 @@ class TSetupForm : public QDialog {
 public:
     TSetupForm(TQVGlobals& globals, TUserMessages& messages, QWidget* parent = nullptr);
 
-    QTabWidget* Pages;
     // User Settings
-    QCheckBox* cbShowChangeButton;
-    QCheckBox* cbShowTextButtons;
-    QCheckBox* cbAllowBrowseEdit;
-    QLineEdit* edMailingPrefix;
-    QLineEdit* edAbsentDays;
-    QCheckBox* cbDefaultPresent;
-    QCheckBox* cbShowBirthdateYear;
-    QCheckBox* cbContributeByName;
-    TFolderEdit* edMediaFolder;
     // Global Settings: Name, Address 1, Address 2, City, State/Province, Postal Code, Phone,
     // Fax, E-mail, Web page.
-    QLineEdit* edChurch[10];
     // Dataset Settings
-    QLineEdit* edPeopleUser[4];
-    QLineEdit* edUserDate[4];
-    QLineEdit* edInstructorLabel;
     // Internet Settings
-    QLineEdit* edSMTPServer;
-    QLineEdit* edFromAddress;
-    QCheckBox* cbCopyEmailToFrom;
-    QCheckBox* cbUseAuthentication;
-    QLineEdit* edSMTPUsername;
-    QLineEdit* edSMTPPassword;
-    QCheckBox* cbSSLRequired;
-    QLineEdit* edSSLPort;
 
 public Q_SLOTS:
     void accept() override;
@@ -54,4 +32,31 @@ private:
 
     TQVGlobals& m_globals;
     TUserMessages& m_messages;
+
+    QTabWidget* Pages = nullptr;
+
+    QCheckBox* cbShowChangeButton = nullptr;
+    QCheckBox* cbShowTextButtons = nullptr;
+    QCheckBox* cbAllowBrowseEdit = nullptr;
+    QLineEdit* edMailingPrefix = nullptr;
+    QLineEdit* edAbsentDays = nullptr;
+    QCheckBox* cbDefaultPresent = nullptr;
+    QCheckBox* cbShowBirthdateYear = nullptr;
+    QCheckBox* cbContributeByName = nullptr;
+    TFolderEdit* edMediaFolder = nullptr;
+
+    QLineEdit* edChurch[10]{};
+
+    QLineEdit* edPeopleUser[4]{};
+    QLineEdit* edUserDate[4]{};
+    QLineEdit* edInstructorLabel = nullptr;
+
+    QLineEdit* edSMTPServer = nullptr;
+    QLineEdit* edFromAddress = nullptr;
+    QCheckBox* cbCopyEmailToFrom = nullptr;
+    QCheckBox* cbUseAuthentication = nullptr;
+    QLineEdit* edSMTPUsername = nullptr;
+    QLineEdit* edSMTPPassword = nullptr;
+    QCheckBox* cbSSLRequired = nullptr;
+    QLineEdit* edSSLPort = nullptr;
 };

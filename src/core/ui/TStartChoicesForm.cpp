@@ -31,6 +31,7 @@ TStartChoicesForm::TStartChoicesForm(const QString& currentDataset, bool showSta
     auto* box = new QGroupBox(QStringLiteral("Would you like to "), this);
     auto* boxLayout = new QVBoxLayout(box);
     m_group = new QButtonGroup(this);
+    m_group->setObjectName(QStringLiteral("m_group"));
     const char* texts[] = {"Open the current dataset", "Open the Sample dataset",
                            "Open a dataset in another location", "Close the program"};
     for (int i = 0; i < 4; ++i) {

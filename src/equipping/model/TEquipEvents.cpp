@@ -53,8 +53,8 @@ TEquipEvents::TEquipEvents(const TdmEquip& equip, TTable& events, TTable* people
     // The cost is never empty: a new event costs nothing until one is typed.
     m_events.OnNewRecord.append([](TTable& e) { e[QStringLiteral("COST")].SetValue(0); });
     // Deleting an event takes its sessions and their attendees along, in the same transaction.
-    m_events.BeforeDelete.append([this](TTable& events) {
-        const QVariant id = events[EquipId].Value();
+    m_events.BeforeDelete.append([this](TTable& event) {
+        const QVariant id = event[EquipId].Value();
         deleteRows(m_equip.NewEquipAttendeesTable(), EquipId, id);
         deleteRows(m_equip.NewEquipSessionsTable(), EquipId, id);
     });

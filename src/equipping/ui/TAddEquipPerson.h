@@ -16,12 +16,6 @@ public:
     // db: the dataset's database, whose register the person is found in.
     explicit TAddEquipPerson(TDatabase& db, QWidget* parent = nullptr);
 
-    TLookupBox* cbPerson;
-    QRadioButton* rbThisSession;
-    QRadioButton* rbAllSessions;
-    QPushButton* btnAdd;
-    QPushButton* btnClose;
-
     // The chosen person's MEMBERID, or -1.
     int PersonId() const { return m_person; }
     bool AllSessions() const;
@@ -30,4 +24,10 @@ private:
     void addClick();
 
     int m_person = -1;
+
+    TLookupBox* cbPerson = nullptr;
+    QRadioButton* rbThisSession = nullptr;
+    QRadioButton* rbAllSessions = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnClose = nullptr;
 };

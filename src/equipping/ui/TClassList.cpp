@@ -24,6 +24,7 @@ TClassList::TClassList(TQVGlobals& globals, TUserMessages& messages, TDatabase& 
     format->setObjectName(QStringLiteral("rgFormat"));
     auto* formatLayout = new QVBoxLayout(format);
     rgFormat = new QButtonGroup(this);
+    rgFormat->setObjectName(QStringLiteral("rgFormat"));
     rbAddress = new QRadioButton(QStringLiteral("Address (Name, Address, Phone, E-mail)"), format);
     rbAddress->setObjectName(QStringLiteral("rbAddress"));
     rbAttendance = new QRadioButton(QStringLiteral("Attendance (Name, Phone, Role, Attend, Paid)"), format);

@@ -21,13 +21,6 @@ public:
     static constexpr int HelpTopic = 157;
     static constexpr const char* HelpSection = "attendee-list"; // this window's heading on the page
 
-    QButtonGroup* rgFormat;
-    QRadioButton* rbAddress;
-    QRadioButton* rbAttendance;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     // What the caller sets: the session or the event, and the instructor's name.
     void SetSession(int sessionId, const QString& instructorName);
     void SetEvent(int equipId, const QString& instructorName);
@@ -40,4 +33,11 @@ public:
 private:
     TUserMessages& m_messages;
     std::unique_ptr<TClassListReport> m_report;
+
+    QButtonGroup* rgFormat = nullptr;
+    QRadioButton* rbAddress = nullptr;
+    QRadioButton* rbAttendance = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -89,6 +89,7 @@ TEquippingManager::TEquippingManager(TQVGlobals& globals, TUserMessages& message
     cbInstructor = new TDBLookupComboBox(DataSource1, QStringLiteral("INSTRUCTID"), top);
     cbInstructor->setObjectName(QStringLiteral("cbInstructor"));
     lbInstructor = caption(instructor, cbInstructor);
+    lbInstructor->setObjectName(QStringLiteral("lbInstructor"));
     auto* grid = new QGridLayout(top);
     grid->addWidget(caption(QStringLiteral("Begin &Date"), edDate), 0, 0);
     grid->addWidget(edDate, 0, 1);
@@ -162,7 +163,9 @@ QWidget* TEquippingManager::makeSessionsPanel() {
     grdSessions->SetEditable(true);
     const TSelectionLists& lists = Globals().Settings.Lists;
     m_sessionTitles = new TListColumnDelegate(lists.SessionTitles, RememberedEntries, grdSessions);
+    m_sessionTitles->setObjectName(QStringLiteral("m_sessionTitles"));
     m_sessionLocations = new TListColumnDelegate(lists.SessionLocations, RememberedEntries, grdSessions);
+    m_sessionLocations->setObjectName(QStringLiteral("m_sessionLocations"));
     grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("TITLE")), m_sessionTitles);
     grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("LOCATION")),
                                           m_sessionLocations);
@@ -198,6 +201,7 @@ QWidget* TEquippingManager::makeAttendeesPanel() {
     grdAttendees->SetEditable(true);
     m_attendeeRoles =
         new TListColumnDelegate(Globals().Settings.Lists.EquipAttendeeRoles, RememberedEntries, grdAttendees);
+    m_attendeeRoles->setObjectName(QStringLiteral("m_attendeeRoles"));
     grdAttendees->setItemDelegateForColumn(grdAttendees->ColumnOf(QStringLiteral("ROLE")), m_attendeeRoles);
     btnAddAttendee = button(QStringLiteral("Add"), "btnAddAttendee",
                             QStringLiteral("Add an attendee to this session"), panel);

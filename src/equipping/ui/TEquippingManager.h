@@ -28,27 +28,7 @@ public:
                       const TdmPeople& people, QWidget* parent = nullptr);
     ~TEquippingManager() override;
 
-    TDBDateEdit* edDate;
-    TDBComboBox* cbName;
-    TDBCurrencyEdit* edCost;
-    TDBComboBox* cbLocation;
-    QLabel* lbInstructor;
-    TDBLookupComboBox* cbInstructor;
-    QSplitter* spPanels;
-    TTableGrid* grdSessions;
-    QPushButton* btnAddSession;
-    QPushButton* btnDeleteSession;
-    TTableGrid* grdAttendees;
     // The typed-in columns offer what was typed before: session titles and locations, roles.
-    TListColumnDelegate* m_sessionTitles = nullptr;
-    TListColumnDelegate* m_sessionLocations = nullptr;
-    TListColumnDelegate* m_attendeeRoles = nullptr;
-    QPushButton* btnAddAttendee;
-    QPushButton* btnAddAll;
-    QPushButton* btnDeleteAttendee;
-    QAction* acViewPerson;
-    QAction* acListSession;
-    QAction* acListEvent;
 
     TEquipEvents& Events() const { return *m_events; }
     // Positions the window on the event; false when there is none of that number.
@@ -86,4 +66,26 @@ private:
     std::unique_ptr<TTable> m_instructors; // the instructor drop-down's list
     std::unique_ptr<TEquipEvents> m_events;
     QMenu* m_printMenu = nullptr;
+
+    TDBDateEdit* edDate = nullptr;
+    TDBComboBox* cbName = nullptr;
+    TDBCurrencyEdit* edCost = nullptr;
+    TDBComboBox* cbLocation = nullptr;
+    QLabel* lbInstructor = nullptr;
+    TDBLookupComboBox* cbInstructor = nullptr;
+    QSplitter* spPanels = nullptr;
+    TTableGrid* grdSessions = nullptr;
+    QPushButton* btnAddSession = nullptr;
+    QPushButton* btnDeleteSession = nullptr;
+    TTableGrid* grdAttendees = nullptr;
+
+    TListColumnDelegate* m_sessionTitles = nullptr;
+    TListColumnDelegate* m_sessionLocations = nullptr;
+    TListColumnDelegate* m_attendeeRoles = nullptr;
+    QPushButton* btnAddAttendee = nullptr;
+    QPushButton* btnAddAll = nullptr;
+    QPushButton* btnDeleteAttendee = nullptr;
+    QAction* acViewPerson = nullptr;
+    QAction* acListSession = nullptr;
+    QAction* acListEvent = nullptr;
 };

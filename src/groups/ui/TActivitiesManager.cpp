@@ -191,7 +191,7 @@ void TActivitiesManager::AddManyClick() {
         }))
         return;
     // Without a condition nobody is added: OK alone is no choice of people.
-    if (!dialog.Execute() || dialog.FilterControl->Control()->IsEmpty()) {
+    if (!dialog.Execute() || dialog.Editor().Control()->IsEmpty()) {
         run([this]() { m_data->Candidates().ClearFilter(); });
         return;
     }

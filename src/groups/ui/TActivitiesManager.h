@@ -28,18 +28,6 @@ public:
 
     TActivitiesData& Data() const { return *m_data; }
 
-    TDBEdit* edDescription;
-    TDBLookupComboBox* cbLeader;
-    TDBEdit* edCategory;
-    TDBEdit* edMeeting;
-    QLineEdit* edPeopleCount;
-    TTableGrid* grdMembers;
-    QPushButton* btnAddMember;
-    QPushButton* btnAddMany;
-    QPushButton* btnRemove;
-    QPushButton* btnEmailAll;
-    QAction* acActivityReport;
-
     // What the window cannot do by itself: the other windows it opens, given by the program.
     std::function<void(qint64 memberId)> ViewInPeopleManager;
     std::function<void(const TEmailAddressList& recipients)> SendEmail;
@@ -72,4 +60,16 @@ private:
     std::unique_ptr<TActivitiesData> m_data;
     TListColumnDelegate* m_roles = nullptr;
     QMenu* m_printMenu = nullptr;
+
+    TDBEdit* edDescription = nullptr;
+    TDBLookupComboBox* cbLeader = nullptr;
+    TDBEdit* edCategory = nullptr;
+    TDBEdit* edMeeting = nullptr;
+    QLineEdit* edPeopleCount = nullptr;
+    TTableGrid* grdMembers = nullptr;
+    QPushButton* btnAddMember = nullptr;
+    QPushButton* btnAddMany = nullptr;
+    QPushButton* btnRemove = nullptr;
+    QPushButton* btnEmailAll = nullptr;
+    QAction* acActivityReport = nullptr;
 };

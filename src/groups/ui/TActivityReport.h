@@ -20,12 +20,6 @@ public:
     TActivityReport(TQVGlobals& globals, TUserMessages& messages, TDatabase& db, QWidget* parent = nullptr);
     ~TActivityReport() override;
 
-    QCheckBox* cbIncludeInactive;
-    QCheckBox* cbPrintNotes;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     // The activity printed.
     void SetActivity(qint64 actId);
     TActivityMembersReport& MembersReport() const { return *m_report; }
@@ -36,4 +30,10 @@ public:
 private:
     TUserMessages& m_messages;
     std::unique_ptr<TActivityMembersReport> m_report;
+
+    QCheckBox* cbIncludeInactive = nullptr;
+    QCheckBox* cbPrintNotes = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -28,13 +28,6 @@ public:
     // The meeting stored by OK.
     qint64 MeetingId() const { return m_meetId; }
 
-    TDBLookupComboBox* cbGroup;
-    TDBDateEdit* edDate;
-    TDBComboBox* cbLocation;
-    TDBMemo* mmNotes;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-
     void accept() override;
     void reject() override;
 
@@ -43,4 +36,11 @@ private:
     TDataSource* m_source;
     bool m_defaultPresent;
     qint64 m_meetId = 0;
+
+    TDBLookupComboBox* cbGroup = nullptr;
+    TDBDateEdit* edDate = nullptr;
+    TDBComboBox* cbLocation = nullptr;
+    TDBMemo* mmNotes = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
 };

@@ -28,6 +28,7 @@ TSGGroupChoiceForm::TSGGroupChoiceForm(TQVGlobals& globals, TUserMessages& messa
     include->setObjectName(QStringLiteral("gbInclude"));
     auto* includeLayout = new QHBoxLayout(include);
     rgInclude = new QButtonGroup(this);
+    rgInclude->setObjectName(QStringLiteral("rgInclude"));
     rbSingleGroup = new QRadioButton(tr("Single Group"), include);
     rbSingleGroup->setObjectName(QStringLiteral("rbSingleGroup"));
     rbAllGroups = new QRadioButton(tr("All Groups"), include);

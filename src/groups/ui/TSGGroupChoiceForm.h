@@ -24,14 +24,6 @@ public:
                        QWidget* parent = nullptr);
     ~TSGGroupChoiceForm() override;
 
-    QButtonGroup* rgInclude;
-    QRadioButton* rbSingleGroup;
-    QRadioButton* rbAllGroups;
-    TLookupBox* cbGroup;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     // The groups by name; its current row is the group chosen.
     TTable& Groups() const { return *m_groups; }
     bool SingleGroup() const;
@@ -56,4 +48,12 @@ private:
     TUserMessages& m_messages;
     std::unique_ptr<TTable> m_groups;
     QFormLayout* m_choices;
+
+    QButtonGroup* rgInclude = nullptr;
+    QRadioButton* rbSingleGroup = nullptr;
+    QRadioButton* rbAllGroups = nullptr;
+    TLookupBox* cbGroup = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -16,11 +16,11 @@ public:
                          QWidget* parent = nullptr);
     ~TSGMeetingReportForm() override;
 
-    TDateBox* edWeekEnding;
-
     TSGMeetingReport& MeetingReport() const { return *m_report; }
     void PrepareReport() override;
 
 private:
     std::unique_ptr<TSGMeetingReport> m_report;
+
+    TDateBox* edWeekEnding = nullptr;
 };

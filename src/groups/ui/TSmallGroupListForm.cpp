@@ -43,6 +43,7 @@ TSmallGroupListForm::TSmallGroupListForm(TQVGlobals& globals, TUserMessages& mes
     auto* layout = new QVBoxLayout(this);
     gbFilter = new TReportFilterBox(tr("&Filter Small Groups"), m_groups.get(), filters,
                                     QStringLiteral("SmallGroupList"), this);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     FilterControl = gbFilter->Editor();
     layout->addWidget(gbFilter, 1);
 
@@ -51,6 +52,7 @@ TSmallGroupListForm::TSmallGroupListForm(TQVGlobals& globals, TUserMessages& mes
     sort->setObjectName(QStringLiteral("rgSortBy"));
     auto* sortLayout = new QHBoxLayout(sort);
     rgSortBy = new QButtonGroup(this);
+    rgSortBy->setObjectName(QStringLiteral("rgSortBy"));
     auto radio = [&](const QString& caption, const char* name, TSmallGroupListReport::TSortOrder order) {
         auto* b = new QRadioButton(caption, sort);
         b->setObjectName(QLatin1String(name));

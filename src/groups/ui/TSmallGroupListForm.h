@@ -27,18 +27,6 @@ public:
                         TDatabase* filters, QWidget* parent = nullptr);
     ~TSmallGroupListForm() override;
 
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QButtonGroup* rgSortBy;
-    QRadioButton* rbName;
-    QRadioButton* rbType;
-    QRadioButton* rbDay;
-    QCheckBox* cbIncludeMembers;
-    QCheckBox* cbIncludeInactive;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TTable& Groups() const { return *m_groups; }
     TSmallGroupListReport& GroupList() const { return *m_report; }
     TSmallGroupListReport::TSortOrder SortOrder() const;
@@ -52,4 +40,16 @@ private:
     TUserMessages& m_messages;
     std::unique_ptr<TTable> m_people, m_groups;
     std::unique_ptr<TSmallGroupListReport> m_report;
+
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QButtonGroup* rgSortBy = nullptr;
+    QRadioButton* rbName = nullptr;
+    QRadioButton* rbType = nullptr;
+    QRadioButton* rbDay = nullptr;
+    QCheckBox* cbIncludeMembers = nullptr;
+    QCheckBox* cbIncludeInactive = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

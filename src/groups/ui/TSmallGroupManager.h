@@ -34,37 +34,10 @@ public:
 
     TSmallGroupData& Data() const { return *m_data; }
 
-    TDBEdit* edName;
-    TDBCheckBox* cbActive;
-    QTabWidget* pcPages;
     // "Small Group"
-    TDBComboBox* cbType;
-    TDBDateEdit* edStarted;
-    TDBLookupComboBox* cbParent;
-    TDBComboBox* cbFrequency;
-    TDBComboBox* cbDay;
-    TDBTimeEdit* edTime;
-    TDBComboBox* cbLocation;
-    TDBLookupComboBox* cbLeader;
-    TDBLookupComboBox* cbIntern1;
-    TDBLookupComboBox* cbIntern2;
     // "Members"
-    TTableGrid* grdMembers;
-    QPushButton* btnAddMember;
-    QPushButton* btnRemoveMember;
-    QPushButton* btnEmailAll;
     // "Meetings"
-    QSplitter* spMeetings;
-    TTableGrid* grdMeetings;
-    QPushButton* btnAddMeeting;
-    QPushButton* btnEditMeeting;
-    QPushButton* btnDeleteMeeting;
-    TTableGrid* grdAttendance;
-    QPushButton* btnAddAttendee;
-    QPushButton* btnRemoveAttendee;
     // Print list
-    QAction* acLeaderForm;
-    QAction* acMeetingReport;
 
     // What the window cannot do by itself: the other windows it opens, given by the program.
     std::function<void(qint64 memberId)> ViewInPeopleManager;
@@ -107,4 +80,36 @@ private:
 
     std::unique_ptr<TSmallGroupData> m_data;
     QMenu* m_printMenu = nullptr;
+
+    TDBEdit* edName = nullptr;
+    TDBCheckBox* cbActive = nullptr;
+    QTabWidget* pcPages = nullptr;
+
+    TDBComboBox* cbType = nullptr;
+    TDBDateEdit* edStarted = nullptr;
+    TDBLookupComboBox* cbParent = nullptr;
+    TDBComboBox* cbFrequency = nullptr;
+    TDBComboBox* cbDay = nullptr;
+    TDBTimeEdit* edTime = nullptr;
+    TDBComboBox* cbLocation = nullptr;
+    TDBLookupComboBox* cbLeader = nullptr;
+    TDBLookupComboBox* cbIntern1 = nullptr;
+    TDBLookupComboBox* cbIntern2 = nullptr;
+
+    TTableGrid* grdMembers = nullptr;
+    QPushButton* btnAddMember = nullptr;
+    QPushButton* btnRemoveMember = nullptr;
+    QPushButton* btnEmailAll = nullptr;
+
+    QSplitter* spMeetings = nullptr;
+    TTableGrid* grdMeetings = nullptr;
+    QPushButton* btnAddMeeting = nullptr;
+    QPushButton* btnEditMeeting = nullptr;
+    QPushButton* btnDeleteMeeting = nullptr;
+    TTableGrid* grdAttendance = nullptr;
+    QPushButton* btnAddAttendee = nullptr;
+    QPushButton* btnRemoveAttendee = nullptr;
+
+    QAction* acLeaderForm = nullptr;
+    QAction* acMeetingReport = nullptr;
 };

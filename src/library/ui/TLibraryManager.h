@@ -16,19 +16,6 @@ public:
                     QWidget* parent = nullptr);
     ~TLibraryManager() override;
 
-    TDBEdit* edTitle;
-    TDBEdit* edAuthor;
-    TDBComboBox* cbCategory;
-    TDBComboBox* cbMedia;
-    TDBDateEdit* edAcquired;
-    TDBEdit* edYear;
-    TDBEdit* edPublisher;
-    TDBEdit* edISBN;
-    TDBEdit* edBorrower;
-    TDBDateEdit* edBorrowed;
-    TDBDateEdit* edReturned;
-    TDBEdit* edTimes;
-
     // The fields a copied item takes over; the loan and the acquired date start afresh.
     static const QStringList CopiedFields;
 
@@ -37,4 +24,18 @@ public:
     void CopyClick() override;
     void StoreSelectionLists() override;
     void LoadSelectionLists() override;
+
+private:
+    TDBEdit* edTitle = nullptr;
+    TDBEdit* edAuthor = nullptr;
+    TDBComboBox* cbCategory = nullptr;
+    TDBComboBox* cbMedia = nullptr;
+    TDBDateEdit* edAcquired = nullptr;
+    TDBEdit* edYear = nullptr;
+    TDBEdit* edPublisher = nullptr;
+    TDBEdit* edISBN = nullptr;
+    TDBEdit* edBorrower = nullptr;
+    TDBDateEdit* edBorrowed = nullptr;
+    TDBDateEdit* edReturned = nullptr;
+    TDBEdit* edTimes = nullptr;
 };

@@ -30,6 +30,7 @@ TLibraryReportForm::TLibraryReportForm(TQVGlobals& globals, TUserMessages& messa
     auto* layout = new QVBoxLayout(this);
     gbFilter = new TReportFilterBox(QStringLiteral("Library Filter"), m_items.get(), filters,
                                     QStringLiteral("LibraryReport"), this);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     FilterControl = gbFilter->Editor();
     gbFilter->TellLoadProblem(m_messages);
     layout->addWidget(gbFilter, 1);
@@ -38,6 +39,7 @@ TLibraryReportForm::TLibraryReportForm(TQVGlobals& globals, TUserMessages& messa
     format->setObjectName(QStringLiteral("rgFormat"));
     auto* formatLayout = new QVBoxLayout(format);
     rgFormat = new QButtonGroup(this);
+    rgFormat->setObjectName(QStringLiteral("rgFormat"));
     auto radio = [&](const QString& caption, const QString& name, TLibraryReport::TFormat id) {
         auto* b = new QRadioButton(caption, format);
         b->setObjectName(name);

@@ -25,16 +25,6 @@ public:
 
     static constexpr int HelpTopic = 155;
 
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QButtonGroup* rgFormat;
-    QRadioButton* rbAllItems;
-    QRadioButton* rbNewItems;
-    QRadioButton* rbCheckedOut;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TLibraryReport::TFormat SelectedFormat() const;
     TTable& Items() const { return *m_items; }
     TLibraryReport& LibraryReport() const { return *m_report; }
@@ -47,4 +37,14 @@ private:
     TUserMessages& m_messages;
     std::unique_ptr<TTable> m_items;
     std::unique_ptr<TLibraryReport> m_report;
+
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QButtonGroup* rgFormat = nullptr;
+    QRadioButton* rbAllItems = nullptr;
+    QRadioButton* rbNewItems = nullptr;
+    QRadioButton* rbCheckedOut = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

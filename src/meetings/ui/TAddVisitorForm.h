@@ -28,26 +28,6 @@ public:
                     QWidget* parent = nullptr);
     ~TAddVisitorForm() override;
 
-    QLineEdit* edLastName;
-    QLineEdit* edFirstName;
-    TLookupBox* cbStatus;
-    QCheckBox* cbCreateHousehold;
-    TLookupBox* cbHousehold;
-    QGroupBox* gbHousehold;
-    QLineEdit* edAddress1;
-    QLineEdit* edAddress2;
-    TListBox* cbCity;
-    TListBox* cbState;
-    TListBox* cbPostalCode;
-    TListBox* cbCountry;
-    QLineEdit* edPhone;
-    QLineEdit* edEmail;
-    QLineEdit* edPermanentNotes;
-    QLineEdit* edMeetingNotes;
-    QPushButton* btnSaveNew;
-    QPushButton* btnSaveCopy;
-    QPushButton* btnClose;
-
     // The visitor as typed; raises EQvError for a status or household name that fits no entry
     // or several.
     TNewVisitor Visitor() const;
@@ -79,4 +59,24 @@ private:
     int m_lastHousehold = 0;
     int m_saved = 0;
     bool m_closing = false;
+
+    QLineEdit* edLastName = nullptr;
+    QLineEdit* edFirstName = nullptr;
+    TLookupBox* cbStatus = nullptr;
+    QCheckBox* cbCreateHousehold = nullptr;
+    TLookupBox* cbHousehold = nullptr;
+    QGroupBox* gbHousehold = nullptr;
+    QLineEdit* edAddress1 = nullptr;
+    QLineEdit* edAddress2 = nullptr;
+    TListBox* cbCity = nullptr;
+    TListBox* cbState = nullptr;
+    TListBox* cbPostalCode = nullptr;
+    TListBox* cbCountry = nullptr;
+    QLineEdit* edPhone = nullptr;
+    QLineEdit* edEmail = nullptr;
+    QLineEdit* edPermanentNotes = nullptr;
+    QLineEdit* edMeetingNotes = nullptr;
+    QPushButton* btnSaveNew = nullptr;
+    QPushButton* btnSaveCopy = nullptr;
+    QPushButton* btnClose = nullptr;
 };

@@ -31,25 +31,6 @@ public:
                     QWidget* parent = nullptr);
     ~TMeetingManager() override;
 
-    TDBDateEdit* edDate;
-    TDBComboBox* cbDescription;
-    TDBLookupComboBox* cbActivity;
-    TDBEdit* edVisitors;
-    TDBEdit* edTotal;
-    QPushButton* btnAddMembers;
-    QSplitter* spPanels;
-    QSplitter* spVisitors;
-    TTableGrid* grdRegular;
-    TTableGrid* grdVisitors;
-    QTableView* grdPeople;
-    QPushButton* btnAddVisitor;
-    QPushButton* btnRemoveVisitor;
-    QPushButton* btnNewVisitor;
-    QAction* acVisitorsOnly;
-    QAction* acAllPeople;
-    QAction* acChecklist;
-    QAction* acMeetingReport;
-
     // What the window cannot do by itself, given by the program: showing a person in the
     // People Manager, and opening the letter's data file in the desktop's word processor
     // (false with the reason when it cannot be opened).
@@ -118,4 +99,23 @@ private:
     QMenu* m_printMenu = nullptr;
     bool m_recounting = false;
     bool m_recountQueued = false;
+
+    TDBDateEdit* edDate = nullptr;
+    TDBComboBox* cbDescription = nullptr;
+    TDBLookupComboBox* cbActivity = nullptr;
+    TDBEdit* edVisitors = nullptr;
+    TDBEdit* edTotal = nullptr;
+    QPushButton* btnAddMembers = nullptr;
+    QSplitter* spPanels = nullptr;
+    QSplitter* spVisitors = nullptr;
+    TTableGrid* grdRegular = nullptr;
+    TTableGrid* grdVisitors = nullptr;
+    QTableView* grdPeople = nullptr;
+    QPushButton* btnAddVisitor = nullptr;
+    QPushButton* btnRemoveVisitor = nullptr;
+    QPushButton* btnNewVisitor = nullptr;
+    QAction* acVisitorsOnly = nullptr;
+    QAction* acAllPeople = nullptr;
+    QAction* acChecklist = nullptr;
+    QAction* acMeetingReport = nullptr;
 };

@@ -58,6 +58,7 @@ TVisitorReportForm::TVisitorReportForm(TQVGlobals& globals, TUserMessages& messa
     times->setObjectName(QStringLiteral("rgTimesVisited"));
     auto* timesLayout = new QHBoxLayout(times);
     rgTimesVisited = new QButtonGroup(this);
+    rgTimesVisited->setObjectName(QStringLiteral("rgTimesVisited"));
     const char* choices[] = {"1", "2", "3+", "Any"};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QRadioButton(QLatin1String(choices[i]), times);

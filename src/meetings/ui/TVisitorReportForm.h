@@ -24,14 +24,6 @@ public:
     static constexpr int HelpTopic = 157;
     static constexpr const char* HelpSection = "visitors-report"; // this window's heading on the page
 
-    TLookupBox* cbActivity;
-    TDateBox* edBeginDate;
-    TDateBox* edEndDate;
-    QButtonGroup* rgTimesVisited;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TVisitorReport& VisitorReport() const { return *m_report; }
     // Gives the report the choices; false (with a message) when no activity is chosen.
     bool PrepareReport();
@@ -41,4 +33,12 @@ private:
     TUserMessages& m_messages;
     std::unique_ptr<TVisitorReport> m_report;
     std::unique_ptr<TTable> m_activities; // the activities the box chooses from
+
+    TLookupBox* cbActivity = nullptr;
+    TDateBox* edBeginDate = nullptr;
+    TDateBox* edEndDate = nullptr;
+    QButtonGroup* rgTimesVisited = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -151,11 +151,11 @@ void TPeopleReport::readMemberships() {
 }
 
 bool TPeopleReport::keeps(qint64 id) const {
-    const auto holds = [](int filter, const QSet<qint64>& members, qint64 id) {
+    const auto holds = [](int filter, const QSet<qint64>& members, qint64 member) {
         if (filter == TMemberReport::InGroup)
-            return members.contains(id);
+            return members.contains(member);
         if (filter == TMemberReport::NotInGroup)
-            return !members.contains(id);
+            return !members.contains(member);
         return true;
     };
     if (!holds(m_template.ActivityFilter, m_inActivity, id) ||

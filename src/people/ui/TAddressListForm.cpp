@@ -36,6 +36,7 @@ TAddressListForm::TAddressListForm(TQVGlobals& globals, TUserMessages& messages,
     auto* layout = new QVBoxLayout(this);
     gbFilter = new TReportFilterBox(tr("People Filter"), m_people.get(), filters,
                                     QStringLiteral("AddressList"), this);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     gbFilter->RemoveHouseholdItems();
     FilterControl = gbFilter->Editor();
     gbFilter->TellLoadProblem(m_messages);
@@ -45,6 +46,7 @@ TAddressListForm::TAddressListForm(TQVGlobals& globals, TUserMessages& messages,
     format->setObjectName(QStringLiteral("rgFormat"));
     auto* formatLayout = new QVBoxLayout(format);
     rgFormat = new QButtonGroup(this);
+    rgFormat->setObjectName(QStringLiteral("rgFormat"));
     rbPortrait = new QRadioButton(tr("Portrait"), format);
     rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
     rbLandscape = new QRadioButton(tr("Landscape (Half-Page)"), format);

@@ -26,15 +26,6 @@ public:
 
     static constexpr int HelpTopic = 164;
 
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QButtonGroup* rgFormat;
-    QRadioButton* rbPortrait;
-    QRadioButton* rbLandscape;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TTable& People() const { return *m_people; }
     TAddressListReport& AddressListReport() const { return *m_report; }
 
@@ -48,4 +39,13 @@ private:
     std::unique_ptr<TTable> m_households;
     std::unique_ptr<TTable> m_people;
     std::unique_ptr<TAddressListReport> m_report;
+
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QButtonGroup* rgFormat = nullptr;
+    QRadioButton* rbPortrait = nullptr;
+    QRadioButton* rbLandscape = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -86,15 +86,18 @@ TDateReportForm::TDateReportForm(TQVGlobals& globals, TUserMessages& messages, c
 
     auto* options = new QHBoxLayout;
     rgDateType = new QButtonGroup(this);
+    rgDateType->setObjectName(QStringLiteral("rgDateType"));
     options->addWidget(choices(this, tr("Select &Date Type"), "rgDateType", rgDateType,
                                {tr("Birthdays"), tr("Anniversaries"), tr("Both")}));
     rgSortBy = new QButtonGroup(this);
+    rgSortBy->setObjectName(QStringLiteral("rgSortBy"));
     options->addWidget(
         choices(this, tr("Sort By"), "rgSortBy", rgSortBy, {tr("Name"), tr("Month + Day"), tr("Date")}));
     layout->addLayout(options);
 
     gbFilter = new TReportFilterBox(tr("Filter People"), m_people.get(), filters,
                                     QStringLiteral("DateReport"), this);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     gbFilter->RemoveHouseholdItems();
     gbFilter->TellLoadProblem(m_messages);
     layout->addWidget(gbFilter, 1);

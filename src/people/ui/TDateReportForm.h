@@ -27,17 +27,6 @@ public:
 
     static constexpr int HelpTopic = 161;
 
-    QSpinBox* seFromMonth;
-    QSpinBox* seFromDay;
-    QSpinBox* seThruMonth;
-    QSpinBox* seThruDay;
-    QButtonGroup* rgDateType;
-    QButtonGroup* rgSortBy;
-    TReportFilterBox* gbFilter;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TDateReport& DateReport() const { return *m_report; }
 
     // Applies the filter and the choices to the report; Print then runs it.
@@ -51,4 +40,15 @@ private:
     std::unique_ptr<TTable> m_households;
     std::unique_ptr<TTable> m_people;
     std::unique_ptr<TDateReport> m_report;
+
+    QSpinBox* seFromMonth = nullptr;
+    QSpinBox* seFromDay = nullptr;
+    QSpinBox* seThruMonth = nullptr;
+    QSpinBox* seThruDay = nullptr;
+    QButtonGroup* rgDateType = nullptr;
+    QButtonGroup* rgSortBy = nullptr;
+    TReportFilterBox* gbFilter = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

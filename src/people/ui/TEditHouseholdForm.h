@@ -16,11 +16,12 @@ public:
     QString LastName() const;
     QString FirstName() const;
 
-    QLineEdit* edLastName;
-    QLineEdit* edFirstName;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* edLastName = nullptr;
+    QLineEdit* edFirstName = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
 };

@@ -18,12 +18,6 @@ class TEditRecipientsForm : public QDialog {
 public:
     TEditRecipientsForm(TDatabase& db, const QStringList& recipients, QWidget* parent = nullptr);
 
-    QPlainTextEdit* mmRecipients;
-    TLookupBox* cbPerson;
-    QPushButton* btnAddPerson;
-    TLookupBox* cbActivity;
-    QPushButton* btnAddActivity;
-
     // The lines of the text box that name someone, in order.
     QStringList Recipients() const;
 
@@ -39,4 +33,10 @@ private:
     TDatabase& m_db;
     QVector<TEmailRecipients::TPerson> m_people;
     QVector<TEmailRecipients::TActivity> m_activities;
+
+    QPlainTextEdit* mmRecipients = nullptr;
+    TLookupBox* cbPerson = nullptr;
+    QPushButton* btnAddPerson = nullptr;
+    TLookupBox* cbActivity = nullptr;
+    QPushButton* btnAddActivity = nullptr;
 };

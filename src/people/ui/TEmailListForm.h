@@ -28,16 +28,6 @@ public:
     static constexpr int HelpTopic = 157;
     static constexpr const char* HelpSection = "email-list"; // this window's heading on the page
 
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QButtonGroup* rgFormat;
-    QRadioButton* rbPortrait;
-    QRadioButton* rbLandscape;
-    QCheckBox* cbTwoColumns;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TTable& People() const { return *m_people; }
     TEmailListReport& EmailListReport() const { return *m_report; }
 
@@ -53,4 +43,14 @@ private:
     std::unique_ptr<TTable> m_households;
     std::unique_ptr<TTable> m_people;
     std::unique_ptr<TEmailListReport> m_report;
+
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QButtonGroup* rgFormat = nullptr;
+    QRadioButton* rbPortrait = nullptr;
+    QRadioButton* rbLandscape = nullptr;
+    QCheckBox* cbTwoColumns = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

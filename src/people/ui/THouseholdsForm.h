@@ -18,10 +18,6 @@ public:
     // The grid's columns, in order.
     enum TColumn { colName, colMembers, colAddress1, colAddress2, colCity, colState, colZip, colHomePhone };
 
-    QTableView* grdHouseholds;
-    QPushButton* btnDelete;
-    QPushButton* btnClose;
-
     // Reads the households again; the first row becomes the current one.
     void OpenHouseholds();
     // Deletes the household of the current row once the user agrees, if nobody belongs to it.
@@ -40,4 +36,8 @@ private:
     TDatabase& m_db;
     TUserMessages& m_messages;
     QStandardItemModel* m_model;
+
+    QTableView* grdHouseholds = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnClose = nullptr;
 };

@@ -61,6 +61,7 @@ TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQV
     setModal(true);
     auto* main = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
     main->addWidget(Pages);
 
     QVBoxLayout* l = nullptr;
@@ -74,6 +75,7 @@ TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQV
     edFileName = new QLineEdit(box);
     edFileName->setObjectName(QStringLiteral("edFileName"));
     btnBrowse = new QPushButton(tr("Browse"), box);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     row->addWidget(edFileName);
     row->addWidget(btnBrowse);
     l->addWidget(box);
@@ -139,6 +141,7 @@ TImportForm::TImportForm(TQVGlobals& globals, TUserMessages& messages, const TQV
     auto* dupBox = new QGroupBox(tr("How should duplicates be handled? "));
     auto* dupLayout = new QVBoxLayout(dupBox);
     rgDuplicates = new QButtonGroup(this);
+    rgDuplicates->setObjectName(QStringLiteral("rgDuplicates"));
     const QString choices[] = {tr("Replace duplicates with items imported"),
                                tr("Allow duplicates to be created"), tr("Do not import duplicate items")};
     for (int i = 0; i < 3; ++i) {

@@ -33,33 +33,10 @@ public:
 
     static constexpr int HelpTopic = 300;
 
-    QStackedWidget* Pages;
-    QPushButton* btnBack;
-    QPushButton* btnNext;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
     // Step 1
-    QLineEdit* edFileName;
-    QPushButton* btnBrowse;
-    QCheckBox* cbFieldNames;
-    QLabel* lblEncoding;
     // Step 2
-    QTreeWidget* lvSource;
-    QTreeWidget* lvDest;
-    QPushButton* btnMap;
-    QPushButton* btnClear;
-    QPushButton* btnClearAll;
     // Step 3
-    QPushButton* btnLoad;
-    QProgressBar* pbLoad;
-    QTableView* gridRows;
-    QLabel* lblIssues;
-    QPushButton* btnSaveIssues;
     // Step 4
-    QButtonGroup* rgDuplicates;
-    QPushButton* btnImport;
-    QProgressBar* pbImport;
-    QLabel* lblResult;
 
     TPeopleImport& Import() const { return *m_import; }
     const TImportMapping& Mapping() const { return m_mapping; }
@@ -86,4 +63,32 @@ private:
     QString m_mappedFile; // the file the mapping was made for
     bool m_running = false;
     bool m_cancelRequested = false;
+
+    QStackedWidget* Pages = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+
+    QLineEdit* edFileName = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QCheckBox* cbFieldNames = nullptr;
+    QLabel* lblEncoding = nullptr;
+
+    QTreeWidget* lvSource = nullptr;
+    QTreeWidget* lvDest = nullptr;
+    QPushButton* btnMap = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* btnClearAll = nullptr;
+
+    QPushButton* btnLoad = nullptr;
+    QProgressBar* pbLoad = nullptr;
+    QTableView* gridRows = nullptr;
+    QLabel* lblIssues = nullptr;
+    QPushButton* btnSaveIssues = nullptr;
+
+    QButtonGroup* rgDuplicates = nullptr;
+    QPushButton* btnImport = nullptr;
+    QProgressBar* pbImport = nullptr;
+    QLabel* lblResult = nullptr;
 };

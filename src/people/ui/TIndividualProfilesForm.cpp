@@ -33,6 +33,7 @@ TIndividualProfilesForm::TIndividualProfilesForm(TQVGlobals& globals, TUserMessa
     auto* layout = new QVBoxLayout(this);
     gbFilter = new TReportFilterBox(tr("Select People"), m_people.get(), filters,
                                     QStringLiteral("IndividualProfiles"), this);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     gbFilter->RemoveHouseholdItems();
     gbFilter->TellLoadProblem(m_messages);
     layout->addWidget(gbFilter, 1);

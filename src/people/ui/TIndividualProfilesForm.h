@@ -25,15 +25,6 @@ public:
 
     static constexpr int HelpTopic = 162;
 
-    TReportFilterBox* gbFilter;
-    QCheckBox* cbNotes;
-    QCheckBox* cbSmallGroups;
-    QCheckBox* cbActivities;
-    QCheckBox* cbPastoralCare; // shown to administrators only
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TIndividualProfilesReport& ProfilesReport() const { return *m_report; }
 
     // One person alone, with every section, whatever the filter and the boxes say; -1 for
@@ -50,4 +41,13 @@ private:
     std::unique_ptr<TTable> m_households;
     std::unique_ptr<TTable> m_people;
     std::unique_ptr<TIndividualProfilesReport> m_report;
+
+    TReportFilterBox* gbFilter = nullptr;
+    QCheckBox* cbNotes = nullptr;
+    QCheckBox* cbSmallGroups = nullptr;
+    QCheckBox* cbActivities = nullptr;
+    QCheckBox* cbPastoralCare = nullptr; // shown to administrators only
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

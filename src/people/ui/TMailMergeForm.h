@@ -32,28 +32,6 @@ public:
 
     static constexpr int HelpTopic = 307;
 
-    QLineEdit* edFileName;
-    QPushButton* btnSelect;
-    QListWidget* lbAllFields;
-    QListWidget* lbSelectedFields;
-    QPushButton* btnAdd;
-    QPushButton* btnAddAll;
-    QPushButton* btnRemove;
-    QPushButton* btnRemoveAll;
-    QPushButton* btnMoveUp;
-    QPushButton* btnMoveDown;
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QGroupBox* gbPeopleFilter;
-    QCheckBox* cbEnable;
-    QPushButton* btnSetup;
-    TTSFilterDialog* PeopleFilterDialog;
-    QPushButton* btnCreate;
-    QPushButton* btnLaunch;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-    QProgressBar* ProgressBar;
-
     TExportRows& Rows() const { return *m_rows; }
     // The field names of "Selected Fields", in order.
     QStringList SelectedFields() const;
@@ -78,4 +56,26 @@ private:
     TQVGlobals& m_globals;
     TUserMessages& m_messages;
     std::unique_ptr<TExportRows> m_rows;
+
+    QLineEdit* edFileName = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QListWidget* lbAllFields = nullptr;
+    QListWidget* lbSelectedFields = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnAddAll = nullptr;
+    QPushButton* btnRemove = nullptr;
+    QPushButton* btnRemoveAll = nullptr;
+    QPushButton* btnMoveUp = nullptr;
+    QPushButton* btnMoveDown = nullptr;
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QGroupBox* gbPeopleFilter = nullptr;
+    QCheckBox* cbEnable = nullptr;
+    QPushButton* btnSetup = nullptr;
+    TTSFilterDialog* PeopleFilterDialog = nullptr;
+    QPushButton* btnCreate = nullptr;
+    QPushButton* btnLaunch = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QProgressBar* ProgressBar = nullptr;
 };

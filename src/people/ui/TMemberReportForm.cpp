@@ -96,8 +96,8 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
         pcReport->addTab(w, caption);
         return w;
     };
-    auto radio = [](const QString& caption, const char* name, QWidget* parent, QButtonGroup* group, int id) {
-        auto* b = new QRadioButton(caption, parent);
+    auto radio = [](const QString& caption, const char* name, QWidget* owner, QButtonGroup* group, int id) {
+        auto* b = new QRadioButton(caption, owner);
         b->setObjectName(QLatin1String(name));
         group->addButton(b, id);
         return b;
@@ -140,6 +140,7 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     gbOrientation->setObjectName(QStringLiteral("rgOrientation"));
     auto* orientationLayout = new QVBoxLayout(gbOrientation);
     rgOrientation = new QButtonGroup(this);
+    rgOrientation->setObjectName(QStringLiteral("rgOrientation"));
     rbPortrait = radio(tr("Portrait"), "rbPortrait", gbOrientation, rgOrientation, 0);
     rbLandscape = radio(tr("Landscape"), "rbLandscape", gbOrientation, rgOrientation, 1);
     orientationLayout->addWidget(rbPortrait);
@@ -150,6 +151,7 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     gbSort->setObjectName(QStringLiteral("rgSortOrder"));
     auto* sortLayout = new QVBoxLayout(gbSort);
     rgSortOrder = new QButtonGroup(this);
+    rgSortOrder->setObjectName(QStringLiteral("rgSortOrder"));
     const char* sortCaptions[] = {QT_TR_NOOP("Full Name"), QT_TR_NOOP("Last Name/Household"),
                                   QT_TR_NOOP("Birthdate"), QT_TR_NOOP("Anniversary"), QT_TR_NOOP("Envelope")};
     for (int i = 0; i < TMemberReport::SortOrders().size(); ++i) {
@@ -225,6 +227,7 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
     auto* filtersLayout = new QVBoxLayout(tsFilters);
     // The criteria belong to the template shown: loaded and saved with it, not by the box.
     gbFilter = new TReportFilterBox(tr("By Peop&le"), m_people.get(), filters, QString(), tsFilters);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     gbFilter->RemoveHouseholdItems();
     FilterControl = gbFilter->Editor();
     filtersLayout->addWidget(gbFilter, 1);
@@ -236,6 +239,7 @@ TMemberReportForm::TMemberReportForm(TQVGlobals& globals, TUserMessages& message
         auto* boxLayout = new QHBoxLayout(box);
         auto* radios = new QVBoxLayout;
         group = new QButtonGroup(this);
+        group->setObjectName(QStringLiteral("group"));
         QVector<QRadioButton*> buttons(3);
         for (int i = 0; i < 3; ++i) {
             buttons[i] = radio(captions[i], names[i], box, group, i);

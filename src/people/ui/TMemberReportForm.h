@@ -36,60 +36,6 @@ public:
 
     static constexpr int HelpTopic = 160;
 
-    QTabWidget* pcReport;
-    QWidget* tsSetup;
-    QWidget* tsFields;
-    QWidget* tsFilters;
-    QWidget* tsSQL;
-
-    // Setup
-    QComboBox* cbName;
-    QPushButton* btnNew;
-    QPushButton* btnSave;
-    QPushButton* btnSaveAs;
-    QPushButton* btnDelete;
-    QLineEdit* edTitle;
-    QButtonGroup* rgOrientation;
-    QRadioButton* rbPortrait;
-    QRadioButton* rbLandscape;
-    QButtonGroup* rgSortOrder; // ids are positions in TMemberReport::SortOrders()
-    QCheckBox* cbFirstFieldOnly;
-
-    // Fields
-    QListWidget* lbAllFields; // label shown, field name in Qt::UserRole
-    QTableWidget* sgFields;   // field label (field name in Qt::UserRole) and width
-    QPushButton* btnAdd;
-    QPushButton* btnRemove;
-    QPushButton* btnRemoveAll;
-    QPushButton* btnMoveUp;
-    QPushButton* btnMoveDown;
-
-    // Filters
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QButtonGroup* rgActivity; // ids are TMemberReport::TMembershipFilter
-    QRadioButton* rbNoActivity;
-    QRadioButton* rbInActivity;
-    QRadioButton* rbNotInActivity;
-    QComboBox* cbActivity; // ACTID in the item data
-    QButtonGroup* rgSmallGroup;
-    QRadioButton* rbNoSmallGroupFilter;
-    QRadioButton* rbInSmallGroup;
-    QRadioButton* rbNotInSmallGroup;
-    QComboBox* cbSmallGroup; // CELLID in the item data
-    QCheckBox* cbNoSmallGroup;
-    QCheckBox* cbNoPastoralCare;
-
-    // SQL (administrators only)
-    QPushButton* btnLoadSQL;
-    QPushButton* btnSaveSQL;
-    QCheckBox* cbUseSQL;
-    QPlainTextEdit* memoSQL;
-
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TTable& People() const { return *m_people; }
     TPeopleReport& PeopleReport() const { return *m_report; }
     const TMemberReportList& Templates() const { return m_list; }
@@ -133,4 +79,58 @@ private:
     TMemberReportList m_list;
     int m_current = -1;
     bool m_readFailed = false;
+
+    QTabWidget* pcReport = nullptr;
+    QWidget* tsSetup = nullptr;
+    QWidget* tsFields = nullptr;
+    QWidget* tsFilters = nullptr;
+    QWidget* tsSQL = nullptr;
+
+    // Setup
+    QComboBox* cbName = nullptr;
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnSaveAs = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QLineEdit* edTitle = nullptr;
+    QButtonGroup* rgOrientation = nullptr;
+    QRadioButton* rbPortrait = nullptr;
+    QRadioButton* rbLandscape = nullptr;
+    QButtonGroup* rgSortOrder = nullptr; // ids are positions in TMemberReport::SortOrders()
+    QCheckBox* cbFirstFieldOnly = nullptr;
+
+    // Fields
+    QListWidget* lbAllFields = nullptr; // label shown, field name in Qt::UserRole
+    QTableWidget* sgFields = nullptr;   // field label (field name in Qt::UserRole) and width
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnRemove = nullptr;
+    QPushButton* btnRemoveAll = nullptr;
+    QPushButton* btnMoveUp = nullptr;
+    QPushButton* btnMoveDown = nullptr;
+
+    // Filters
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QButtonGroup* rgActivity = nullptr; // ids are TMemberReport::TMembershipFilter
+    QRadioButton* rbNoActivity = nullptr;
+    QRadioButton* rbInActivity = nullptr;
+    QRadioButton* rbNotInActivity = nullptr;
+    QComboBox* cbActivity = nullptr; // ACTID in the item data
+    QButtonGroup* rgSmallGroup = nullptr;
+    QRadioButton* rbNoSmallGroupFilter = nullptr;
+    QRadioButton* rbInSmallGroup = nullptr;
+    QRadioButton* rbNotInSmallGroup = nullptr;
+    QComboBox* cbSmallGroup = nullptr; // CELLID in the item data
+    QCheckBox* cbNoSmallGroup = nullptr;
+    QCheckBox* cbNoPastoralCare = nullptr;
+
+    // SQL (administrators only)
+    QPushButton* btnLoadSQL = nullptr;
+    QPushButton* btnSaveSQL = nullptr;
+    QCheckBox* cbUseSQL = nullptr;
+    QPlainTextEdit* memoSQL = nullptr;
+
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

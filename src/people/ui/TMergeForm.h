@@ -32,15 +32,6 @@ public:
     static void MergeFrom(TPeopleManager& manager, TQVGlobals& globals, TUserMessages& messages,
                           const TQVDataset& dataset, int memberId);
 
-    TLookupBox* cbSource;
-    TLookupBox* cbDestination;
-    QTableWidget* grdSource;
-    QTableWidget* grdDestination;
-    QLabel* lblInfo;
-    QPushButton* btnMerge;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-
     // The destination's MEMBERID after a merge; 0 when nothing was merged.
     int SurvivorId() const { return m_survivor; }
 
@@ -54,4 +45,13 @@ private:
     std::unique_ptr<TTable> m_people; // the lists of both boxes
     std::unique_ptr<TTable> m_shown;  // the record shown under a box
     int m_survivor = 0;
+
+    TLookupBox* cbSource = nullptr;
+    TLookupBox* cbDestination = nullptr;
+    QTableWidget* grdSource = nullptr;
+    QTableWidget* grdDestination = nullptr;
+    QLabel* lblInfo = nullptr;
+    QPushButton* btnMerge = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

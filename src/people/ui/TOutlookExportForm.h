@@ -31,20 +31,6 @@ public:
 
     static constexpr int HelpTopic = 305;
 
-    QLineEdit* edFolder;
-    QPushButton* btnBrowse;
-    QLineEdit* edName;
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QGroupBox* gbPeopleFilter;
-    QCheckBox* cbEnable;
-    QPushButton* btnSetup;
-    TTSFilterDialog* PeopleFilterDialog;
-    QPushButton* btnExport;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-    QProgressBar* ProgressBar;
-
     TExportRows& Rows() const { return *m_rows; }
     // The file the last export wrote.
     const QString& ExportedFile() const { return m_exported; }
@@ -58,4 +44,18 @@ private:
     TUserMessages& m_messages;
     std::unique_ptr<TExportRows> m_rows;
     QString m_exported;
+
+    QLineEdit* edFolder = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QLineEdit* edName = nullptr;
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QGroupBox* gbPeopleFilter = nullptr;
+    QCheckBox* cbEnable = nullptr;
+    QPushButton* btnSetup = nullptr;
+    TTSFilterDialog* PeopleFilterDialog = nullptr;
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QProgressBar* ProgressBar = nullptr;
 };

@@ -526,7 +526,7 @@ void TPeopleManager::setupToolbar() {
                        bbDelete, Separator, bbPost,   bbCancel, Separator, bcIndexSelect, Separator,
                        bbFind,   bbSearch,  bbFilter, bbBrowse, bbPrint,   bbHelp});
     acMerge = new QAction(QIcon::fromTheme(QStringLiteral("edit-copy")), QStringLiteral("Merge"), this);
-    acMerge->setObjectName(QStringLiteral("bbMerge"));
+    acMerge->setObjectName(QStringLiteral("acMerge"));
     acMerge->setToolTip(QStringLiteral("Merge two People Records"));
     connect(acMerge, &QAction::triggered, this, &TPeopleManager::MergeClick);
     ToolBar()->insertAction(Action(bbFilter), acMerge);

@@ -36,87 +36,6 @@ public:
 
     TPersonPages& Pages() const { return *m_pages; }
 
-    // Header
-    TDBEdit* edFirstName;
-    TDBEdit* edLastName;
-    TDBEdit* edMiddle;
-    TDBEdit* edAddress;
-    TDBEdit* edHome;
-    QTabWidget* pcPages;
-
-    // Person page
-    TDBLookupComboBox* cbStatus;
-    TDBEdit* edPreferred;
-    TDBComboBox* cbTitle;
-    TDBComboBox* cbMarital;
-    TDBComboBox* cbGender;
-    TDBEdit* edEnvelope;
-    TDBEdit* edEmployer;
-    TDBEdit* edWorkPhone;
-    TDBEdit* edOccupation;
-    TDBEdit* edCellPhone;
-    TDBEdit* edEmail;
-    TDBEdit* edEmail2;
-    QPushButton* btnSendEmail;
-    QPushButton* btnSendEmail2;
-    TDBEdit* edUser[4];
-    QLabel* lbUser[4];
-    TDBDateEdit* edBirthDate;
-    TDBDateEdit* edAnniversary;
-    TDBDateEdit* edFirstVisit;
-    TDBDateEdit* edMembership;
-    TDBDateEdit* edUserDate[4];
-    QLabel* lbUserDate[4];
-
-    // Household page
-    TDBLookupComboBox* cbHousehold;
-    QPushButton* btnNewHousehold;
-    QPushButton* btnClearHousehold;
-    QPushButton* btnEditHousehold;
-    QPushButton* btnListHouseholds;
-    TDBComboBox* cbRelationship;
-    TDBEdit* edDirectoryOrder;
-    QGroupBox* gbHousehold;
-    TDBEdit* edAddress1;
-    TDBEdit* edAddress2;
-    TDBComboBox* cbCity;
-    TDBComboBox* cbState;
-    TDBComboBox* cbPostalCode;
-    TDBComboBox* cbCountry;
-    TDBEdit* edHomePhone;
-    TDBEdit* edMailingName;
-    TDBEdit* edSalutation;
-    TDBEdit* edHouseholdPhoto;
-    QPushButton* btnHouseholdPhoto;
-    TTableGrid* grdHouseholdMembers;
-
-    // Small Groups and Activities pages
-    QSplitter* spSmallGroups;
-    TTableGrid* grdSmallGroups;
-    TTableGrid* grdSmallGroupAttendance;
-    QPushButton* btnAddSmallGroup;
-    QPushButton* btnRemoveSmallGroup;
-    QSplitter* spActivities;
-    TTableGrid* grdActivities;
-    TTableGrid* grdMeetingAttendance;
-    QPushButton* btnAddActivity;
-    QPushButton* btnRemoveActivity;
-
-    // Equipping, Pastoral Care, Photos, Notes
-    TTableGrid* grdEquipping;
-    TTableGrid* grdVisits; // null for a user who may not see pastoral care
-    TDBEdit* edPhoto;
-    QPushButton* btnPersonPhoto;
-    TPhotoView* imgPerson;
-    TPhotoView* imgHousehold;
-    TDBEdit* edVisitNotes;
-    TDBMemo* mmNotes;
-
-    QAction* acMerge;
-    QAction* acIndividualProfile;
-    QAction* acContributionsReport;
-    QAction* acPastoralCareReport;
-
     // What the window cannot do by itself: the other windows it opens. Each is given by the
     // program; without one the command says it is not available yet.
     std::function<void(const QString& recipient)> SendEmail;
@@ -205,4 +124,85 @@ private:
     void applyPanel(int page);
     int m_panelLeft[2] = {-1, -1};
     bool m_panelApplied[2] = {false, false};
+
+    // Header
+    TDBEdit* edFirstName = nullptr;
+    TDBEdit* edLastName = nullptr;
+    TDBEdit* edMiddle = nullptr;
+    TDBEdit* edAddress = nullptr;
+    TDBEdit* edHome = nullptr;
+    QTabWidget* pcPages = nullptr;
+
+    // Person page
+    TDBLookupComboBox* cbStatus = nullptr;
+    TDBEdit* edPreferred = nullptr;
+    TDBComboBox* cbTitle = nullptr;
+    TDBComboBox* cbMarital = nullptr;
+    TDBComboBox* cbGender = nullptr;
+    TDBEdit* edEnvelope = nullptr;
+    TDBEdit* edEmployer = nullptr;
+    TDBEdit* edWorkPhone = nullptr;
+    TDBEdit* edOccupation = nullptr;
+    TDBEdit* edCellPhone = nullptr;
+    TDBEdit* edEmail = nullptr;
+    TDBEdit* edEmail2 = nullptr;
+    QPushButton* btnSendEmail = nullptr;
+    QPushButton* btnSendEmail2 = nullptr;
+    TDBEdit* edUser[4]{};
+    QLabel* lbUser[4]{};
+    TDBDateEdit* edBirthDate = nullptr;
+    TDBDateEdit* edAnniversary = nullptr;
+    TDBDateEdit* edFirstVisit = nullptr;
+    TDBDateEdit* edMembership = nullptr;
+    TDBDateEdit* edUserDate[4]{};
+    QLabel* lbUserDate[4]{};
+
+    // Household page
+    TDBLookupComboBox* cbHousehold = nullptr;
+    QPushButton* btnNewHousehold = nullptr;
+    QPushButton* btnClearHousehold = nullptr;
+    QPushButton* btnEditHousehold = nullptr;
+    QPushButton* btnListHouseholds = nullptr;
+    TDBComboBox* cbRelationship = nullptr;
+    TDBEdit* edDirectoryOrder = nullptr;
+    QGroupBox* gbHousehold = nullptr;
+    TDBEdit* edAddress1 = nullptr;
+    TDBEdit* edAddress2 = nullptr;
+    TDBComboBox* cbCity = nullptr;
+    TDBComboBox* cbState = nullptr;
+    TDBComboBox* cbPostalCode = nullptr;
+    TDBComboBox* cbCountry = nullptr;
+    TDBEdit* edHomePhone = nullptr;
+    TDBEdit* edMailingName = nullptr;
+    TDBEdit* edSalutation = nullptr;
+    TDBEdit* edHouseholdPhoto = nullptr;
+    QPushButton* btnHouseholdPhoto = nullptr;
+    TTableGrid* grdHouseholdMembers = nullptr;
+
+    // Small Groups and Activities pages
+    QSplitter* spSmallGroups = nullptr;
+    TTableGrid* grdSmallGroups = nullptr;
+    TTableGrid* grdSmallGroupAttendance = nullptr;
+    QPushButton* btnAddSmallGroup = nullptr;
+    QPushButton* btnRemoveSmallGroup = nullptr;
+    QSplitter* spActivities = nullptr;
+    TTableGrid* grdActivities = nullptr;
+    TTableGrid* grdMeetingAttendance = nullptr;
+    QPushButton* btnAddActivity = nullptr;
+    QPushButton* btnRemoveActivity = nullptr;
+
+    // Equipping, Pastoral Care, Photos, Notes
+    TTableGrid* grdEquipping = nullptr;
+    TTableGrid* grdVisits = nullptr; // null for a user who may not see pastoral care
+    TDBEdit* edPhoto = nullptr;
+    QPushButton* btnPersonPhoto = nullptr;
+    TPhotoView* imgPerson = nullptr;
+    TPhotoView* imgHousehold = nullptr;
+    TDBEdit* edVisitNotes = nullptr;
+    TDBMemo* mmNotes = nullptr;
+
+    QAction* acMerge = nullptr;
+    QAction* acIndividualProfile = nullptr;
+    QAction* acContributionsReport = nullptr;
+    QAction* acPastoralCareReport = nullptr;
 };

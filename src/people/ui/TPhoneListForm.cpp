@@ -38,6 +38,7 @@ TPhoneListForm::TPhoneListForm(TQVGlobals& globals, TUserMessages& messages, con
     auto* layout = new QVBoxLayout(this);
     gbFilter =
         new TReportFilterBox(tr("People Filter"), m_people.get(), filters, QStringLiteral("PhoneList"), this);
+    gbFilter->setObjectName(QStringLiteral("gbFilter"));
     gbFilter->RemoveHouseholdItems();
     FilterControl = gbFilter->Editor();
     gbFilter->TellLoadProblem(m_messages);
@@ -48,6 +49,7 @@ TPhoneListForm::TPhoneListForm(TQVGlobals& globals, TUserMessages& messages, con
     format->setObjectName(QStringLiteral("rgFormat"));
     auto* formatLayout = new QVBoxLayout(format);
     rgFormat = new QButtonGroup(this);
+    rgFormat->setObjectName(QStringLiteral("rgFormat"));
     rbPortrait = new QRadioButton(tr("Portrait"), format);
     rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
     rbLandscape = new QRadioButton(tr("Landscape (Half-Page)"), format);
@@ -67,6 +69,7 @@ TPhoneListForm::TPhoneListForm(TQVGlobals& globals, TUserMessages& messages, con
     names->setObjectName(QStringLiteral("rgNames"));
     auto* namesLayout = new QVBoxLayout(names);
     rgNames = new QButtonGroup(this);
+    rgNames->setObjectName(QStringLiteral("rgNames"));
     rbLastFirst = new QRadioButton(tr("Last Name, First Name"), names);
     rbLastFirst->setObjectName(QStringLiteral("rbLastFirst"));
     rbLastSalutation = new QRadioButton(tr("Last Name, Salutation"), names);

@@ -28,19 +28,6 @@ public:
 
     static constexpr int HelpTopic = 163;
 
-    TReportFilterBox* gbFilter;
-    TFilterEditor* FilterControl;
-    QButtonGroup* rgFormat;
-    QRadioButton* rbPortrait;
-    QRadioButton* rbLandscape;
-    QCheckBox* cbTwoColumns;
-    QButtonGroup* rgNames;
-    QRadioButton* rbLastFirst;
-    QRadioButton* rbLastSalutation;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TTable& People() const { return *m_people; }
     TPhoneListReport& PhoneListReport() const { return *m_report; }
 
@@ -54,4 +41,17 @@ private:
     std::unique_ptr<TTable> m_households;
     std::unique_ptr<TTable> m_people;
     std::unique_ptr<TPhoneListReport> m_report;
+
+    TReportFilterBox* gbFilter = nullptr;
+    TFilterEditor* FilterControl = nullptr;
+    QButtonGroup* rgFormat = nullptr;
+    QRadioButton* rbPortrait = nullptr;
+    QRadioButton* rbLandscape = nullptr;
+    QCheckBox* cbTwoColumns = nullptr;
+    QButtonGroup* rgNames = nullptr;
+    QRadioButton* rbLastFirst = nullptr;
+    QRadioButton* rbLastSalutation = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

@@ -22,12 +22,6 @@ public:
 
     static constexpr int HelpTopic = 165;
 
-    QLabel* lblStatus;
-    QListWidget* clbStatus; // one checkable item per status code, holding its CODEID
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     TPhotoDirectoryReport& DirectoryReport() const { return *m_report; }
     // The CODEIDs of the ticked statuses, in list order.
     QVector<qint64> TickedStatuses() const;
@@ -43,4 +37,10 @@ private:
     TUserMessages& m_messages;
     std::unique_ptr<TTable> m_people;
     std::unique_ptr<TPhotoDirectoryReport> m_report;
+
+    QLabel* lblStatus = nullptr;
+    QListWidget* clbStatus = nullptr; // one checkable item per status code, holding its CODEID
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

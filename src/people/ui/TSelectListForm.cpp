@@ -31,6 +31,7 @@ TSelectListForm::TSelectListForm(TSelectionLists& lists, TUserMessages& messages
     auto* group = new QGroupBox(tr("Selection Lists"), this);
     auto* radios = new QVBoxLayout(group);
     rgLists = new QButtonGroup(this);
+    rgLists->setObjectName(QStringLiteral("rgLists"));
     for (int i = 0; i < Offered().size(); ++i) {
         auto* radio = new QRadioButton(Offered()[i].Caption(), group);
         rgLists->addButton(radio, i);

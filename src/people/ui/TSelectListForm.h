@@ -21,15 +21,6 @@ public:
     // The lists offered, in order.
     static const QVector<TSelectionLists::ListInfo>& Offered();
 
-    QButtonGroup* rgLists;
-    QTableWidget* grdList;
-    QPushButton* btnAdd;
-    QPushButton* btnDelete;
-    QPushButton* btnUp;
-    QPushButton* btnDown;
-    QPushButton* btnClose;
-    QPushButton* btnHelp;
-
     void SelectList(int index);
     void btnAddClick();
     void btnDeleteClick();
@@ -46,4 +37,13 @@ private:
     TSelectionLists& m_lists;
     TUserMessages& m_messages;
     int m_editing = -1;
+
+    QButtonGroup* rgLists = nullptr;
+    QTableWidget* grdList = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnUp = nullptr;
+    QPushButton* btnDown = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

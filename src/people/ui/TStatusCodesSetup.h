@@ -14,8 +14,9 @@ public:
     TStatusCodesSetup(TQVGlobals& globals, TUserMessages& messages, const TdmCodes& codes,
                       QWidget* parent = nullptr);
 
-    TDBEdit* edDescription;
-    TDBCheckBox* cbVisitor;
-
     QString GetIndexCaption(const QString& indexName) override;
+
+private:
+    TDBEdit* edDescription = nullptr;
+    TDBCheckBox* cbVisitor = nullptr;
 };

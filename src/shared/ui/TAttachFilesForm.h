@@ -13,11 +13,6 @@ class TAttachFilesForm : public QDialog {
 public:
     TAttachFilesForm(QStringList& attachments, QWidget* parent = nullptr);
 
-    QListWidget* lbFiles;
-    QPushButton* btnAdd;
-    QPushButton* btnRemove;
-    QPushButton* btnClose;
-
     void AddClick();
     void RemoveClick();
 
@@ -25,4 +20,9 @@ private:
     QString chooseFile();
 
     QStringList& m_attachments;
+
+    QListWidget* lbFiles = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnRemove = nullptr;
+    QPushButton* btnClose = nullptr;
 };

@@ -27,16 +27,6 @@ public:
 
     static constexpr int HelpTopic = 420;
 
-    QLineEdit* edRecipients;
-    QToolButton* btnRecipients;
-    QLineEdit* edSubject;
-    QPlainTextEdit* mmMessage;
-    QPushButton* btnSend;
-    QPushButton* btnCancel;
-    QPushButton* btnSpelling;
-    QPushButton* btnHelp;
-    QPushButton* btnAttach;
-
     // The recipient lines ("First Last <address>" or an address), in order.
     const QStringList& Recipients() const { return m_recipients; }
     void SetRecipients(const QStringList& lines);
@@ -79,4 +69,14 @@ private:
     QStringList m_recipients;
     QStringList m_attachments;
     bool m_sending = false;
+
+    QLineEdit* edRecipients = nullptr;
+    QToolButton* btnRecipients = nullptr;
+    QLineEdit* edSubject = nullptr;
+    QPlainTextEdit* mmMessage = nullptr;
+    QPushButton* btnSend = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnSpelling = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnAttach = nullptr;
 };

@@ -49,7 +49,7 @@ TFilterEditor::TFilterEditor(QWidget* parent) : QWidget(parent), m_control(new T
     m_addGroup = new QPushButton(QStringLiteral("Add &Group"), this);
     m_addGroup->setObjectName(QStringLiteral("btnAddGroup"));
     m_remove = new QPushButton(QStringLiteral("&Remove"), this);
-    m_remove->setObjectName(QStringLiteral("btnRemove"));
+    m_remove->setObjectName(QStringLiteral("btnRemoveItem"));
     buttons->addWidget(m_addCondition);
     buttons->addWidget(m_addGroup);
     buttons->addWidget(m_remove);
@@ -121,16 +121,16 @@ QTreeWidgetItem* TFilterEditor::addNode(QTreeWidgetItem* parent, const TFilterNo
         const TFilterItem* chosen = m_control->ItemByField(field->currentData().toString());
         if (!chosen)
             return;
-        auto* op = static_cast<QComboBox*>(m_tree->itemWidget(row, ColOperator));
-        op->blockSignals(true);
-        op->clear();
+        auto* ops = static_cast<QComboBox*>(m_tree->itemWidget(row, ColOperator));
+        ops->blockSignals(true);
+        ops->clear();
         for (TFilterOperator o : TFilterControl::OperatorsFor(chosen->Kind))
-            op->addItem(TFilterControl::OperatorCaption(o), int(o));
-        op->setCurrentIndex(0);
-        op->blockSignals(false);
+            ops->addItem(TFilterControl::OperatorCaption(o), int(o));
+        ops->setCurrentIndex(0);
+        ops->blockSignals(false);
         for (int c : {ColValue, ColValue2})
             m_tree->removeItemWidget(row, c);
-        const int n = TFilterControl::ValueCount(TFilterOperator(op->currentData().toInt()));
+        const int n = TFilterControl::ValueCount(TFilterOperator(ops->currentData().toInt()));
         if (n != 0)
             m_tree->setItemWidget(row, ColValue, valueEditor(chosen, QVariant()));
         if (n == 2)

@@ -20,15 +20,6 @@ class TSpellCheckForm : public QDialog {
 public:
     TSpellCheckForm(const TSpellChecker& checker, QPlainTextEdit* editor, QWidget* parent = nullptr);
 
-    QLineEdit* edNotFound;
-    QLineEdit* edChangeTo;
-    QListWidget* lbSuggestions;
-    QPushButton* btnIgnore;
-    QPushButton* btnIgnoreAll;
-    QPushButton* btnChange;
-    QPushButton* btnChangeAll;
-    QPushButton* btnClose;
-
     // Runs the check: the dialog shows while there are misspelt words, then says the check
     // is complete.
     void Execute();
@@ -59,4 +50,13 @@ private:
     QSet<QString> m_ignored;
     QHash<QString, QString> m_changeAll;
     bool m_finished = false;
+
+    QLineEdit* edNotFound = nullptr;
+    QLineEdit* edChangeTo = nullptr;
+    QListWidget* lbSuggestions = nullptr;
+    QPushButton* btnIgnore = nullptr;
+    QPushButton* btnIgnoreAll = nullptr;
+    QPushButton* btnChange = nullptr;
+    QPushButton* btnChangeAll = nullptr;
+    QPushButton* btnClose = nullptr;
 };

@@ -17,11 +17,6 @@ public:
     // filters: the saved-filters database (null: nothing is stored or loaded).
     TTSFilterDialog(TDatabase* filters, TUserMessages& messages, QWidget* parent = nullptr);
 
-    TFilterEditor* FilterControl;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-
     void BindDataSet(TTable* table);
     void RemoveHouseholdItems();
     // Loads the criteria saved under the name and applies them.
@@ -29,6 +24,8 @@ public:
     const QString& FilterName() const { return m_filterName; }
     // Shows the dialog; true when it was closed with OK.
     bool Execute();
+    // The criteria being edited.
+    TFilterEditor& Editor() const { return *FilterControl; }
 
     void btnOKClick();
     void FilterControlApplyFilter();
@@ -39,4 +36,9 @@ private:
     QString m_filterName;
     bool m_keepStored = false; // the stored filter did not load whole and was not changed since
     bool m_loading = false;
+
+    TFilterEditor* FilterControl = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

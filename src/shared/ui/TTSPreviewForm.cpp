@@ -36,6 +36,7 @@ TTSPreviewForm::TTSPreviewForm(TQVGlobals& globals, const ReportDocument* docume
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(900, 700);
     ScrollBox1 = new TReportPageView(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     setCentralWidget(ScrollBox1);
     createCommands();
     m_placement = new TIQPlacement(this, globals.RegistryRoot, globals.RegistryRoot + registryKey);
@@ -54,40 +55,42 @@ TTSPreviewForm::TTSPreviewForm(TQVGlobals& globals, const ReportDocument* docume
 TTSPreviewForm::~TTSPreviewForm() = default;
 
 void TTSPreviewForm::createCommands() {
-    auto make = [this](const QString& caption, const QString& hint, const QKeySequence& key,
+    auto make = [this](const char* name, const QString& caption, const QString& hint, const QKeySequence& key,
                        const QString& icon) {
         auto* a = new QAction(QIcon::fromTheme(icon), caption, this);
+        a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
         a->setStatusTip(hint);
         if (!key.isEmpty())
             a->setShortcut(key);
         return a;
     };
-    acPrint = make(QStringLiteral("&Print"), QStringLiteral("Print report"),
+    acPrint = make("acPrint", QStringLiteral("&Print"), QStringLiteral("Print report"),
                    QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("document-print"));
-    acSaveAs = make(QStringLiteral("&Save As"), QStringLiteral("Save report"),
+    acSaveAs = make("acSaveAs", QStringLiteral("&Save As"), QStringLiteral("Save report"),
                     QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("document-save-as"));
-    acExit = make(QStringLiteral("E&xit"), QStringLiteral("Exit viewer"), QKeySequence(),
+    acExit = make("acExit", QStringLiteral("E&xit"), QStringLiteral("Exit viewer"), QKeySequence(),
                   QStringLiteral("application-exit"));
-    acOpen = make(QStringLiteral("&Open"), QStringLiteral("Open another report"),
+    acOpen = make("acOpen", QStringLiteral("&Open"), QStringLiteral("Open another report"),
                   QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("document-open"));
-    acFirst = make(QStringLiteral("&First"), QStringLiteral("Move to first page"),
+    acFirst = make("acFirst", QStringLiteral("&First"), QStringLiteral("Move to first page"),
                    QKeySequence(Qt::CTRL | Qt::Key_Home), QStringLiteral("go-first"));
-    acNext = make(QStringLiteral("&Next"), QStringLiteral("Move to next page"),
+    acNext = make("acNext", QStringLiteral("&Next"), QStringLiteral("Move to next page"),
                   QKeySequence(Qt::CTRL | Qt::Key_PageDown), QStringLiteral("go-next"));
-    acPrevious = make(QStringLiteral("&Previous"), QStringLiteral("Move to previous page"),
+    acPrevious = make("acPrevious", QStringLiteral("&Previous"), QStringLiteral("Move to previous page"),
                       QKeySequence(Qt::CTRL | Qt::Key_PageUp), QStringLiteral("go-previous"));
-    acLast = make(QStringLiteral("&Last"), QStringLiteral("Move to last page"),
+    acLast = make("acLast", QStringLiteral("&Last"), QStringLiteral("Move to last page"),
                   QKeySequence(Qt::CTRL | Qt::Key_End), QStringLiteral("go-last"));
-    acGotoPage = make(QStringLiteral("&Go to Page #"), QStringLiteral("Go to specified page"),
+    acGotoPage = make("acGotoPage", QStringLiteral("&Go to Page #"), QStringLiteral("Go to specified page"),
                       QKeySequence(Qt::CTRL | Qt::Key_G), QStringLiteral("go-jump"));
-    acZoomIn = make(QStringLiteral("Zoom &In"), QStringLiteral("Zoom In (+)"), QKeySequence(),
+    acZoomIn = make("acZoomIn", QStringLiteral("Zoom &In"), QStringLiteral("Zoom In (+)"), QKeySequence(),
                     QStringLiteral("zoom-in"));
-    acZoomOut = make(QStringLiteral("Zoom &Out"), QStringLiteral("Zoom Out (-)"), QKeySequence(),
+    acZoomOut = make("acZoomOut", QStringLiteral("Zoom &Out"), QStringLiteral("Zoom Out (-)"), QKeySequence(),
                      QStringLiteral("zoom-out"));
-    acFitWidth = make(QStringLiteral("Fit to Page &Width"), QStringLiteral("Zoom to fit page width"),
-                      QKeySequence(Qt::CTRL | Qt::Key_W), QStringLiteral("zoom-fit-width"));
-    acFitPage = make(QStringLiteral("Fit to &Page"), QStringLiteral("Zoom to fit page"),
+    acFitWidth =
+        make("acFitWidth", QStringLiteral("Fit to Page &Width"), QStringLiteral("Zoom to fit page width"),
+             QKeySequence(Qt::CTRL | Qt::Key_W), QStringLiteral("zoom-fit-width"));
+    acFitPage = make("acFitPage", QStringLiteral("Fit to &Page"), QStringLiteral("Zoom to fit page"),
                      QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("zoom-fit-best"));
     acOpen->setVisible(false);
     addAction(acOpen); // its shortcut works although it is not shown
@@ -152,6 +155,7 @@ void TTSPreviewForm::createCommands() {
     ScrollBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ScrollBox1->addActions({acZoomIn, acZoomOut});
     sbarMain = statusBar();
+    sbarMain->setObjectName(QStringLiteral("sbarMain"));
 }
 
 void TTSPreviewForm::SetPrinter(TReportPrinter* printer, const TTSReport::Options& options) {

@@ -41,27 +41,6 @@ public:
     void GotoPage(int page);
     const QImage& RenderedPage() const;
 
-    // Commands
-    QAction* acOpen;
-    QAction* acSaveAs;
-    QAction* acPrint;
-    QAction* acExit;
-    QAction* acFirst;
-    QAction* acPrevious;
-    QAction* acNext;
-    QAction* acLast;
-    QAction* acGotoPage;
-    QAction* acZoomIn;
-    QAction* acZoomOut;
-    QAction* acFitWidth;
-    QAction* acFitPage;
-
-    QLineEdit* PageEdit;
-    QLabel* PageLabel;
-    QLineEdit* ZoomEdit;
-    QStatusBar* sbarMain;
-    TReportPageView* ScrollBox1;
-
     // Saves the report in the format of the chosen extension; false after telling why.
     bool SaveToFile(const QString& fileName, const ReportFormat* format = nullptr);
     // Prints the chosen pages; false after telling why.
@@ -103,4 +82,25 @@ private:
     std::unique_ptr<TUserMessages> m_ownMessages;
     TIQPlacement* m_placement;
     bool m_shownOnce = false;
+
+    // Commands
+    QAction* acOpen = nullptr;
+    QAction* acSaveAs = nullptr;
+    QAction* acPrint = nullptr;
+    QAction* acExit = nullptr;
+    QAction* acFirst = nullptr;
+    QAction* acPrevious = nullptr;
+    QAction* acNext = nullptr;
+    QAction* acLast = nullptr;
+    QAction* acGotoPage = nullptr;
+    QAction* acZoomIn = nullptr;
+    QAction* acZoomOut = nullptr;
+    QAction* acFitWidth = nullptr;
+    QAction* acFitPage = nullptr;
+
+    QLineEdit* PageEdit = nullptr;
+    QLabel* PageLabel = nullptr;
+    QLineEdit* ZoomEdit = nullptr;
+    QStatusBar* sbarMain = nullptr;
+    TReportPageView* ScrollBox1 = nullptr;
 };

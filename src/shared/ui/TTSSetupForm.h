@@ -31,27 +31,6 @@ public:
     const ReportFormat* Format() const;
     bool EmailAfterPrint() const;
 
-    // Controls, named as the dialog's users know them.
-    QLabel* lblPrinter;
-    QPushButton* bbSetup;
-    QRadioButton* PrinterRB;
-    QRadioButton* PreviewRB;
-    QRadioButton* FileRB;
-    QLineEdit* editFileName;
-    QToolButton* bbBrowse;
-    QComboBox* cboxFormat;
-    QCheckBox* cbEmail;
-    QRadioButton* AllRB;
-    QRadioButton* SelectionRB;
-    QLineEdit* SelectionED;
-    QRadioButton* PagesRB;
-    QLineEdit* FromED;
-    QLineEdit* ToED;
-    QLineEdit* CopiesED;
-    QCheckBox* cbCollate;
-    QCheckBox* cbDuplex;
-    QPushButton* bbOK;
-
 public Q_SLOTS:
     void accept() override;
 
@@ -69,4 +48,25 @@ private:
     QString m_outputFile;
     QLabel* m_fromLabel = nullptr;
     QLabel* m_toLabel = nullptr;
+
+    // Controls, named as the dialog's users know them.
+    QLabel* lblPrinter = nullptr;
+    QPushButton* bbSetup = nullptr;
+    QRadioButton* PrinterRB = nullptr;
+    QRadioButton* PreviewRB = nullptr;
+    QRadioButton* FileRB = nullptr;
+    QLineEdit* editFileName = nullptr;
+    QToolButton* bbBrowse = nullptr;
+    QComboBox* cboxFormat = nullptr;
+    QCheckBox* cbEmail = nullptr;
+    QRadioButton* AllRB = nullptr;
+    QRadioButton* SelectionRB = nullptr;
+    QLineEdit* SelectionED = nullptr;
+    QRadioButton* PagesRB = nullptr;
+    QLineEdit* FromED = nullptr;
+    QLineEdit* ToED = nullptr;
+    QLineEdit* CopiesED = nullptr;
+    QCheckBox* cbCollate = nullptr;
+    QCheckBox* cbDuplex = nullptr;
+    QPushButton* bbOK = nullptr;
 };

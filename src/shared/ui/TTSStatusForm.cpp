@@ -10,9 +10,11 @@ TTSStatusForm::TTSStatusForm(const QString& caption, QWidget* parent) : QDialog(
     setWindowTitle(caption.isEmpty() ? tr("Report Status") : caption);
     auto* layout = new QVBoxLayout(this);
     lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setMinimumWidth(260);
     bbCancel = new QPushButton(tr("Cancel"), this);
+    bbCancel->setObjectName(QStringLiteral("bbCancel"));
     layout->addWidget(lblStatus);
     layout->addWidget(bbCancel, 0, Qt::AlignHCenter);
     connect(bbCancel, &QPushButton::clicked, this, [this] {

@@ -20,10 +20,10 @@ public:
     void WaitForOk();
     bool Cancelled() const { return m_cancelled; }
 
-    QLabel* lblStatus;
-    QPushButton* bbCancel;
-
 private:
     bool m_waiting = false;
     bool m_cancelled = false;
+
+    QLabel* lblStatus = nullptr;
+    QPushButton* bbCancel = nullptr;
 };
