@@ -26,9 +26,6 @@ public:
     bool ByName() const { return m_byName; }
     TTable& Contributors() const { return *m_contributors; }
 
-    // Makes the person of that row of the contributor list the gift's contributor: both the
-    // envelope number and the MEMBERID become that person's.
-
     bool Start() override;
     bool OpenData() override;
     // Gifts are added by posting a batch only.

@@ -18,12 +18,6 @@ class TSetupForm : public QDialog {
 public:
     TSetupForm(TQVGlobals& globals, TUserMessages& messages, QWidget* parent = nullptr);
 
-    // User Settings
-    // Global Settings: Name, Address 1, Address 2, City, State/Province, Postal Code, Phone,
-    // Fax, E-mail, Web page.
-    // Dataset Settings
-    // Internet Settings
-
 public Q_SLOTS:
     void accept() override;
 
@@ -35,6 +29,7 @@ private:
 
     QTabWidget* Pages = nullptr;
 
+    // User Settings
     QCheckBox* cbShowChangeButton = nullptr;
     QCheckBox* cbShowTextButtons = nullptr;
     QCheckBox* cbAllowBrowseEdit = nullptr;
@@ -45,12 +40,16 @@ private:
     QCheckBox* cbContributeByName = nullptr;
     TFolderEdit* edMediaFolder = nullptr;
 
+    // Global Settings: Name, Address 1, Address 2, City, State/Province, Postal Code, Phone,
+    // Fax, E-mail, Web page.
     QLineEdit* edChurch[10]{};
 
+    // Dataset Settings
     QLineEdit* edPeopleUser[4]{};
     QLineEdit* edUserDate[4]{};
     QLineEdit* edInstructorLabel = nullptr;
 
+    // Internet Settings
     QLineEdit* edSMTPServer = nullptr;
     QLineEdit* edFromAddress = nullptr;
     QCheckBox* cbCopyEmailToFrom = nullptr;

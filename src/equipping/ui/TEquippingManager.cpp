@@ -4,6 +4,7 @@
 #include "core/model/TQVGlobals.h"
 #include "core/model/TRegistry.h"
 #include "core/model/TTable.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "equipping/model/TEquipEvents.h"
 #include "equipping/model/TdmEquip.h"
@@ -14,6 +15,7 @@
 #include "shared/ui/TDBCurrencyEdit.h"
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TListColumnDelegate.h"
 #include "shared/ui/TTableGrid.h"
 
@@ -51,12 +53,6 @@ QLabel* caption(const QString& text, QWidget* buddy) {
     return label;
 }
 
-QPushButton* button(const QString& text, const char* name, const QString& hint, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    return b;
-}
 } // namespace
 
 TEquippingManager::TEquippingManager(TQVGlobals& globals, TUserMessages& messages, const TdmEquip& equip,
@@ -95,9 +91,9 @@ TEquippingManager::TEquippingManager(TQVGlobals& globals, TUserMessages& message
     grid->addWidget(edDate, 0, 1);
     grid->addWidget(caption(QStringLiteral("Event Name"), cbName), 0, 2);
     grid->addWidget(cbName, 0, 3);
-    grid->addWidget(caption(QStringLiteral("Cost"), edCost), 1, 0);
+    grid->addWidget(NewFieldCaption(*MainDataSet(), edCost->Link(), top), 1, 0);
     grid->addWidget(edCost, 1, 1);
-    grid->addWidget(caption(QStringLiteral("Location"), cbLocation), 1, 2);
+    grid->addWidget(NewFieldCaption(*MainDataSet(), cbLocation->Link(), top), 1, 2);
     grid->addWidget(cbLocation, 1, 3);
     grid->addWidget(lbInstructor, 2, 2);
     grid->addWidget(cbInstructor, 2, 3);
@@ -169,10 +165,10 @@ QWidget* TEquippingManager::makeSessionsPanel() {
     grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("TITLE")), m_sessionTitles);
     grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("LOCATION")),
                                           m_sessionLocations);
-    btnAddSession = button(QStringLiteral("&Add Session"), "btnAddSession",
-                           QStringLiteral("Add a session to this equipping event"), panel);
-    btnDeleteSession = button(QStringLiteral("Delete"), "btnDeleteSession",
-                              QStringLiteral("Delete the current session from this equipping event"), panel);
+    btnAddSession = NamedButton(QStringLiteral("&Add Session"), "btnAddSession", panel,
+                                QStringLiteral("Add a session to this equipping event"));
+    btnDeleteSession = NamedButton(QStringLiteral("Delete"), "btnDeleteSession", panel,
+                                   QStringLiteral("Delete the current session from this equipping event"));
     connect(btnAddSession, &QPushButton::clicked, this, &TEquippingManager::AddSessionClick);
     connect(btnDeleteSession, &QPushButton::clicked, this, &TEquippingManager::DeleteSessionClick);
     connect(grdSessions, &TTableGrid::EditRefused, this,
@@ -203,12 +199,12 @@ QWidget* TEquippingManager::makeAttendeesPanel() {
         new TListColumnDelegate(Globals().Settings.Lists.EquipAttendeeRoles, RememberedEntries, grdAttendees);
     m_attendeeRoles->setObjectName(QStringLiteral("m_attendeeRoles"));
     grdAttendees->setItemDelegateForColumn(grdAttendees->ColumnOf(QStringLiteral("ROLE")), m_attendeeRoles);
-    btnAddAttendee = button(QStringLiteral("Add"), "btnAddAttendee",
-                            QStringLiteral("Add an attendee to this session"), panel);
-    btnAddAll = button(QStringLiteral("Add All"), "btnAddAll",
-                       QStringLiteral("Add all attendees of other sessions to this session"), panel);
-    btnDeleteAttendee = button(QStringLiteral("Delete"), "btnDeleteAttendee",
-                               QStringLiteral("Delete current attendee from this session"), panel);
+    btnAddAttendee = NamedButton(QStringLiteral("Add"), "btnAddAttendee", panel,
+                                 QStringLiteral("Add an attendee to this session"));
+    btnAddAll = NamedButton(QStringLiteral("Add All"), "btnAddAll", panel,
+                            QStringLiteral("Add all attendees of other sessions to this session"));
+    btnDeleteAttendee = NamedButton(QStringLiteral("Delete"), "btnDeleteAttendee", panel,
+                                    QStringLiteral("Delete current attendee from this session"));
     connect(btnAddAttendee, &QPushButton::clicked, this, &TEquippingManager::AddAttendeeClick);
     connect(btnAddAll, &QPushButton::clicked, this, &TEquippingManager::AddAllClick);
     connect(btnDeleteAttendee, &QPushButton::clicked, this, &TEquippingManager::DeleteAttendeeClick);

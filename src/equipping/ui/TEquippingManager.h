@@ -28,8 +28,6 @@ public:
                       const TdmPeople& people, QWidget* parent = nullptr);
     ~TEquippingManager() override;
 
-    // The typed-in columns offer what was typed before: session titles and locations, roles.
-
     TEquipEvents& Events() const { return *m_events; }
     // Positions the window on the event; false when there is none of that number.
     bool GotoEvent(int equipId);
@@ -79,6 +77,7 @@ private:
     QPushButton* btnDeleteSession = nullptr;
     TTableGrid* grdAttendees = nullptr;
 
+    // The typed-in columns offer what was typed before: session titles and locations, roles.
     TListColumnDelegate* m_sessionTitles = nullptr;
     TListColumnDelegate* m_sessionLocations = nullptr;
     TListColumnDelegate* m_attendeeRoles = nullptr;

@@ -32,9 +32,10 @@ int TActivityMembers::AddMany(TTable& people, qint64 actId, int userId) {
     const QDate today = QDate::currentDate();
     const QDateTime now = QDateTime::currentDateTime();
     TTransaction tx(db);
-    TBulkInsert rows(
-        db, QStringLiteral("QVGrpMem"),
-        {"MEMBERID", "ACTID", "BEGINDATE", "ACTIVE", "ADDED", "ADDEDBY", "CHANGED", "CHANGEDBY"});
+    TBulkInsert rows(db, QStringLiteral("QVGrpMem"),
+                     {QStringLiteral("MEMBERID"), QStringLiteral("ACTID"), QStringLiteral("BEGINDATE"),
+                      QStringLiteral("ACTIVE"), QStringLiteral("ADDED"), QStringLiteral("ADDEDBY"),
+                      QStringLiteral("CHANGED"), QStringLiteral("CHANGEDBY")});
     for (qint64 id : std::as_const(chosen))
         rows.Add({id, actId, today, true, now, userId, now, userId});
     rows.Finish();

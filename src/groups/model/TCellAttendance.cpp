@@ -18,7 +18,9 @@ int TCellAttendance::CreateForMeeting(TDatabase& db, qint64 meetId, const QDate&
             members << q->value(0).toLongLong();
     }
     TTransaction tx(db);
-    TBulkInsert rows(db, QStringLiteral("QVCelAtt"), {"MEETID", "MEETDATE", "CELLID", "MEMBERID", "PRESENT"});
+    TBulkInsert rows(db, QStringLiteral("QVCelAtt"),
+                     {QStringLiteral("MEETID"), QStringLiteral("MEETDATE"), QStringLiteral("CELLID"),
+                      QStringLiteral("MEMBERID"), QStringLiteral("PRESENT")});
     for (qint64 member : std::as_const(members))
         rows.Add({meetId, meetDate, cellId, member, present});
     rows.Finish();

@@ -34,11 +34,6 @@ public:
 
     TSmallGroupData& Data() const { return *m_data; }
 
-    // "Small Group"
-    // "Members"
-    // "Meetings"
-    // Print list
-
     // What the window cannot do by itself: the other windows it opens, given by the program.
     std::function<void(qint64 memberId)> ViewInPeopleManager;
     std::function<void(const TEmailAddressList& recipients)> SendEmail;
@@ -85,6 +80,7 @@ private:
     TDBCheckBox* cbActive = nullptr;
     QTabWidget* pcPages = nullptr;
 
+    // "Small Group"
     TDBComboBox* cbType = nullptr;
     TDBDateEdit* edStarted = nullptr;
     TDBLookupComboBox* cbParent = nullptr;
@@ -96,11 +92,13 @@ private:
     TDBLookupComboBox* cbIntern1 = nullptr;
     TDBLookupComboBox* cbIntern2 = nullptr;
 
+    // "Members"
     TTableGrid* grdMembers = nullptr;
     QPushButton* btnAddMember = nullptr;
     QPushButton* btnRemoveMember = nullptr;
     QPushButton* btnEmailAll = nullptr;
 
+    // "Meetings"
     QSplitter* spMeetings = nullptr;
     TTableGrid* grdMeetings = nullptr;
     QPushButton* btnAddMeeting = nullptr;
@@ -110,6 +108,7 @@ private:
     QPushButton* btnAddAttendee = nullptr;
     QPushButton* btnRemoveAttendee = nullptr;
 
+    // Print list
     QAction* acLeaderForm = nullptr;
     QAction* acMeetingReport = nullptr;
 };

@@ -49,8 +49,6 @@ private:
     void showHousehold(int familyId);
     void clearHouseholdEdits();
     void storeLists();
-    // The entry moves to the top of its list (as the program's lists keep them).
-
     TQVGlobals& m_globals;
     TUserMessages& m_messages;
     TTable& m_households;

@@ -8,6 +8,7 @@
 #include "core/model/TTableModel.h"
 #include "core/model/TUserMessages.h"
 #include "core/model/TWebBrowser.h"
+#include "core/ui/TDialogButtons.h"
 #include "core/ui/TMessageBoxes.h"
 #include "groups/model/TdmActivities.h"
 #include "meetings/model/TLetterData.h"
@@ -23,6 +24,7 @@
 #include "shared/ui/TDBDateEdit.h"
 #include "shared/ui/TDBEdit.h"
 #include "shared/ui/TDBLookupComboBox.h"
+#include "shared/ui/TFieldCaption.h"
 #include "shared/ui/TTSReportForm.h"
 #include "shared/ui/TTableGrid.h"
 
@@ -166,11 +168,11 @@ QWidget* TMeetingManager::makeTop() {
 
     auto* left = new QFormLayout;
     left->addRow(QStringLiteral("&Date"), edDate);
-    left->addRow(QStringLiteral("Description"), cbDescription);
+    left->addRow(FieldCaption(*MainDataSet(), cbDescription->Link()), cbDescription);
     left->addRow(QStringLiteral("Activity"), cbActivity);
     auto* right = new QFormLayout;
-    right->addRow(QStringLiteral("Visitors"), edVisitors);
-    right->addRow(QStringLiteral("Total"), edTotal);
+    right->addRow(FieldCaption(*MainDataSet(), edVisitors->Link()), edVisitors);
+    right->addRow(FieldCaption(*MainDataSet(), edTotal->Link()), edTotal);
     right->addRow(QString(), btnAddMembers);
     auto* row = new QHBoxLayout(top);
     row->addLayout(left, 3);
@@ -219,19 +221,12 @@ QWidget* TMeetingManager::makeRight() {
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const QString& caption, const char* name, const QString& hint) {
-        auto* b = new QPushButton(caption, lower);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAddVisitor = button(QStringLiteral("&Add Visitor"), "btnAddVisitor",
-                           QStringLiteral("Add the current visitor to this meeting"));
-    btnRemoveVisitor = button(QStringLiteral("&Remove Visitor"), "btnRemoveVisitor",
-                              QStringLiteral("Remove the current meeting visitor"));
-    btnNewVisitor = button(QStringLiteral("Add &New Visitor"), "btnNewVisitor",
-                           QStringLiteral("Add a new person and add to both lists"));
+    btnAddVisitor = NamedButton(QStringLiteral("&Add Visitor"), "btnAddVisitor", lower,
+                                QStringLiteral("Add the current visitor to this meeting"), buttons);
+    btnRemoveVisitor = NamedButton(QStringLiteral("&Remove Visitor"), "btnRemoveVisitor", lower,
+                                   QStringLiteral("Remove the current meeting visitor"), buttons);
+    btnNewVisitor = NamedButton(QStringLiteral("Add &New Visitor"), "btnNewVisitor", lower,
+                                QStringLiteral("Add a new person and add to both lists"), buttons);
     buttons->addStretch(1);
     lowerLayout->addLayout(buttons);
     grdPeople = new QTableView(lower);

@@ -44,7 +44,7 @@ QString TImportFile::Decode(const QByteArray& bytes, bool* windows1252) {
     text.reserve(view.size());
     for (const char c : view) {
         const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(cp1252High[b - 0x80]) : QChar(b));
+        text.append(b >= 0x80 && b < 0xA0 ? QChar(cp1252High[b - 0x80]) : QChar(char16_t(b)));
     }
     if (windows1252)
         *windows1252 = true;

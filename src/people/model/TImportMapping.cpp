@@ -20,7 +20,7 @@ QString normalized(const QString& name) {
 // Column names seen in files of other programs and spreadsheets, in the folded form above.
 const QHash<QString, QString>& synonyms() {
     static const QHash<QString, QString> map = [] {
-        const QVector<QPair<const char*, QStringList>> table = {
+        const QVector<QPair<const char*, QVector<const char*>>> table = {
             {"LastName", {"lastname", "surname", "familyname", "last", "lname"}},
             {"FirstName", {"firstname", "givenname", "forename", "first", "fname"}},
             {"MiddleName", {"middle", "middlename", "middleinitial"}},
@@ -68,8 +68,8 @@ const QHash<QString, QString>& synonyms() {
         };
         QHash<QString, QString> m;
         for (const auto& [field, names] : table)
-            for (const QString& n : names)
-                m.insert(n, QLatin1String(field));
+            for (const char* n : names)
+                m.insert(QLatin1String(n), QLatin1String(field));
         return m;
     }();
     return map;

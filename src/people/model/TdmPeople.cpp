@@ -229,9 +229,10 @@ QString TdmPeople::FullAddressSql(const QString& households, const QString& peop
         return QStringLiteral(" || CASE WHEN %1 <> '' THEN '%2' ELSE '' END || ")
             .arg(before, QLatin1String(separator));
     };
-    const QString text = a1 + after(a1, " ") + a2 + after(a1 + " || " + a2, " ") + city +
-                         after(a1 + " || " + a2 + " || " + city, ", ") + state +
-                         after(a1 + " || " + a2 + " || " + city + " || " + state, " ") + part("ZIP");
+    const auto either = [](const QStringList& parts) { return parts.join(QLatin1String(" || ")); };
+    const QString text = a1 + after(a1, " ") + a2 + after(either({a1, a2}), " ") + city +
+                         after(either({a1, a2, city}), ", ") + state +
+                         after(either({a1, a2, city, state}), " ") + part("ZIP");
     // The households are looked at once, not once for each of their members.
     return QStringLiteral("%1.\"FAMILYID\" IN (SELECT h.\"FAMILYID\" FROM %2 h WHERE qv_contains(?, %3))")
         .arg(TDatabase::QuoteName(people), TDatabase::QuoteName(households), text);
@@ -258,7 +259,7 @@ QString TdmPeople::NamesakeDetail(TDatabase& db, TTable& people, int position) {
     if (family.toLongLong() > 0) {
         const auto q =
             db.OpenQuery(QStringLiteral("SELECT ADDRESS1, CITY, FULLNAME FROM %1 WHERE FAMILYID = ?")
-                             .arg(HouseholdTableName),
+                             .arg(QLatin1String(HouseholdTableName)),
                          {family});
         if (q->next()) {
             person.InHousehold = true;

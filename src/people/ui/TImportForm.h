@@ -33,11 +33,6 @@ public:
 
     static constexpr int HelpTopic = 300;
 
-    // Step 1
-    // Step 2
-    // Step 3
-    // Step 4
-
     TPeopleImport& Import() const { return *m_import; }
     const TImportMapping& Mapping() const { return m_mapping; }
 
@@ -70,23 +65,27 @@ private:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
 
+    // Step 1
     QLineEdit* edFileName = nullptr;
     QPushButton* btnBrowse = nullptr;
     QCheckBox* cbFieldNames = nullptr;
     QLabel* lblEncoding = nullptr;
 
+    // Step 2
     QTreeWidget* lvSource = nullptr;
     QTreeWidget* lvDest = nullptr;
     QPushButton* btnMap = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnClearAll = nullptr;
 
+    // Step 3
     QPushButton* btnLoad = nullptr;
     QProgressBar* pbLoad = nullptr;
     QTableView* gridRows = nullptr;
     QLabel* lblIssues = nullptr;
     QPushButton* btnSaveIssues = nullptr;
 
+    // Step 4
     QButtonGroup* rgDuplicates = nullptr;
     QPushButton* btnImport = nullptr;
     QProgressBar* pbImport = nullptr;

@@ -92,6 +92,18 @@ void TTSPreviewForm::createCommands() {
              QKeySequence(Qt::CTRL | Qt::Key_W), QStringLiteral("zoom-fit-width"));
     acFitPage = make("acFitPage", QStringLiteral("Fit to &Page"), QStringLiteral("Zoom to fit page"),
                      QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("zoom-fit-best"));
+    // The one-key commands, typed without Ctrl or Alt, in either case: a second shortcut of the
+    // command; the menus show the first.
+    const auto oneKey = [](QAction* a, Qt::Key key) { a->setShortcuts(a->shortcuts() << QKeySequence(key)); };
+    oneKey(acExit, Qt::Key_X);
+    oneKey(acFirst, Qt::Key_B);
+    oneKey(acLast, Qt::Key_E);
+    oneKey(acNext, Qt::Key_N);
+    oneKey(acPrevious, Qt::Key_P);
+    oneKey(acFitPage, Qt::Key_F);
+    oneKey(acFitWidth, Qt::Key_W);
+    oneKey(acZoomIn, Qt::Key_Plus);
+    oneKey(acZoomOut, Qt::Key_Minus);
     acOpen->setVisible(false);
     addAction(acOpen); // its shortcut works although it is not shown
 
@@ -109,8 +121,10 @@ void TTSPreviewForm::createCommands() {
     connect(acPrint, &QAction::triggered, this, &TTSPreviewForm::PrintPages);
     connect(acOpen, &QAction::triggered, this, &TTSPreviewForm::openSnapshot);
     for (QAction* a : {acPrint, acSaveAs, acExit, acOpen, acFirst, acPrevious, acNext, acLast, acGotoPage,
-                       acZoomIn, acZoomOut, acFitWidth, acFitPage})
+                       acZoomIn, acZoomOut, acFitWidth, acFitPage}) {
         connect(a, &QAction::triggered, this, &TTSPreviewForm::UpdateCommands);
+        connect(a, &QAction::triggered, this, &TTSPreviewForm::selectBoxes);
+    }
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({acOpen, acSaveAs, acPrint});
@@ -365,45 +379,15 @@ bool TTSPreviewForm::handleKey(QObject* target, QKeyEvent* key) {
         }
         return false; // passed on to the box
     }
-    switch (c.unicode()) {
-    case 'x':
-        close();
-        return true;
-    case '+':
-        acZoomIn->trigger();
-        break;
-    case '-':
-        acZoomOut->trigger();
-        break;
-    case 'B':
-    case 'b':
-        acFirst->trigger();
-        break;
-    case 'E':
-    case 'e':
-        acLast->trigger();
-        break;
-    case 'N':
-    case 'n':
-        if (CurrentPage() < PageCount())
-            acNext->trigger();
-        break;
-    case 'P':
-    case 'p':
-        if (CurrentPage() > 1)
-            acPrevious->trigger();
-        break;
-    case 'F':
-    case 'f':
-        acFitPage->trigger();
-        break;
-    case 'W':
-    case 'w':
-        acFitWidth->trigger();
-        break;
-    default:
-        break; // any other character is ignored
-    }
+    // A key the shortcuts did not take (a box had it first, or it came with Shift): the command
+    // with that one-key shortcut; any other character is ignored.
+    const QKeySequence typed(key->key());
+    for (QAction* a :
+         {acExit, acFirst, acLast, acNext, acPrevious, acFitPage, acFitWidth, acZoomIn, acZoomOut})
+        if (a->shortcuts().contains(typed)) {
+            a->trigger();
+            break;
+        }
     selectBoxes();
     return true;
 }
