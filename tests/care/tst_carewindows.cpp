@@ -276,14 +276,8 @@ private Q_SLOTS:
         QCOMPARE((*care->MainDataSet())[QStringLiteral("VISITID")].AsInteger(), chosen);
 
         const QString out = m_p->Dir.filePath(QStringLiteral("history"));
-        script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
-            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
-            qvtest::Part<QComboBox>(s, "cboxFormat")
-                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
-                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
-        });
+        script.On<TTSSetupForm>(
+            [&](TTSSetupForm* s) { qvtest::SaveReportTo(s, out, QStringLiteral("(*.txt)")); });
         QVERIFY(qvtest::Part<QAction>(people, "acPastoralCareReport")->isVisible());
         qvtest::Part<QAction>(people, "acPastoralCareReport")->trigger();
         QFile file(out + QStringLiteral(".txt"));

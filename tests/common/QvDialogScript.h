@@ -1,10 +1,16 @@
 #pragma once
 
+#include "QvPart.h"
 #include "QvWindowTest.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -74,6 +80,18 @@ inline void typeInto(QWidget* w, const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Answers the report's print dialog as a user saving it to a file: File, the file name typed,
+// the first format whose name holds `format`, with or without "E-mail the file", then OK.
+inline void SaveReportTo(QObject* setup, const QString& file, const QString& format, bool email = false) {
+    clickBox(Part<QRadioButton>(setup, QStringLiteral("FileRB")));
+    typeInto(Part<QLineEdit>(setup, QStringLiteral("editFileName")), file);
+    auto* formats = Part<QComboBox>(setup, QStringLiteral("cboxFormat"));
+    formats->setCurrentIndex(formats->findText(format, Qt::MatchContains));
+    if (email)
+        clickBox(Part<QCheckBox>(setup, QStringLiteral("cbEmail")));
+    QTest::mouseClick(Part<QPushButton>(setup, QStringLiteral("bbOK")), Qt::LeftButton);
 }
 
 } // namespace qvtest

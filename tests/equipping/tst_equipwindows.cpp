@@ -237,14 +237,8 @@ private Q_SLOTS:
             listed = true;
             QTest::mouseClick(qvtest::Part<QPushButton>(list, "btnClose"), Qt::LeftButton);
         });
-        script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
-            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
-            qvtest::Part<QComboBox>(s, "cboxFormat")
-                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
-                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
-        });
+        script.On<TTSSetupForm>(
+            [&](TTSSetupForm* s) { qvtest::SaveReportTo(s, out, QStringLiteral("(*.txt)")); });
         qvtest::Part<QAction>(m, "acListEvent")->trigger();
         QVERIFY(listed);
         QFile file(out + QStringLiteral(".txt"));

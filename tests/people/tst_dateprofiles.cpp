@@ -266,14 +266,8 @@ private Q_SLOTS:
         people->GotoPerson(second);
         const QString out = m_p->Dir.filePath(QStringLiteral("profile"));
         TDialogScript script;
-        script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
-            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
-            qvtest::Part<QComboBox>(s, "cboxFormat")
-                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
-                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
-        });
+        script.On<TTSSetupForm>(
+            [&](TTSSetupForm* s) { qvtest::SaveReportTo(s, out, QStringLiteral("(*.txt)")); });
         qvtest::Part<QAction>(people, "acIndividualProfile")->trigger();
         QFile file(out + QStringLiteral(".txt"));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));

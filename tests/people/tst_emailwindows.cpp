@@ -394,15 +394,8 @@ private Q_SLOTS:
             QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnPrint"), Qt::LeftButton);
             QTest::mouseClick(qvtest::Part<QPushButton>(f, "btnClose"), Qt::LeftButton);
         });
-        script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
-            typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), pdf);
-            qvtest::Part<QComboBox>(s, "cboxFormat")
-                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
-                                      ->findText(QStringLiteral("PDF"), Qt::MatchContains));
-            clickBox(qvtest::Part<QCheckBox>(s, "cbEmail"));
-            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
-        });
+        script.On<TTSSetupForm>(
+            [&](TTSSetupForm* s) { qvtest::SaveReportTo(s, pdf, QStringLiteral("PDF"), true); });
         script.On<TEditRecipientsForm>([&](TEditRecipientsForm* e) {
             typeInto(qvtest::Part<QPlainTextEdit>(e, "mmRecipients"),
                      QStringLiteral("Ben Cole <ben@example.org>"));

@@ -630,14 +630,8 @@ private Q_SLOTS:
         // Print, and in the output options a text file.
         const QString out = m_p->Dir.filePath(QStringLiteral("phones"));
         qvtest::TDialogScript script;
-        script.On<TTSSetupForm>([&](TTSSetupForm* s) {
-            qvtest::clickBox(qvtest::Part<QRadioButton>(s, "FileRB"));
-            qvtest::typeInto(qvtest::Part<QLineEdit>(s, "editFileName"), out);
-            qvtest::Part<QComboBox>(s, "cboxFormat")
-                ->setCurrentIndex(qvtest::Part<QComboBox>(s, "cboxFormat")
-                                      ->findText(QStringLiteral("(*.txt)"), Qt::MatchContains));
-            QTest::mouseClick(qvtest::Part<QPushButton>(s, "bbOK"), Qt::LeftButton);
-        });
+        script.On<TTSSetupForm>(
+            [&](TTSSetupForm* s) { qvtest::SaveReportTo(s, out, QStringLiteral("(*.txt)")); });
         QTest::mouseClick(qvtest::Part<QPushButton>(form, "btnPrint"), Qt::LeftButton);
         QVERIFY(QFileInfo::exists(out + QStringLiteral(".txt")));
         const ReportDocument& doc = form.Document();
