@@ -165,10 +165,10 @@ QWidget* TEquippingManager::makeSessionsPanel() {
     grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("TITLE")), m_sessionTitles);
     grdSessions->setItemDelegateForColumn(grdSessions->ColumnOf(QStringLiteral("LOCATION")),
                                           m_sessionLocations);
-    btnAddSession = NamedButton(QStringLiteral("&Add Session"), "btnAddSession", panel,
-                                QStringLiteral("Add a session to this equipping event"));
-    btnDeleteSession = NamedButton(QStringLiteral("Delete"), "btnDeleteSession", panel,
-                                   QStringLiteral("Delete the current session from this equipping event"));
+    btnAddSession =
+        NamedButton(tr("&Add Session"), "btnAddSession", panel, tr("Add a session to this equipping event"));
+    btnDeleteSession = NamedButton(tr("Delete"), "btnDeleteSession", panel,
+                                   tr("Delete the current session from this equipping event"));
     connect(btnAddSession, &QPushButton::clicked, this, &TEquippingManager::AddSessionClick);
     connect(btnDeleteSession, &QPushButton::clicked, this, &TEquippingManager::DeleteSessionClick);
     connect(grdSessions, &TTableGrid::EditRefused, this,
@@ -199,12 +199,11 @@ QWidget* TEquippingManager::makeAttendeesPanel() {
         new TListColumnDelegate(Globals().Settings.Lists.EquipAttendeeRoles, RememberedEntries, grdAttendees);
     m_attendeeRoles->setObjectName(QStringLiteral("m_attendeeRoles"));
     grdAttendees->setItemDelegateForColumn(grdAttendees->ColumnOf(QStringLiteral("ROLE")), m_attendeeRoles);
-    btnAddAttendee = NamedButton(QStringLiteral("Add"), "btnAddAttendee", panel,
-                                 QStringLiteral("Add an attendee to this session"));
-    btnAddAll = NamedButton(QStringLiteral("Add All"), "btnAddAll", panel,
-                            QStringLiteral("Add all attendees of other sessions to this session"));
-    btnDeleteAttendee = NamedButton(QStringLiteral("Delete"), "btnDeleteAttendee", panel,
-                                    QStringLiteral("Delete current attendee from this session"));
+    btnAddAttendee = NamedButton(tr("Add"), "btnAddAttendee", panel, tr("Add an attendee to this session"));
+    btnAddAll = NamedButton(tr("Add All"), "btnAddAll", panel,
+                            tr("Add all attendees of other sessions to this session"));
+    btnDeleteAttendee = NamedButton(tr("Delete"), "btnDeleteAttendee", panel,
+                                    tr("Delete current attendee from this session"));
     connect(btnAddAttendee, &QPushButton::clicked, this, &TEquippingManager::AddAttendeeClick);
     connect(btnAddAll, &QPushButton::clicked, this, &TEquippingManager::AddAllClick);
     connect(btnDeleteAttendee, &QPushButton::clicked, this, &TEquippingManager::DeleteAttendeeClick);

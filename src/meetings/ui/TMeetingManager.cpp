@@ -221,12 +221,12 @@ QWidget* TMeetingManager::makeRight() {
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
-    btnAddVisitor = NamedButton(QStringLiteral("&Add Visitor"), "btnAddVisitor", lower,
-                                QStringLiteral("Add the current visitor to this meeting"), buttons);
-    btnRemoveVisitor = NamedButton(QStringLiteral("&Remove Visitor"), "btnRemoveVisitor", lower,
-                                   QStringLiteral("Remove the current meeting visitor"), buttons);
-    btnNewVisitor = NamedButton(QStringLiteral("Add &New Visitor"), "btnNewVisitor", lower,
-                                QStringLiteral("Add a new person and add to both lists"), buttons);
+    btnAddVisitor = NamedButton(tr("&Add Visitor"), "btnAddVisitor", lower,
+                                tr("Add the current visitor to this meeting"), buttons);
+    btnRemoveVisitor = NamedButton(tr("&Remove Visitor"), "btnRemoveVisitor", lower,
+                                   tr("Remove the current meeting visitor"), buttons);
+    btnNewVisitor = NamedButton(tr("Add &New Visitor"), "btnNewVisitor", lower,
+                                tr("Add a new person and add to both lists"), buttons);
     buttons->addStretch(1);
     lowerLayout->addLayout(buttons);
     grdPeople = new QTableView(lower);
