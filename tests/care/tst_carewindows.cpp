@@ -76,12 +76,7 @@ private:
     TPastoralCareManager* shownCare() {
         auto* m = new TPastoralCareManager(m_p->Globals, m_p->Messages, visits(),
                                            m_p->Dataset->Require<TdmPeople>());
-        m->setAttribute(Qt::WA_DeleteOnClose);
-        if (!m->Start())
-            return nullptr;
-        m->show();
-        m->activateWindow();
-        return QTest::qWaitForWindowActive(m) ? m : nullptr;
+        return m_w->ShowAlone(m);
     }
     static void toolbarClick(TTSBaseEntry2* m, TTSBaseEntry2::TButton b) {
         QAction* a = m->Action(b);

@@ -6,6 +6,10 @@
 #include "app/QVManagers.h"
 #include "core/ui/TMainForm.h"
 #include "shared/model/TdmFilters.h"
+#include "shared/ui/TTSBaseEntry2.h"
+
+#include <QPointer>
+#include <QTest>
 
 namespace qvtest {
 
@@ -29,14 +33,31 @@ struct TTestMainWindow {
         Main->FiltersDatabase = [this]() { return &Filters->Database(); };
         return true;
     }
+    // A manager on the screen by itself, for what needs the keyboard focus: null when it refuses
+    // to start. It closes with the dataset, as the main window's own managers do.
+    template <class T> T* ShowAlone(T* manager) {
+        manager->FiltersDatabase = &Filters->Database();
+        m_alone << QPointer<QWidget>(manager);
+        if (!manager->Start())
+            return nullptr;
+        manager->show();
+        manager->activateWindow();
+        return QTest::qWaitForWindowActive(manager) ? manager : nullptr;
+    }
+
     // As when the dataset closes: the managers go before the main window.
     ~TTestMainWindow() {
+        for (const QPointer<QWidget>& w : std::as_const(m_alone))
+            delete w.data();
         if (Main)
             Main->RememberManagers();
         Main.reset();
         Program.reset();
         Filters.reset();
     }
+
+private:
+    QList<QPointer<QWidget>> m_alone;
 };
 
 } // namespace qvtest

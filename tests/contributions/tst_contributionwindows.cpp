@@ -62,17 +62,6 @@ private:
     static QString money(const char* text) { return TContributionTotals::CurrencyText(Money(text)); }
     static QWidget* focus() { return QApplication::focusWidget(); }
 
-    // A manager on the screen by itself, for what needs the keyboard focus.
-    template <class T> T* shown(T* m) {
-        m->FiltersDatabase = &m_w->Filters->Database();
-        if (!m->Start()) {
-            delete m;
-            return nullptr;
-        }
-        m->show();
-        m->activateWindow();
-        return QTest::qWaitForWindowActive(m) ? m : nullptr;
-    }
     // The window active again after a message box (the test platform does not give it back).
     static void activate(QWidget* w) {
         w->activateWindow();
@@ -82,11 +71,11 @@ private:
         auto* m = new TContributionManager(m_p->Globals, m_p->Messages, Contributions(dataset()),
                                            People(dataset()), m_entry);
         m->Today = [this]() { return m_wednesday; };
-        return shown(m);
+        return m_w->ShowAlone(m);
     }
     TPostedContributionManager* postedWindow() {
-        return shown(new TPostedContributionManager(m_p->Globals, m_p->Messages, Contributions(dataset()),
-                                                    People(dataset())));
+        return m_w->ShowAlone(new TPostedContributionManager(m_p->Globals, m_p->Messages,
+                                                             Contributions(dataset()), People(dataset())));
     }
     // Types a gift into the entry window: contributor, fund (by its first letter), amount,
     // then Enter in the amount box saves it and starts the next.
@@ -557,7 +546,7 @@ private Q_SLOTS:
     void fundsSetup() {
         db().ExecQuery(QStringLiteral("INSERT INTO QVCOF (FUNDNO, DESCR) VALUES ('900', 'Old Appeal')"));
         QPointer<TCoFundsForm> m =
-            shown(new TCoFundsForm(m_p->Globals, m_p->Messages, Contributions(dataset())));
+            m_w->ShowAlone(new TCoFundsForm(m_p->Globals, m_p->Messages, Contributions(dataset())));
         QVERIFY(m);
         QStringList sorts;
         for (int i = 0; i < m->SortBox()->count(); ++i)

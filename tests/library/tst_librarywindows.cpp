@@ -68,12 +68,7 @@ private:
     // A manager on the screen by itself, for what needs the keyboard focus.
     TLibraryManager* shownManager() {
         auto* m = new TLibraryManager(m_p->Globals, m_p->Messages, library());
-        m->FiltersDatabase = &m_filters->Database();
-        if (!m->Start())
-            return nullptr;
-        m->show();
-        m->activateWindow();
-        return QTest::qWaitForWindowActive(m) ? m : nullptr;
+        return m_w->ShowAlone(m);
     }
     // The tabbed rows of a generated list, each as its cells joined by "|" (an empty cell
     // stays empty): the column captions first on every page, then the items.

@@ -109,6 +109,10 @@ TTSBaseEntry2::TTSBaseEntry2(TQVGlobals& globals, TUserMessages& messages, QWidg
 
 TTSBaseEntry2::~TTSBaseEntry2() {
     qApp->removeEventFilter(this);
+    // A box that has the focus loses it while the window goes, and reports that it finished
+    // editing: nothing of this window, half gone by then, may answer.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     if (m_browse) {
         m_browse->disconnect(this);
         delete m_browse;
