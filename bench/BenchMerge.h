@@ -10,9 +10,8 @@
 #include "core/model/TDatabase.h"
 #include "people/model/TPeopleMerge.h"
 
+#include "core/model/TQuery.h"
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cstdio>
 
 namespace bench {
@@ -53,11 +52,10 @@ inline std::pair<int, int> AddMergePair(TDatabase& db, int each) {
     auto equip = db.PrepareQuery(QStringLiteral("INSERT INTO QVEquPeo (PERSONID, EQUIPID) VALUES (?, 1)"));
     auto visit = db.PrepareQuery(
         QStringLiteral("INSERT INTO QVVisits (PERSONID, PASTORID, VISITDATE) VALUES (?, ?, '2024-05-01')"));
-    const auto run = [](QSqlQuery& q, const QVariantList& values) {
+    const auto run = [](TQuery& q, const QVariantList& values) {
         for (const QVariant& v : values)
             q.addBindValue(v);
-        if (!q.exec())
-            throw EQvError(q.lastError().text());
+        q.exec();
     };
     int i = 0;
     for (const int person : {source, destination}) {

@@ -9,6 +9,7 @@
 #include "BenchTable.h"
 
 #include "core/model/TDatabase.h"
+#include "core/model/TSqliteEngine.h"
 #include "core/model/TTable.h"
 
 #include <QByteArray>
@@ -19,6 +20,11 @@
 #include <malloc.h>
 #endif
 #include <sqlite3.h>
+
+// The raw connection under a database the program opened, for the raw library's columns.
+inline sqlite3* RawHandle(const TDatabase& db) {
+    return static_cast<TSqliteEngine&>(db.Engine()).Handle();
+}
 
 namespace bench {
 
@@ -125,12 +131,12 @@ inline TCompared compareTableWork(const QString& file, const QString& table,
     {
         const auto db = freshConnection(file);
         std::unique_ptr<TTable> t;
-        setup = recordStatements(db->Handle(), [&] {
+        setup = recordStatements(RawHandle(*db), [&] {
             t = std::make_unique<TTable>(*db, table);
             if (before)
                 before(*t);
         });
-        work = recordStatements(db->Handle(), [&] { timed(*t); });
+        work = recordStatements(RawHandle(*db), [&] { timed(*t); });
     }
     const auto program = [&] {
         const auto db = freshConnection(file);
@@ -144,10 +150,10 @@ inline TCompared compareTableWork(const QString& file, const QString& table,
     };
     const auto raw = [&] {
         const auto db = freshConnection(file);
-        replay(db->Handle(), setup);
+        replay(RawHandle(*db), setup);
         QElapsedTimer clock;
         clock.start();
-        replay(db->Handle(), work);
+        replay(RawHandle(*db), work);
         return ms(clock);
     };
     return alternate(rounds, program, raw);

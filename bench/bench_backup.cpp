@@ -12,8 +12,10 @@
 #include "core/model/TRestore.h"
 #include "shared/model/TdmFilters.h"
 
+#include "core/model/TSqliteEngine.h"
 #include <QProcess>
 #include <QStandardPaths>
+
 #include <sqlite3.h>
 
 using bench::ms;
@@ -32,7 +34,7 @@ bool integrityCheck(const QString& file) {
         sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
     // The program's collation: the indexes cannot be read without it.
     if (ok)
-        TDatabase::RegisterTextFunctions(h);
+        TSqliteEngine::RegisterTextFunctions(h);
     sqlite3_stmt* st = nullptr;
     ok = ok && sqlite3_exec(h, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(h, "PRAGMA integrity_check(20)", -1, &st, nullptr) == SQLITE_OK &&

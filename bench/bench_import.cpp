@@ -168,7 +168,7 @@ int main(int argc, char* argv[]) {
         rawFile.Load(csv);
         raw = bench::medianOf(3, [&] {
             const auto connection = bench::freshConnection(TdmDatabase::DatabaseFileName(fresh), false);
-            return rawInsertMs(connection->Handle(), rawFile);
+            return rawInsertMs(RawHandle(*connection), rawFile);
         });
     } catch (const EQvError& e) {
         std::printf("the raw insert failed: %s\n", qPrintable(e.Message()));

@@ -17,9 +17,9 @@
 #include "shared/model/TTSReport.h"
 #include "shared/model/TdmFilters.h"
 
+#include "core/model/TQuery.h"
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 
 using bench::ms;
 

@@ -198,7 +198,7 @@ int main(int argc, char* argv[]) {
         int rawRows = 0;
         const double raw = bench::medianOf(3, [&] {
             const auto fresh = bench::freshConnection(TdmDatabase::DatabaseFileName(folder));
-            return rawSixColumnsMs(fresh->Handle(), &rawRows);
+            return rawSixColumnsMs(RawHandle(*fresh), &rawRows);
         });
         std::printf("People Report: %d pages\n", r.Pages);
         results.Add(QStringLiteral("People Report, %1 people, six columns, to PDF").arg(people), r.Seconds,

@@ -45,7 +45,7 @@ const char* const firstNames[] = {"Ann", "Ben", "Cara", "Dan", "Eve", "Finn", "G
 
 void fill(TDatabase& db) {
     QRandomGenerator rng(20261216);
-    sqlite3* h = db.Handle();
+    sqlite3* h = RawHandle(db);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,
@@ -210,7 +210,7 @@ int main(int argc, char* argv[]) {
     };
     auto rawWalk = [&](const QByteArray& sql) {
         const auto fresh = bench::freshConnection(file);
-        return rawMs(fresh->Handle(), sql);
+        return rawMs(RawHandle(*fresh), sql);
     };
     const bench::TCompared keyWalk = bench::alternate(
         5, [&] { return walkAll(QString()); },
@@ -265,7 +265,7 @@ int main(int argc, char* argv[]) {
     };
     const auto rawPosts = [&] {
         const auto fresh = bench::freshConnection(file, false);
-        sqlite3* h = fresh->Handle();
+        sqlite3* h = RawHandle(*fresh);
         QElapsedTimer clock;
         clock.start();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);

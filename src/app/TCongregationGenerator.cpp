@@ -17,13 +17,12 @@
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 
+#include "core/model/TQuery.h"
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPair>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -304,24 +303,14 @@ bool TCongregationGenerator::ParseSize(const QString& text, TSize& size) {
 bool TCongregationGenerator::FolderHoldsPeople(const QString& folder) {
     if (!TdmDatabase::FolderHoldsData(folder))
         return false;
-    const QString name = QStringLiteral("QVPeopleProbe");
-    bool holds = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(TdmDatabase::DatabaseFileName(folder));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            // Any failure to look counts as holding data, so nothing is ever written over.
-            holds = !q.exec(QStringLiteral("SELECT count(*) FROM QVPeople")) || !q.next() ||
-                    q.value(0).toLongLong() > 0;
-        } else {
-            holds = true;
-        }
-        db.close();
+    // Any failure to look counts as holding data, so nothing is ever written over.
+    try {
+        const QVector<QStringList> rows = TDatabase::ReadFile(
+            TdmDatabase::DatabaseFileName(folder), QStringLiteral("SELECT count(*) FROM QVPeople"));
+        return rows.isEmpty() || rows.first().value(0).toLongLong() > 0;
+    } catch (const EQvError&) {
+        return true;
     }
-    QSqlDatabase::removeDatabase(name);
-    return holds;
 }
 
 TCongregationGenerator::TResult TCongregationGenerator::Generate(const TOptions& options,
@@ -357,8 +346,6 @@ TCongregationGenerator::TResult TCongregationGenerator::Generate(const TOptions&
         if (progress)
             progress(QLatin1String(what));
     };
-    // Generated pages stay in memory until the end rather than being flushed at every page.
-    db.ExecQuery(QStringLiteral("PRAGMA cache_size = -32768"));
     try {
         TTransaction tx(db);
         step("Codes and funds");
@@ -381,12 +368,10 @@ TCongregationGenerator::TResult TCongregationGenerator::Generate(const TOptions&
         tx.Commit();
     } catch (...) {
         m_g.CurrentUserId = savedUser;
-        db.ExecQuery(QStringLiteral("PRAGMA cache_size = -2000"));
         throw;
     }
     m_g.CurrentUserId = savedUser;
-    db.ExecQuery(QStringLiteral("PRAGMA cache_size = -2000"));
-    db.ExecQuery(QStringLiteral("PRAGMA optimize"));
+    db.RefreshStatistics();
 
     for (const QString& table : db.TableNames())
         s.Result.Rows[table] =

@@ -21,14 +21,13 @@
 #include "shared/ui/TTableGrid.h"
 #include "shared/ui/TTimeBox.h"
 
+#include "core/model/TQuery.h"
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QToolBar>
 

@@ -20,7 +20,6 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QStandardPaths>
 
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include "people/model/TdmCodes.h"
 #include "people/model/TdmPeople.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 
 namespace qvtest {
 

@@ -12,12 +12,12 @@
 #include "shared/ui/TFilterEditor.h"
 #include "shared/ui/TTSFilterDialog.h"
 
+#include "core/model/TQuery.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(TFilterNode)

@@ -5,9 +5,8 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TUserValues.h"
 
+#include "core/model/TQuery.h"
 #include <QDate>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 // The person's, the household's and the status code's columns under names of their own, so
@@ -48,7 +47,7 @@ void TVisitationsReport::ReadRows() {
     auto q = m_visits.Database().OpenQuery(sql, params);
     while (q->next()) {
         QVariantMap row;
-        const QSqlRecord r = q->record();
+        const TQueryRow r = q->record();
         for (int i = 0; i < r.count(); ++i)
             row.insert(r.fieldName(i).toUpper(), q->value(i));
         m_rows << row;

@@ -6,9 +6,8 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -26,11 +25,13 @@ QString tr(const char* text) {
     return QCoreApplication::translate("TContributionPosting", text);
 }
 
-void exec(QSqlQuery& q, qint64 coid) {
+void exec(TQuery& q, qint64 coid) {
     q.bindValue(0, coid);
-    if (!q.exec())
-        throw EQvError(TDatabase::ErrorText(tr("Posting a contribution failed"), q.lastError().text(),
-                                            q.lastError().nativeErrorCode().toInt()));
+    try {
+        q.exec();
+    } catch (const EQvDbError& e) {
+        throw e.Reworded(tr("Posting a contribution failed"));
+    }
 }
 
 } // namespace

@@ -5,9 +5,8 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TIntegerScan.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVector>
 #include <algorithm>
 #include <tuple>

@@ -3,9 +3,8 @@
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
 
+#include "core/model/TQuery.h"
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -128,14 +127,12 @@ void TStatementData::loadGifts(const TStatementSelection& s) {
         address(m_contributors[i], static_cast<int>(latestMember[i]), s.ByName, *holder, *person);
 }
 
-void TStatementData::address(TStatementContributor& who, int latestMember, bool byName, QSqlQuery& holder,
-                             QSqlQuery& person) {
+void TStatementData::address(TStatementContributor& who, int latestMember, bool byName, TQuery& holder,
+                             TQuery& person) {
     int member = byName ? who.MemberId : latestMember;
     if (member == 0 && !byName && who.Envelope != 0) {
         holder.bindValue(0, who.Envelope);
-        if (!holder.exec())
-            throw EQvError(TDatabase::ErrorText(QStringLiteral("SQL error"), holder.lastError().text(),
-                                                holder.lastError().nativeErrorCode().toInt()));
+        holder.exec();
         if (holder.next())
             member = holder.value(0).toInt();
         holder.finish();
@@ -144,9 +141,7 @@ void TStatementData::address(TStatementContributor& who, int latestMember, bool 
     if (member == 0)
         return;
     person.bindValue(0, member);
-    if (!person.exec())
-        throw EQvError(TDatabase::ErrorText(QStringLiteral("SQL error"), person.lastError().text(),
-                                            person.lastError().nativeErrorCode().toInt()));
+    person.exec();
     if (person.next()) {
         who.FirstName = person.value(0).toString();
         who.LastName = person.value(1).toString();

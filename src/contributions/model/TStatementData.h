@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-class QSqlQuery;
+class TQuery;
 class TDatabase;
 
 // Which posted gifts the statements cover.
@@ -62,8 +62,7 @@ public:
 private:
     void loadFunds();
     void loadGifts(const TStatementSelection& selection);
-    void address(TStatementContributor& who, int latestMember, bool byName, QSqlQuery& holder,
-                 QSqlQuery& person);
+    void address(TStatementContributor& who, int latestMember, bool byName, TQuery& holder, TQuery& person);
 
     TDatabase& m_db;
     QVector<TStatementContributor> m_contributors;

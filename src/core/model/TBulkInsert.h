@@ -6,9 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 class TDatabase;
-struct sqlite3_stmt;
+class TDbStatement;
 
 // Appends many rows to one table through one prepared statement. Each value is converted
 // exactly as a table object stores it (strings cut to their length, dates as ISO text, money
@@ -36,8 +37,8 @@ private:
     TDatabase& m_db;
     QString m_table;
     QVector<TFieldDef> m_fields;
-    QStringList m_deferredIndexes; // statements that make them again
-    sqlite3_stmt* m_insert = nullptr;
+    std::unique_ptr<TTableDef> m_deferred; // the table whose indexes wait to be made again
+    std::unique_ptr<TDbStatement> m_insert;
     // The last value given per field and its stored form: generated data repeats dates and
     // stamps row after row, and converting them is the costly part of a row.
     QVector<QVariant> m_lastValue, m_lastStored;

@@ -1,25 +1,23 @@
 #pragma once
 
+#include "core/model/TDbEngine.h"
 #include "core/model/TFieldDef.h"
+#include "core/model/TQuery.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QTimer>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
 class TTable;
 
-// One SQLite database file and everything the program does with it: the shared SQL
-// routines, the table definitions with their two user version numbers, create / alter /
-// repair / optimise, and the change counters that keep several table objects on one table
-// in step. Values from users or files always travel as bound parameters.
+// One database and everything the program does with it: the shared SQL routines, the table
+// definitions with their two user version numbers, create / alter / repair / optimise, and the
+// change counters that keep several table objects on one table in step. The engine underneath
+// (TDbEngine) does the storing; nothing here knows which engine it is. Values from users or
+// files always travel as bound parameters.
 class TDatabase {
 public:
     explicit TDatabase(const QString& connectionName);
@@ -42,14 +40,14 @@ public:
     bool IsOpen() const;
     QString FileName() const { return m_fileName; }
     QString ConnectionName() const { return m_connectionName; }
-    QSqlDatabase Connection() const;
-    sqlite3* Handle() const { return m_handle; }
+    // The engine of the open database. Throws EQvError when none is open.
+    TDbEngine& Engine() const;
 
     // Shared SQL. Each throws EQvError with the database's message on failure.
     int ExecQuery(const QString& sql, const QVariantList& params = {});
     void RunSqlScript(const QString& path);
-    std::unique_ptr<QSqlQuery> PrepareQuery(const QString& sql);
-    std::unique_ptr<QSqlQuery> OpenQuery(const QString& sql, const QVariantList& params = {});
+    std::unique_ptr<TQuery> PrepareQuery(const QString& sql);
+    std::unique_ptr<TQuery> OpenQuery(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid value.
     QVariant ScalarQuery(const QString& sql, const QVariantList& params = {});
     // A query that may only read, for statement text a user wrote. Before anything runs, it is
@@ -58,8 +56,8 @@ public:
     // when a second statement follows the first (blanks and comments after it are fine). A
     // statement the database cannot read is refused with the database's message. The data is
     // never changed by it.
-    std::unique_ptr<QSqlQuery> PrepareReadOnlyQuery(const QString& sql);
-    std::unique_ptr<QSqlQuery> OpenReadOnlyQuery(const QString& sql, const QVariantList& params = {});
+    std::unique_ptr<TQuery> PrepareReadOnlyQuery(const QString& sql);
+    std::unique_ptr<TQuery> OpenReadOnlyQuery(const QString& sql, const QVariantList& params = {});
 
     // Whether every write is flushed to disk before it returns (on by default).
     bool FlushAfterWrite() const { return m_flush; }
@@ -84,6 +82,10 @@ public:
     void RepairTable(const QString& table, const TProgress& progress = {});
     // Refreshes the table's statistics; with compact, also rewrites the file without free space.
     void OptimizeTable(const QString& table, bool compact, const TProgress& progress = {});
+    // Refreshes the statistics the engine plans its reads by, after much was written.
+    void RefreshStatistics();
+    // Writes a copy of the whole database, as it stands now, to a new file.
+    void CopyTo(const QString& file);
 
     // Transactions nest: the outermost begins and commits, inner ones use save points.
     void BeginTransaction();
@@ -108,13 +110,11 @@ public:
     void ReleaseReaders();
     void UnregisterTable(TTable* table);
 
-    // The message for a database error, with a clear text when the data is locked.
-    static QString ErrorText(const QString& what, const QString& driverText, int nativeCode);
-
     static QString IndexSqlName(const QString& table, const TIndexDef& index);
-    // The program's case-insensitive collation and LIKE, which every connection to a database
-    // of ours needs: its indexes are ordered by them.
-    static void RegisterTextFunctions(sqlite3* handle);
+    // The table's indexes as its definition has them, made or dropped (not its primary key
+    // when that is the row number itself).
+    void CreateIndexes(const TTableDef& def);
+    void DropIndexes(const TTableDef& def);
     // A table or field name as it stands in a statement: in double quotes, quotes doubled.
     static QString QuoteName(const QString& name);
     void SetBusyTimeout(int milliseconds);
@@ -139,30 +139,26 @@ public:
     // The tables of the file with their two user version numbers, by name. Throws EQvError
     // when the file cannot be read or is no database of this program.
     static QVector<TTableVersion> ReadFileTableVersions(const QString& file);
+    // The rows of a statement that only reads, run on a database file without opening it as a
+    // dataset, each row as its columns' texts. Throws EQvError.
+    static QVector<QStringList> ReadFile(const QString& file, const QString& sql);
 
 protected:
     void exec(const QString& sql, const QVariantList& params = {});
-    QString columnDecl(const TFieldDef& f) const;
-    void createIndexes(const TTableDef& def);
-    void rebuildAsciiIndexes();
+    void rebuildOutdatedIndexes();
     void writeMeta(const TTableDef& def);
-    static int walCommitted(void* self, sqlite3* handle, const char* database, int pages);
-    void checkpointWhenIdle();
+    std::unique_ptr<TQuery> query(std::unique_ptr<TDbStatement> statement);
 
 private:
     QString m_connectionName;
     QString m_fileName;
-    sqlite3* m_handle = nullptr;
-    sqlite3_stmt* m_dataVersion = nullptr;
+    std::unique_ptr<TDbEngine> m_engine;
     bool m_flush = true;
     bool m_readOnly = false;
     int m_depth = 0;
     QHash<QString, std::shared_ptr<quint64>> m_changes;
     quint64 m_sqlChanges = 0;
     QSet<TTable*> m_tables;
-    // After a save the main file is brought up to date when the program is idle, so that a copy
-    // of the file alone holds everything saved.
-    std::unique_ptr<QTimer> m_checkpoint;
 };
 
 // Begins a transaction and rolls it back unless Commit() is reached.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 class TDatabase;
-struct sqlite3_stmt;
+class TDbStatement;
 
 // Walks the rows of a query whose columns are all whole numbers (NULL reads as 0) straight from
 // the database engine, without a QVariant per value: for a pass over every row of a large
@@ -21,6 +23,5 @@ public:
     qint64 Value(int column) const;
 
 private:
-    TDatabase& m_db;
-    sqlite3_stmt* m_st = nullptr;
+    std::unique_ptr<TDbStatement> m_st;
 };

@@ -332,7 +332,7 @@ TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
         // into place, so that a failed copy leaves the target folder as it was.
         const QString temp = copy + QStringLiteral(".part");
         QFile::remove(temp);
-        m_db.ExecQuery(QStringLiteral("VACUUM INTO ?"), {temp});
+        m_db.CopyTo(temp);
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral("-wal"));
         QFile::remove(copy + QStringLiteral("-shm"));

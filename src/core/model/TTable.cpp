@@ -14,60 +14,14 @@
 #include <algorithm>
 #include <limits>
 
-#include <sqlite3.h>
-
 namespace {
 
-void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-        sqlite3_bind_null(st, index);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(st, index, v.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(st, index, v.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                            SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray s = v.toString().toUtf8();
-        sqlite3_bind_text64(st, index, s.constData(), static_cast<sqlite3_uint64>(s.size()), SQLITE_TRANSIENT,
-                            SQLITE_UTF8);
-        break;
-    }
-    }
-}
-
-// The column's value is taken once and read from there: each sqlite3_column_* call checks the
-// statement and the connection again. Reading an unprotected value is safe here because a
-// connection is only used from the thread that opened it.
-QVariant columnValue(sqlite3_stmt* st, int col) {
-    sqlite3_value* v = sqlite3_column_value(st, col);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return QVariant(QString::fromUtf8(text, sqlite3_value_bytes(v)));
-    }
-    case SQLITE_BLOB: {
-        const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
-        return QVariant(QByteArray(blob, sqlite3_value_bytes(v)));
-    }
-    default:
-        return QVariant();
+// Runs a statement to its next row, telling a failure as part of what the table was doing.
+bool step(TDbStatement& st, const QString& what) {
+    try {
+        return st.Step();
+    } catch (const EQvDbError& e) {
+        throw e.Reworded(what);
     }
 }
 
@@ -254,6 +208,7 @@ TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObje
     m_dataCount = static_cast<int>(m_fields.size());
     m_buffer.resize(m_dataCount);
     m_counter = db.ChangeCounter(m_def.TableName);
+    m_rowKey = db.Engine().RowKey();
     db.RegisterTable(this);
 }
 
@@ -262,11 +217,16 @@ TTable::~TTable() {
     m_db.UnregisterTable(this);
 }
 
-void TTable::raise(const QString& what) const {
-    sqlite3* h = m_db.Handle();
-    throw EQvError(
-        TDatabase::ErrorText(what, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("no database"),
-                             h ? sqlite3_extended_errcode(h) : 0));
+std::unique_ptr<TDbStatement> TTable::prepareBound(const QString& sql, const QVariantList& params,
+                                                   const QString& what, bool kept) {
+    try {
+        auto st = m_db.Engine().Prepare(sql, kept);
+        for (int i = 0; i < params.size(); ++i)
+            st->Bind(i + 1, params[i]);
+        return st;
+    } catch (const EQvDbError& e) {
+        throw e.Reworded(what);
+    }
 }
 
 void TTable::checkActive() const {
@@ -399,7 +359,7 @@ QString TTable::orderBy(bool reversed) const {
             parts << p;
         }
     }
-    parts << (reversed ? QStringLiteral("rowid") + down : QStringLiteral("rowid"));
+    parts << (reversed ? m_rowKey + down : m_rowKey);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -460,67 +420,56 @@ void TTable::prepare() {
     QStringList cols;
     for (int i = 0; i < m_dataCount; ++i)
         cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
-    m_selectList = QStringLiteral("rowid, ") + cols.join(QStringLiteral(", "));
+    m_selectList = m_rowKey + QStringLiteral(", ") + cols.join(QStringLiteral(", "));
     QStringList marks;
     for (int i = 0; i < FetchBlock; ++i)
         marks << QStringLiteral("?");
-    const QByteArray sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-            .arg(m_selectList, TDatabase::QuoteName(TableName()), marks.join(QLatin1Char(',')))
-            .toUtf8();
-    if (sqlite3_prepare_v3(m_db.Handle(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetch,
-                           nullptr) != SQLITE_OK)
-        raise(QStringLiteral("Unable to open table ") + TableName());
-    const QByteArray one = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                               .arg(m_selectList, TDatabase::QuoteName(TableName()))
-                               .toUtf8();
-    if (sqlite3_prepare_v3(m_db.Handle(), one.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_fetchOne,
-                           nullptr) != SQLITE_OK)
-        raise(QStringLiteral("Unable to open table ") + TableName());
+    const QString what = QStringLiteral("Unable to open table ") + TableName();
+    m_fetch = prepareBound(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+            .arg(m_selectList, TDatabase::QuoteName(TableName()), m_rowKey, marks.join(QLatin1Char(','))),
+        {}, what, true);
+    m_fetchOne = prepareBound(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                  .arg(m_selectList, TDatabase::QuoteName(TableName()), m_rowKey),
+                              {}, what, true);
 }
 
-sqlite3_stmt* TTable::prepareBound(const QByteArray& sql, const QVariantList& params, const QString& what) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        raise(what);
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
-    return st;
+bool TTable::streamStep(bool* failed) {
+    // A walk that cannot go on is given up; the rows are then read by their numbers.
+    try {
+        return m_stream->Step();
+    } catch (const EQvDbError&) {
+        if (failed)
+            *failed = true;
+        return false;
+    }
 }
 
 void TTable::finalizeStatements() {
     ResetStream();
-    if (m_fetch)
-        sqlite3_finalize(m_fetch);
-    if (m_fetchOne)
-        sqlite3_finalize(m_fetchOne);
-    m_fetch = m_fetchOne = nullptr;
+    m_fetch.reset();
+    m_fetchOne.reset();
 }
 
 void TTable::ResetStream() {
-    if (m_stream)
-        sqlite3_finalize(m_stream);
-    m_stream = nullptr;
+    m_stream.reset();
     m_streamPos = -1;
     m_streamRowAhead = false;
 }
 
 const TTable::TRow* TTable::fetchOne(int position) {
     const qint64 id = m_ids[position];
-    sqlite3_reset(m_fetchOne);
-    sqlite3_bind_int64(m_fetchOne, 1, id);
-    const int rc = sqlite3_step(m_fetchOne);
-    if (rc == SQLITE_ROW) {
+    m_fetchOne->Reset();
+    m_fetchOne->BindInt64(1, id);
+    if (step(*m_fetchOne, QStringLiteral("Unable to read table ") + TableName())) {
         TRow row(m_dataCount);
         for (int c = 0; c < m_dataCount; ++c)
-            row[c] = columnValue(m_fetchOne, c + 1);
+            row[c] = m_fetchOne->Value(c + 1);
         if (m_cache.size() > 16384)
             m_cache.clear();
         m_cache.insert(id, std::move(row));
     }
-    sqlite3_reset(m_fetchOne);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to read table ") + TableName());
+    m_fetchOne->Reset();
     auto it = m_cache.constFind(id);
     return it != m_cache.constEnd() ? &it.value() : nullptr;
 }
@@ -576,20 +525,16 @@ int TTable::IdWindow() {
 QVector<qint64> TTable::readIds(int limit) {
     QVariantList params;
     const QString where = whereClause(params);
-    QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
-                      .arg(TDatabase::QuoteName(TableName()), where, orderBy());
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                      .arg(m_rowKey, TDatabase::QuoteName(TableName()), where, orderBy());
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
-    sqlite3_stmt* st =
-        prepareBound(sql.toUtf8(), params, QStringLiteral("Unable to read table ") + TableName());
+    const QString what = QStringLiteral("Unable to read table ") + TableName();
+    auto st = prepareBound(sql, params, what);
     QVector<qint64> ids;
     ids.reserve(limit >= 0 ? qMin(limit, 1024) : qMax<qsizetype>(m_ids.size(), 1024));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        ids.append(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to read table ") + TableName());
+    while (step(*st, what))
+        ids.append(st->Int64(0));
     return ids;
 }
 
@@ -601,8 +546,7 @@ void TTable::reloadIds(bool all) {
     m_seenGlobal = m_db.GlobalChangeCount();
     ResetStream();
     m_streamSql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                      .arg(m_selectList, TDatabase::QuoteName(TableName()), where, orderBy())
-                      .toUtf8();
+                      .arg(m_selectList, TDatabase::QuoteName(TableName()), where, orderBy());
     m_streamParams = params;
     const int window = all ? -1 : idWindow;
     m_ids = readIds(window);
@@ -646,33 +590,27 @@ void TTable::readTail() {
     QVariantList params;
     const QString where = whereClause(params);
     const QString table = TDatabase::QuoteName(TableName());
-    sqlite3_stmt* st = prepareBound(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where).toUtf8(),
-                                    params, QStringLiteral("Unable to read table ") + TableName());
-    const int rc = sqlite3_step(st);
-    const qint64 count = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
-    if (count < 0)
-        raise(QStringLiteral("Unable to read table ") + TableName());
+    const QString what = QStringLiteral("Unable to read table ") + TableName();
+    auto st = prepareBound(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where), params, what);
+    const qint64 count = step(*st, what) ? st->Int64(0) : 0;
     // No more than another window: the whole list, in one read.
     if (count <= m_ids.size() + qint64(idWindow) || count > std::numeric_limits<int>::max()) {
         ensureAllIds();
         return;
     }
-    st = prepareBound(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT %4")
-                          .arg(table, where, orderBy(true))
-                          .arg(idWindow)
-                          .toUtf8(),
-                      params, QStringLiteral("Unable to read table ") + TableName());
+    st = prepareBound(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                          .arg(m_rowKey, table, where, orderBy(true))
+                          .arg(idWindow),
+                      params, what);
     const int head = static_cast<int>(m_ids.size());
     m_ids.resize(count);
     int p = static_cast<int>(count);
-    int step;
-    while ((step = sqlite3_step(st)) == SQLITE_ROW && p > head)
-        m_ids[--p] = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+    try {
+        while (p > head && step(*st, what))
+            m_ids[--p] = st->Int64(0);
+    } catch (const EQvError&) {
         m_ids.resize(head);
-        raise(QStringLiteral("Unable to read table ") + TableName());
+        throw;
     }
     m_gapBegin = head;
     m_gapEnd = p;
@@ -684,21 +622,21 @@ bool TTable::extendFromStream() {
     if (m_idsComplete || !m_stream || m_streamPos != m_ids.size() - 1)
         return false;
     // The walk has matched every record number loaded so far, so its rows go on in the same order.
-    const int rc = sqlite3_step(m_stream);
-    if (rc == SQLITE_ROW) {
-        const qint64 id = sqlite3_column_int64(m_stream, 0);
+    bool failed = false;
+    if (streamStep(&failed)) {
+        const qint64 id = m_stream->Int64(0);
         if (m_idsAscending && !m_ids.isEmpty() && id < m_ids.last())
             m_idsAscending = false;
         m_ids.append(id);
         m_streamRow.resize(m_dataCount);
         for (int c = 0; c < m_dataCount; ++c)
-            m_streamRow[c] = columnValue(m_stream, c + 1);
+            m_streamRow[c] = m_stream->Value(c + 1);
         m_streamPos = static_cast<int>(m_ids.size()) - 1;
         m_streamRowAhead = true;
         return true;
     }
     ResetStream();
-    if (rc != SQLITE_DONE)
+    if (failed)
         return false; // a full read reports the error
     m_idsComplete = true;
     return true;
@@ -752,25 +690,23 @@ void TTable::reloadKeeping(bool all) {
 }
 
 bool TTable::fetchRows(const QVector<qint64>& ids) {
-    sqlite3_reset(m_fetch);
+    m_fetch->Reset();
     for (int i = 0; i < FetchBlock; ++i) {
         if (i < ids.size())
-            sqlite3_bind_int64(m_fetch, i + 1, ids[i]);
+            m_fetch->BindInt64(i + 1, ids[i]);
         else
-            sqlite3_bind_null(m_fetch, i + 1);
+            m_fetch->Bind(i + 1, QVariant());
     }
     if (m_cache.size() > 16384)
         m_cache.clear();
-    int rc;
-    while ((rc = sqlite3_step(m_fetch)) == SQLITE_ROW) {
+    const QString what = QStringLiteral("Unable to read table ") + TableName();
+    while (step(*m_fetch, what)) {
         TRow row(m_dataCount);
         for (int c = 0; c < m_dataCount; ++c)
-            row[c] = columnValue(m_fetch, c + 1);
-        m_cache.insert(sqlite3_column_int64(m_fetch, 0), std::move(row));
+            row[c] = m_fetch->Value(c + 1);
+        m_cache.insert(m_fetch->Int64(0), std::move(row));
     }
-    sqlite3_reset(m_fetch);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to read table ") + TableName());
+    m_fetch->Reset();
     return true;
 }
 
@@ -793,13 +729,11 @@ const TTable::TRow* TTable::fetch(int position) {
         forward && !m_stream && m_forwardBlocks >= ForwardBlocksBeforeStream && !m_cache.contains(id);
     if (fromHere || (position == m_streamPos + 1 && (m_stream || position == 0))) {
         if (!m_stream) {
-            const QByteArray sql = fromHere ? m_streamSql + " LIMIT -1 OFFSET ?" : m_streamSql;
-            if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &m_stream, nullptr) != SQLITE_OK)
-                raise(QStringLiteral("Unable to read table ") + TableName());
-            for (int i = 0; i < m_streamParams.size(); ++i)
-                bindValue(m_stream, i + 1, m_streamParams[i]);
+            const QString sql = fromHere ? m_streamSql + QStringLiteral(" LIMIT -1 OFFSET ?") : m_streamSql;
+            m_stream =
+                prepareBound(sql, m_streamParams, QStringLiteral("Unable to read table ") + TableName());
             if (fromHere) {
-                sqlite3_bind_int64(m_stream, static_cast<int>(m_streamParams.size()) + 1, position);
+                m_stream->BindInt64(static_cast<int>(m_streamParams.size()) + 1, position);
                 m_streamPos = position - 1;
             }
             if (!m_streamResetQueued) {
@@ -813,11 +747,11 @@ const TTable::TRow* TTable::fetch(int position) {
                     Qt::QueuedConnection);
             }
         }
-        if (sqlite3_step(m_stream) == SQLITE_ROW && sqlite3_column_int64(m_stream, 0) == id) {
+        if (streamStep() && m_stream->Int64(0) == id) {
             // Rows read in order are used once; they bypass the cache.
             m_streamRow.resize(m_dataCount);
             for (int c = 0; c < m_dataCount; ++c)
-                m_streamRow[c] = columnValue(m_stream, c + 1);
+                m_streamRow[c] = m_stream->Value(c + 1);
             m_streamPos = position;
             return &m_streamRow;
         }
@@ -1163,17 +1097,11 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
         return false;
     where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
              conds.join(QStringLiteral(" AND "));
-    const QByteArray sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
-                               .arg(TDatabase::QuoteName(TableName()), where, orderBy())
-                               .toUtf8();
-    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
-    qint64 found = 0;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        found = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to search table ") + TableName());
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+                            .arg(m_rowKey, TDatabase::QuoteName(TableName()), where, orderBy());
+    const QString what = QStringLiteral("Unable to search table ") + TableName();
+    auto st = prepareBound(sql, params, what);
+    const qint64 found = step(*st, what) ? st->Int64(0) : 0;
     const int p = found ? findPosition(found) : -1;
     if (p < 0)
         return false;
@@ -1338,15 +1266,11 @@ bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
     where += (where.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) +
              conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     const QString what = QStringLiteral("Unable to search table ") + TableName();
-    sqlite3_stmt* st = prepareBound(
-        QStringLiteral("SELECT rowid FROM %1%2").arg(TDatabase::QuoteName(TableName()), where).toUtf8(),
-        params, what);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        matches.insert(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(what);
+    auto st = prepareBound(
+        QStringLiteral("SELECT %1 FROM %2%3").arg(m_rowKey, TDatabase::QuoteName(TableName()), where), params,
+        what);
+    while (step(*st, what))
+        matches.insert(st->Int64(0));
     return true;
 }
 
@@ -1391,48 +1315,37 @@ QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues,
         params << v;
     }
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                               .arg(TDatabase::QuoteName(result->FieldName()),
-                                    TDatabase::QuoteName(TableName()), conds.join(QStringLiteral(" AND ")))
-                               .toUtf8();
-    sqlite3_stmt* st = prepareBound(sql, params, QStringLiteral("Unable to search table ") + TableName());
-    QVariant value;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        value = FromStorage(result->DataType(), columnValue(st, 0));
-    sqlite3_finalize(st);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                            .arg(TDatabase::QuoteName(result->FieldName()), TDatabase::QuoteName(TableName()),
+                                 conds.join(QStringLiteral(" AND ")));
+    const QString what = QStringLiteral("Unable to search table ") + TableName();
+    auto st = prepareBound(sql, params, what);
     // A read that failed is told, not taken (and kept) as a key nobody has.
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to search table ") + TableName());
-    return value;
+    return step(*st, what) ? FromStorage(result->DataType(), st->Value(0)) : QVariant();
 }
 
 void TTable::LookupMap(const QString& keyField, const QString& resultField, QHash<QString, QVariant>* text,
                        QHash<qint64, QVariant>* integer) {
     const TField* key = m_fields[static_cast<size_t>(dataFieldIndex(keyField.trimmed()))].get();
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
-    const QByteArray sql =
+    const QString sql =
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL")
             .arg(TDatabase::QuoteName(key->FieldName()), TDatabase::QuoteName(result->FieldName()),
-                 TDatabase::QuoteName(TableName()))
-            .toUtf8();
-    sqlite3_stmt* st = prepareBound(sql, {}, QStringLiteral("Unable to search table ") + TableName());
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                 TDatabase::QuoteName(TableName()));
+    const QString what = QStringLiteral("Unable to search table ") + TableName();
+    auto st = prepareBound(sql, {}, what);
+    while (step(*st, what)) {
         // The first row of a key wins, as a lookup of that key finds it.
-        if (integer && sqlite3_column_type(st, 0) == SQLITE_INTEGER) {
-            const qint64 k = sqlite3_column_int64(st, 0);
+        if (integer && st->IsInteger(0)) {
+            const qint64 k = st->Int64(0);
             if (!integer->contains(k))
-                integer->insert(k, FromStorage(result->DataType(), columnValue(st, 1)));
+                integer->insert(k, FromStorage(result->DataType(), st->Value(1)));
         } else if (text) {
-            const QString sig = columnValue(st, 0).toString() + QChar(0x1F);
+            const QString sig = st->Value(0).toString() + QChar(0x1F);
             if (!text->contains(sig))
-                text->insert(sig, FromStorage(result->DataType(), columnValue(st, 1)));
+                text->insert(sig, FromStorage(result->DataType(), st->Value(1)));
         }
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("Unable to search table ") + TableName());
 }
 
 int TTable::countMiss(const TField* f) const {
@@ -1784,24 +1697,19 @@ void TTable::post(bool overwrite) {
                                 marks.join(QLatin1Char(','))))
                     .toUtf8();
         } else if (!cols.isEmpty()) {
-            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                      .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(" = ?, ")))
+            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                      .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(" = ?, ")), m_rowKey)
                       .toUtf8();
             params << m_bufferId;
         }
         if (!sql.isEmpty()) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                raise(QStringLiteral("Unable to save the record in ") + TableName());
-            for (int i = 0; i < params.size(); ++i)
-                bindValue(st, i + 1, params[i]);
-            const int rc = sqlite3_step(st);
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE)
-                raise(QStringLiteral("Unable to save the record in ") + TableName());
+            const QString what = QStringLiteral("Unable to save the record in ") + TableName();
+            auto st = prepareBound(QString::fromUtf8(sql), params, what);
+            step(*st, what);
+            st.reset();
             if (inserting)
-                id = sqlite3_last_insert_rowid(m_db.Handle());
-            else if (sqlite3_changes(m_db.Handle()) == 0)
+                id = m_db.Engine().LastInsertKey();
+            else if (m_db.Engine().RowsChanged() == 0)
                 throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
             runHooks(AfterWrite);
         }
@@ -1869,16 +1777,11 @@ void TTable::Delete() {
         if (const QString refusal = DeleteRefusal(); !refusal.isEmpty())
             throw EQvError(refusal);
         runHooks(BeforeDelete);
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql =
-            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TDatabase::QuoteName(TableName())).toUtf8();
-        if (sqlite3_prepare_v2(m_db.Handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            raise(QStringLiteral("Unable to delete the record from ") + TableName());
-        sqlite3_bind_int64(st, 1, id);
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            raise(QStringLiteral("Unable to delete the record from ") + TableName());
+        const QString what = QStringLiteral("Unable to delete the record from ") + TableName();
+        auto st = prepareBound(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(TDatabase::QuoteName(TableName()), m_rowKey),
+            {id}, what);
+        step(*st, what);
         runHooks(AfterWrite);
         tx.Commit();
     }

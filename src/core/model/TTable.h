@@ -15,7 +15,7 @@
 #include <vector>
 
 class TDatabase;
-struct sqlite3_stmt;
+class TDbStatement;
 
 enum class TDataSetState { Inactive, Browse, Edit, Insert, CalcFields };
 
@@ -188,7 +188,9 @@ private:
     void checkNotChanged(const QVector<QVariant>& stored, bool overwrite);
     void finalizeStatements();
     // A statement with its parameters bound; a failure is raised with the given text.
-    sqlite3_stmt* prepareBound(const QByteArray& sql, const QVariantList& params, const QString& what);
+    std::unique_ptr<TDbStatement> prepareBound(const QString& sql, const QVariantList& params,
+                                               const QString& what, bool kept = false);
+    bool streamStep(bool* failed = nullptr);
     // The index's order, or its reverse.
     QString orderBy(bool reversed = false) const;
     QString whereClause(QVariantList& params) const;
@@ -242,7 +244,6 @@ private:
     int compareKey(const TRow& row, const QVariantList& key, int count) const;
     void checkActive() const;
     void setState(TDataSetState s);
-    void raise(const QString& what) const;
     int dataFieldIndex(const QString& name) const;
 
     TDatabase& m_db;
@@ -285,14 +286,14 @@ private:
     int m_controlsDisabled = 0;
     QVector<QPair<QPointer<QObject>, std::function<void()>>> m_updateRecord;
 
-    sqlite3_stmt* m_fetch = nullptr;
-    sqlite3_stmt* m_fetchOne = nullptr;
+    QString m_rowKey; // the column that numbers the rows
+    std::unique_ptr<TDbStatement> m_fetch, m_fetchOne;
     // A walk in index order reads the ordered rows as they come instead of looking each up;
     // the statement is let go as soon as the program returns to its event loop, so that it
     // never holds on to an old view of the data.
-    sqlite3_stmt* m_stream = nullptr;
+    std::unique_ptr<TDbStatement> m_stream;
     int m_streamPos = -1;
-    QByteArray m_streamSql;
+    QString m_streamSql;
     QVariantList m_streamParams;
     bool m_streamResetQueued = false;
     TRow m_streamRow;

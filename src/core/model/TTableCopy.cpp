@@ -4,7 +4,6 @@
 #include "core/model/TSGlobal.h"
 
 #include <QDir>
-#include <QSqlRecord>
 
 void CopyTable(TDatabase& from, TDatabase& to, const QString& table) {
     const TTableDef def = from.ReadTableDef(table);

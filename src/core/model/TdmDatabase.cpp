@@ -2,9 +2,8 @@
 
 #include "core/model/TSGlobal.h"
 
+#include "core/model/TQuery.h"
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 TdmDatabase::TdmDatabase() : TDatabase(QStringLiteral("QVDatabase")) {}
 
@@ -35,23 +34,12 @@ bool TdmDatabase::FolderHoldsData(const QString& folder) {
     if (!QFileInfo(file).isFile())
         return false;
     // A look that neither creates nor changes anything.
-    const QString name = QStringLiteral("QVDataProbe");
-    bool holds = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(
-                    QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '%1' "
-                                   "COLLATE NOCASE")
-                        .arg(QLatin1String(PeopleTable))) &&
-                q.next())
-                holds = q.value(0).toInt() > 0;
-        }
-        db.close();
+    try {
+        const auto tables = ReadFileTableVersions(file);
+        return std::any_of(tables.cbegin(), tables.cend(), [](const TTableVersion& t) {
+            return t.Name.compare(QLatin1String(PeopleTable), Qt::CaseInsensitive) == 0;
+        });
+    } catch (const EQvError&) {
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return holds;
 }

@@ -4,10 +4,9 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TUserValues.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
 #include <QDate>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 
 #include <algorithm>
@@ -31,7 +30,7 @@ TClassListReport::TClassListReport(const TReportSetup& setup, bool useMetric, TD
 
 void TClassListReport::ReadRows() {
     m_rows.clear();
-    std::unique_ptr<QSqlQuery> q;
+    std::unique_ptr<TQuery> q;
     if (Mode == SessionMode) {
         q = m_db.OpenQuery(
             QStringLiteral(
@@ -58,7 +57,7 @@ void TClassListReport::ReadRows() {
     }
     while (q->next()) {
         QVariantMap row;
-        const QSqlRecord r = q->record();
+        const TQueryRow r = q->record();
         for (int i = 0; i < r.count(); ++i)
             row.insert(r.fieldName(i).toUpper(), q->value(i));
         m_rows << row;
@@ -75,7 +74,7 @@ void TClassListReport::ReadRows() {
                                  {EquipId});
         if (e->next()) {
             QVariantMap head;
-            const QSqlRecord r = e->record();
+            const TQueryRow r = e->record();
             for (int i = 0; i < r.count(); ++i)
                 head.insert(r.fieldName(i).toUpper(), e->value(i));
             m_header = head;

@@ -4,7 +4,7 @@
 #include "core/model/TTable.h"
 #include "equipping/model/TdmEquip.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 
+#include "core/model/TQuery.h"
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
-#include <QSqlQuery>
 #include <QVector>
 
 int TActivityMembers::AddMany(TTable& people, qint64 actId, int userId) {

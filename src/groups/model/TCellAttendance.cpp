@@ -3,7 +3,7 @@
 #include "core/model/TBulkInsert.h"
 #include "core/model/TDatabase.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 #include <QVector>
 
 int TCellAttendance::CreateForMeeting(TDatabase& db, qint64 meetId, const QDate& meetDate, qint64 cellId,

@@ -6,17 +6,15 @@
 #include "core/model/TTable.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
 
 namespace {
 
-void run(QSqlQuery& q, const QVariant& key) {
+void run(TQuery& q, const QVariant& key) {
     q.bindValue(0, key);
-    if (!q.exec())
-        throw EQvError(QStringLiteral("SQL error: ") + q.lastError().text());
+    q.exec();
 }
 
-QString fullName(const QSqlQuery& q) {
+QString fullName(const TQuery& q) {
     return (q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed();
 }
 

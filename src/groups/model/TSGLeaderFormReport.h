@@ -2,7 +2,7 @@
 
 #include "shared/model/TTSReport.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 #include <QStringList>
 #include <memory>
 
@@ -35,5 +35,5 @@ private:
     TTable& m_groups;
     QStringList m_churchLines;
     double m_left = 0, m_top = 0;
-    std::unique_ptr<QSqlQuery> m_members, m_leader;
+    std::unique_ptr<TQuery> m_members, m_leader;
 };

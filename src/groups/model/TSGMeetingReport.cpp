@@ -4,8 +4,8 @@
 #include "core/model/TFieldDef.h"
 #include "core/model/TUserValues.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 TSGMeetingReport::TSGMeetingReport(const TReportSetup& setup, bool useMetric, TDatabase& db)
     : TTSReport(setup, useMetric), m_db(db) {

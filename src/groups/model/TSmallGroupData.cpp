@@ -7,9 +7,9 @@
 #include "groups/model/TdmCells.h"
 #include "people/model/TdmPeople.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
 #include <QDate>
-#include <QSqlQuery>
 
 namespace {
 

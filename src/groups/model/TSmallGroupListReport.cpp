@@ -6,7 +6,6 @@
 #include "core/model/TUserValues.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
 
 QString TSmallGroupListReport::IndexOf(TSortOrder order) {
     switch (order) {
@@ -108,10 +107,9 @@ void TSmallGroupListReport::ReportSystemPrint(ReportCanvas& c) {
 }
 
 void TSmallGroupListReport::printMembers(ReportCanvas& c) {
-    QSqlQuery& q = *m_members;
+    TQuery& q = *m_members;
     q.bindValue(0, m_groups[QStringLiteral("CELLID")].Value());
-    if (!q.exec())
-        throw EQvError(QStringLiteral("SQL error: ") + q.lastError().text());
+    q.exec();
     while (q.next() && !c.Aborted()) {
         if (c.LinesLeft() < 1) {
             c.NewPage();

@@ -2,7 +2,7 @@
 
 #include "shared/model/TTSReport.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 #include <QString>
 #include <memory>
 
@@ -35,6 +35,6 @@ private:
     void printMembers(ReportCanvas& c);
 
     TTable& m_groups;
-    std::unique_ptr<QSqlQuery> m_members;
+    std::unique_ptr<TQuery> m_members;
     QVector<ReportTab> m_groupTabs, m_memberTabs;
 };

@@ -3,8 +3,8 @@
 #include "core/model/TAtomicFile.h"
 #include "core/model/TDatabase.h"
 
+#include "core/model/TQuery.h"
 #include <QDir>
-#include <QSqlQuery>
 
 const QStringList TLetterData::Captions = {QStringLiteral("First Name"), QStringLiteral("Last Name"),
                                            QStringLiteral("Address 1"),  QStringLiteral("Address 2"),

@@ -5,9 +5,9 @@
 #include "core/model/TSettings.h"
 #include "core/model/TTable.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/model/TDatabase.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 namespace {
 QString tr(const char* text) {

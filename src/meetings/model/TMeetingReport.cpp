@@ -5,9 +5,9 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TUserValues.h"
 
+#include "core/model/TQuery.h"
 #include <QCollator>
 #include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace {

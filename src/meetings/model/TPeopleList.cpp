@@ -3,7 +3,7 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TUserValues.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 
 namespace {
 const char* captions[] = {"All Visitors", "Status",    "Household", "Relation", "Gender",

@@ -3,8 +3,8 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TUserValues.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 #include <algorithm>
 

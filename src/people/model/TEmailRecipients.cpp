@@ -2,7 +2,7 @@
 
 #include "core/model/TDatabase.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 
 QVector<TEmailRecipients::TPerson> TEmailRecipients::PeopleWithEmail(TDatabase& db) {
     auto q = db.OpenQuery(QStringLiteral("SELECT P.MEMBERID, P.FULLNAME, P.EMAIL, P.FIRSTNAME, P.LASTNAME "

@@ -3,7 +3,7 @@
 #include "core/model/TDatabase.h"
 #include "people/model/TdmPeople.h"
 
-#include <QSqlQuery>
+#include "core/model/TQuery.h"
 
 QVector<THouseholdList::TRow> THouseholdList::Read(TDatabase& db) {
     auto q = db.OpenQuery(

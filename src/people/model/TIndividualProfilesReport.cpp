@@ -5,8 +5,8 @@
 #include "core/model/TTable.h"
 #include "core/model/TUserValues.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 namespace {
 QString tr(const char* text) {

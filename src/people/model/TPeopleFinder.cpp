@@ -5,8 +5,8 @@
 #include "core/model/TDatabase.h"
 #include "people/model/TdmPeople.h"
 
+#include "core/model/TQuery.h"
 #include <QHash>
-#include <QSqlQuery>
 
 QVector<TLookupList::TEntry> TPeopleFinder::Find(TDatabase& db, const QStringList& words) {
     const QString people = QLatin1String(TdmPeople::PeopleTableName);

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSet>
-#include <QSqlRecord>
 
 namespace {
 
@@ -92,7 +91,7 @@ TPeopleMerge::TResult TPeopleMerge::Merge(int sourceId, int destinationId, int u
     TTransaction tx(m_db);
 
     const QString readPerson = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(People), q(MemberId));
-    QSqlRecord source, destination;
+    TQueryRow source, destination;
     {
         auto s = m_db.OpenQuery(readPerson, {sourceId});
         if (!s->next())

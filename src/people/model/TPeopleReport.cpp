@@ -262,7 +262,7 @@ void TPeopleReport::ReportSystemPrint(ReportCanvas& c) {
     QStringList cells;
     cells.reserve(count);
     if (m_template.UseSQL) {
-        QSqlQuery& q = *m_query;
+        TQuery& q = *m_query;
         while (!c.Aborted() && q.next()) {
             cells.clear();
             for (int i = 0; i < count; ++i)

@@ -4,9 +4,9 @@
 #include "people/model/TMemberReport.h"
 #include "shared/model/TTSReport.h"
 
+#include "core/model/TQuery.h"
 #include <QPair>
 #include <QSet>
-#include <QSqlQuery>
 #include <QVector>
 #include <memory>
 
@@ -75,7 +75,7 @@ private:
     TTable& m_people;
     TMemberReport m_template;
     QVector<TColumn> m_columns;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<TQuery> m_query;
     QSet<qint64> m_inActivity, m_inGroup, m_activeInGroup, m_withCare;
     bool m_threeColumns = false;
 };

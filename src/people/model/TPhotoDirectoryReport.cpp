@@ -4,8 +4,8 @@
 #include "core/model/TTable.h"
 #include "people/model/TPhotoFit.h"
 
+#include "core/model/TQuery.h"
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 TPhotoDirectoryReport::TPhotoDirectoryReport(const TReportSetup& setup, bool useMetric, TDatabase& db,
                                              TTable& people)
