@@ -219,9 +219,7 @@ void TDatabase::rebuildOutdatedIndexes() {
 }
 
 QString TDatabase::QuoteName(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    return TDbEngine::QuotedName(name);
 }
 
 QString TDatabase::IndexSqlName(const QString& table, const TIndexDef& index) {

@@ -62,6 +62,13 @@ class TDbEngine {
 public:
     virtual ~TDbEngine() = default;
 
+    // A table or field name as it stands in a statement: in double quotes, quotes doubled.
+    static QString QuotedName(const QString& name) {
+        QString n = name;
+        n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + n + QLatin1Char('"');
+    }
+
     // A statement; kept: it is run many times over the connection's life. Throws EQvDbError.
     virtual std::unique_ptr<TDbStatement> Prepare(const QString& sql, bool kept = false) = 0;
     // A single statement that can only read, for statement text a user wrote. Throws EQvError

@@ -22,12 +22,6 @@
 
 namespace {
 
-QString quoteName(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 TDbFailure failureOf(int code) {
     switch (code & 0xFF) {
     case SQLITE_READONLY:
@@ -360,10 +354,10 @@ private:
 qint64 copyRows(sqlite3* from, sqlite3* to, const QString& table, bool* complete) {
     QStringList columns;
     sqlite3_stmt* info = nullptr;
-    const QByteArray infoSql = QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)).toUtf8();
+    const QByteArray infoSql = QStringLiteral("PRAGMA table_info(%1)").arg(TDbEngine::QuotedName(table)).toUtf8();
     if (sqlite3_prepare_v2(from, infoSql.constData(), -1, &info, nullptr) == SQLITE_OK)
         while (sqlite3_step(info) == SQLITE_ROW)
-            columns << quoteName(
+            columns << TDbEngine::QuotedName(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))));
     sqlite3_finalize(info);
     *complete = false;
@@ -374,11 +368,11 @@ qint64 copyRows(sqlite3* from, sqlite3* to, const QString& table, bool* complete
         marks << QStringLiteral("?");
     // Read through the table itself, never through one of its indexes, which may be what is damaged.
     const QByteArray readSql = QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED")
-                                   .arg(columns.join(QLatin1Char(',')), quoteName(table))
+                                   .arg(columns.join(QLatin1Char(',')), TDbEngine::QuotedName(table))
                                    .toUtf8();
     const QByteArray writeSql =
         QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-            .arg(quoteName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+            .arg(TDbEngine::QuotedName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
             .toUtf8();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* write = nullptr;
@@ -583,7 +577,7 @@ QString TSqliteEngine::ColumnDecl(const TFieldDef& f) const {
     QString type;
     switch (f.Type) {
     case TFieldType::AutoInc:
-        return quoteName(f.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        return TDbEngine::QuotedName(f.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     case TFieldType::Integer:
     case TFieldType::Boolean:
     case TFieldType::Currency:
@@ -599,7 +593,7 @@ QString TSqliteEngine::ColumnDecl(const TFieldDef& f) const {
         type = QStringLiteral("TEXT");
         break;
     }
-    return quoteName(f.Name) + QLatin1Char(' ') + type;
+    return TDbEngine::QuotedName(f.Name) + QLatin1Char(' ') + type;
 }
 
 bool TSqliteEngine::HasStoredTable(const QString& table) {
@@ -641,7 +635,7 @@ bool TSqliteEngine::HasOutdatedIndexes() {
 
 QStringList TSqliteEngine::CheckTable(const QString& table) {
     QStringList problems;
-    auto st = Prepare(QStringLiteral("PRAGMA integrity_check(%1)").arg(quoteName(table)));
+    auto st = Prepare(QStringLiteral("PRAGMA integrity_check(%1)").arg(TDbEngine::QuotedName(table)));
     while (st->Step()) {
         const QString line = st->Value(0).toString();
         if (line != QLatin1String("ok"))
@@ -651,14 +645,14 @@ QStringList TSqliteEngine::CheckTable(const QString& table) {
 }
 
 void TSqliteEngine::RebuildIndexes(const QString& table) {
-    auto st = Prepare(QStringLiteral("REINDEX %1").arg(quoteName(table)));
+    auto st = Prepare(QStringLiteral("REINDEX %1").arg(TDbEngine::QuotedName(table)));
     st->Step();
 }
 
 void TSqliteEngine::RefreshStatistics(const QString& table) {
     // The whole database: only what the engine finds out of date.
     auto st = Prepare(table.isEmpty() ? QStringLiteral("PRAGMA optimize")
-                                      : QStringLiteral("ANALYZE %1").arg(quoteName(table)));
+                                      : QStringLiteral("ANALYZE %1").arg(TDbEngine::QuotedName(table)));
     while (st->Step()) {
     }
 }
