@@ -220,6 +220,9 @@ private Q_SLOTS:
                                << "SELECT $1 , $2" << 2;
         QTest::newRow("in texts and names") << "SELECT '?', \"a?\", ? FROM t WHERE x = 'it''s ?'"
                                             << "SELECT '?', \"a?\", $1 FROM t WHERE x = 'it''s ?'" << 1;
+        QTest::newRow("names folded, LIKE ignoring case")
+            << "SELECT \"LastName\" FROM QVPeople WHERE NAME LIKE ? AND UNLIKELY = 1"
+            << "SELECT \"lastname\" FROM QVPeople WHERE NAME ILIKE $1 AND UNLIKELY = 1" << 1;
         QTest::newRow("in comments") << "SELECT ? -- why?\n, ? /* or? */"
                                      << "SELECT $1 -- why?\n, $2 /* or? */" << 2;
     }
@@ -228,7 +231,7 @@ private Q_SLOTS:
         QFETCH(QString, numbered);
         QFETCH(int, marks);
         int count = 0;
-        QCOMPARE(QString::fromUtf8(TPgEngine::NumberMarks(sql, &count)), numbered);
+        QCOMPARE(QString::fromUtf8(TPgEngine::ServerText(sql, &count)), numbered);
         QCOMPARE(count, marks);
     }
 };

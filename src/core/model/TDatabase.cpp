@@ -3,6 +3,7 @@
 #include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/TCollation.h"
+#include "core/model/TPgEngine.h"
 #include "core/model/TSqliteEngine.h"
 #include "core/model/TTable.h"
 
@@ -75,17 +76,7 @@ void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
     m_fileName = fileName;
     m_readOnly = readOnly;
     try {
-        if (readOnly) {
-            if (!m_engine->HasStoredTable(metaTable))
-                throw EQvError(
-                    QStringLiteral("The database %1 holds no tables of this program.").arg(fileName));
-        } else {
-            exec(QStringLiteral(
-                     "CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, major INTEGER, "
-                     "minor INTEGER, fields TEXT, indexes TEXT)")
-                     .arg(metaTable));
-            rebuildOutdatedIndexes();
-        }
+        prepareOpened(fileName);
     } catch (const EQvDbError& e) {
         Close();
         if (e.Kind() == TDbFailure::Damaged || e.Kind() == TDbFailure::NotData)
@@ -95,6 +86,29 @@ void TDatabase::OpenFile(const QString& fileName, bool readOnly) {
         Close();
         throw;
     }
+}
+
+void TDatabase::OpenServer(const QString& connection) {
+    Close();
+    m_engine = std::make_unique<TPgEngine>(connection);
+    try {
+        prepareOpened(QString());
+    } catch (const EQvError&) {
+        Close();
+        throw;
+    }
+}
+
+void TDatabase::prepareOpened(const QString& fileName) {
+    if (m_readOnly) {
+        if (!m_engine->HasStoredTable(metaTable))
+            throw EQvError(QStringLiteral("The database %1 holds no tables of this program.").arg(fileName));
+        return;
+    }
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY%2, major INTEGER, "
+                        "minor INTEGER, fields TEXT, indexes TEXT)")
+             .arg(metaTable, m_engine->NoCaseClause()));
+    rebuildOutdatedIndexes();
 }
 
 void TDatabase::Close() {
@@ -260,8 +274,9 @@ void TDatabase::DropIndexes(const TTableDef& def) {
 }
 
 void TDatabase::writeMeta(const TTableDef& def) {
-    exec(QStringLiteral(
-             "INSERT OR REPLACE INTO %1 (name, major, minor, fields, indexes) VALUES (?, ?, ?, ?, ?)")
+    exec(QStringLiteral("INSERT INTO %1 (name, major, minor, fields, indexes) VALUES (?, ?, ?, ?, ?) "
+                        "ON CONFLICT (name) DO UPDATE SET major = excluded.major, minor = excluded.minor, "
+                        "fields = excluded.fields, indexes = excluded.indexes")
              .arg(metaTable),
          {def.TableName, def.Major, def.Minor,
           QString::fromUtf8(QJsonDocument(fieldsToJson(def.Fields)).toJson(QJsonDocument::Compact)),
@@ -274,6 +289,8 @@ void TDatabase::CreateTable(const TTableDef& def) {
     QStringList cols;
     for (const TFieldDef& f : def.Fields)
         cols << Engine().ColumnDecl(f);
+    if (const QString key = Engine().RowKeyDecl(def); !key.isEmpty())
+        cols << key;
     TTransaction tx(*this);
     exec(QStringLiteral("CREATE TABLE %1 (%2)")
              .arg(QuoteName(def.TableName), cols.join(QStringLiteral(", "))));
@@ -350,6 +367,8 @@ void TDatabase::AlterTable(const TTableDef& def) {
     QStringList cols;
     for (const TFieldDef& f : def.Fields)
         cols << Engine().ColumnDecl(f);
+    if (const QString key = Engine().RowKeyDecl(def); !key.isEmpty())
+        cols << key;
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteName(temp)));
     exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(temp), cols.join(QStringLiteral(", "))));
 
@@ -361,11 +380,11 @@ void TDatabase::AlterTable(const TTableDef& def) {
     const bool hasAutoInc = std::any_of(def.Fields.begin(), def.Fields.end(),
                                         [](const TFieldDef& f) { return f.Type == TFieldType::AutoInc; });
     // Rows keep their row numbers, so that bookmarks and numbering survive.
-    const QString rowCol = hasAutoInc ? QString() : Engine().RowKey();
+    const QString rowCol = hasAutoInc ? QString() : Engine().RowKey(def);
     QStringList toCols = to, fromCols = from;
     if (!rowCol.isEmpty()) {
         toCols.prepend(rowCol);
-        fromCols.prepend(rowCol);
+        fromCols.prepend(Engine().RowKey(old));
     }
     if (!toCols.isEmpty()) {
         if (!convert) {
@@ -400,7 +419,7 @@ void TDatabase::AlterTable(const TTableDef& def) {
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteName(temp), QuoteName(def.TableName)));
     CreateIndexes(def);
     // Numbers handed out before stay used, even those of deleted rows.
-    if (hasAutoInc)
+    if (hasAutoInc || !Engine().RowKeyDecl(def).isEmpty())
         Engine().KeepNumbersUsed(def.TableName, oldSeq);
     writeMeta(def);
     tx.Commit();

@@ -29,6 +29,9 @@ public:
     // the file is not a usable database. Read-only: for looking only (a file or folder this
     // user may not write); nothing is created or changed in it.
     void OpenFile(const QString& fileName, bool readOnly = false);
+    // Opens a database on a server; connection: how to reach it (host, port, database, user).
+    // Throws EQvError.
+    void OpenServer(const QString& connection);
     bool IsReadOnly() const { return m_readOnly; }
     // Rebuilds a damaged file from the rows that can still be read: a new file is made beside
     // it with the same tables, every readable row, the indexes made anew, and takes the damaged
@@ -145,6 +148,7 @@ public:
 
 protected:
     void exec(const QString& sql, const QVariantList& params = {});
+    void prepareOpened(const QString& fileName);
     void rebuildOutdatedIndexes();
     void writeMeta(const TTableDef& def);
     std::unique_ptr<TQuery> query(std::unique_ptr<TDbStatement> statement);

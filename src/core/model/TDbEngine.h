@@ -86,13 +86,18 @@ public:
     virtual void SetFlushAfterWrite(bool on) = 0;
     virtual bool IsReadOnly() const = 0;
 
-    // The statements of the program's transactions.
+    // Dialect: the statement that begins the program's transactions, what follows an ordered
+    // read to skip its first ? rows, and the collation of names that ignores case.
     virtual QString BeginSql() const = 0;
+    virtual QString OffsetClause() const = 0;
+    virtual QString NoCaseClause() const = 0;
 
-    // Tables: the column that numbers a table's rows, how a field is declared, whether a table
-    // is stored, and the highest number a counting field has handed out (kept when a table is
-    // made again, so that no number is handed out twice).
-    virtual QString RowKey() const = 0;
+    // Tables: the column that numbers a table's rows (and its declaration, when the table's
+    // fields do not hold it), how a field is declared, whether a table is stored, and the highest
+    // number a counting field has handed out (kept when a table is made again, so that no number
+    // is handed out twice).
+    virtual QString RowKey(const TTableDef& def) const = 0;
+    virtual QString RowKeyDecl(const TTableDef& def) const = 0;
     virtual QString ColumnDecl(const TFieldDef& field) const = 0;
     virtual bool HasStoredTable(const QString& table) = 0;
     virtual QVariant NumbersUsed(const QString& table) = 0;

@@ -32,7 +32,10 @@ public:
     void SetFlushAfterWrite(bool on) override;
     bool IsReadOnly() const override { return false; }
     QString BeginSql() const override;
-    QString RowKey() const override;
+    QString RowKey(const TTableDef& def) const override;
+    QString RowKeyDecl(const TTableDef& def) const override;
+    QString OffsetClause() const override;
+    QString NoCaseClause() const override;
     QString ColumnDecl(const TFieldDef& field) const override;
     bool HasStoredTable(const QString& table) override;
     QVariant NumbersUsed(const QString& table) override;
@@ -44,9 +47,11 @@ public:
     void Compact() override;
     void CopyTo(const QString& file) override;
 
-    // The statement with its ? marks numbered ($1, $2, ...) as the server wants them; marks in
-    // quoted texts, quoted names and comments stay as they are.
-    static QByteArray NumberMarks(const QString& sql, int* count = nullptr);
+    // The program's statement as the server reads it: its ? marks numbered ($1, $2, ...), quoted
+    // names in lower case as the server folds names without quotes (names never differ by case
+    // alone), and LIKE the program's LIKE, which ignores case. Quoted texts and comments stay as
+    // they are.
+    static QByteArray ServerText(const QString& sql, int* count = nullptr);
 
     // What the statements tell the engine as they run.
     void NoteResult(qint64 rowsChanged, bool wrote, const QByteArray& command);

@@ -354,7 +354,8 @@ private:
 qint64 copyRows(sqlite3* from, sqlite3* to, const QString& table, bool* complete) {
     QStringList columns;
     sqlite3_stmt* info = nullptr;
-    const QByteArray infoSql = QStringLiteral("PRAGMA table_info(%1)").arg(TDbEngine::QuotedName(table)).toUtf8();
+    const QByteArray infoSql =
+        QStringLiteral("PRAGMA table_info(%1)").arg(TDbEngine::QuotedName(table)).toUtf8();
     if (sqlite3_prepare_v2(from, infoSql.constData(), -1, &info, nullptr) == SQLITE_OK)
         while (sqlite3_step(info) == SQLITE_ROW)
             columns << TDbEngine::QuotedName(
@@ -569,8 +570,21 @@ QString TSqliteEngine::BeginSql() const {
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
-QString TSqliteEngine::RowKey() const {
+QString TSqliteEngine::RowKey(const TTableDef&) const {
+    // Every table has its row number, the same as its counting field when it has one.
     return QStringLiteral("rowid");
+}
+
+QString TSqliteEngine::RowKeyDecl(const TTableDef&) const {
+    return QString();
+}
+
+QString TSqliteEngine::OffsetClause() const {
+    return QStringLiteral(" LIMIT -1 OFFSET ?");
+}
+
+QString TSqliteEngine::NoCaseClause() const {
+    return QStringLiteral(" COLLATE NOCASE");
 }
 
 QString TSqliteEngine::ColumnDecl(const TFieldDef& f) const {

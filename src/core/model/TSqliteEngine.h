@@ -39,7 +39,10 @@ public:
     void SetFlushAfterWrite(bool on) override;
     bool IsReadOnly() const override { return m_readOnly; }
     QString BeginSql() const override;
-    QString RowKey() const override;
+    QString RowKey(const TTableDef& def) const override;
+    QString RowKeyDecl(const TTableDef& def) const override;
+    QString OffsetClause() const override;
+    QString NoCaseClause() const override;
     QString ColumnDecl(const TFieldDef& field) const override;
     bool HasStoredTable(const QString& table) override;
     QVariant NumbersUsed(const QString& table) override;

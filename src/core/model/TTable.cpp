@@ -208,7 +208,7 @@ TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObje
     m_dataCount = static_cast<int>(m_fields.size());
     m_buffer.resize(m_dataCount);
     m_counter = db.ChangeCounter(m_def.TableName);
-    m_rowKey = db.Engine().RowKey();
+    m_rowKey = db.Engine().RowKey(m_def);
     db.RegisterTable(this);
 }
 
@@ -729,7 +729,7 @@ const TTable::TRow* TTable::fetch(int position) {
         forward && !m_stream && m_forwardBlocks >= ForwardBlocksBeforeStream && !m_cache.contains(id);
     if (fromHere || (position == m_streamPos + 1 && (m_stream || position == 0))) {
         if (!m_stream) {
-            const QString sql = fromHere ? m_streamSql + QStringLiteral(" LIMIT -1 OFFSET ?") : m_streamSql;
+            const QString sql = fromHere ? m_streamSql + m_db.Engine().OffsetClause() : m_streamSql;
             m_stream =
                 prepareBound(sql, m_streamParams, QStringLiteral("Unable to read table ") + TableName());
             if (fromHere) {

@@ -20,8 +20,9 @@ void CopyTable(TDatabase& from, TDatabase& to, const QString& table) {
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(TDatabase::QuoteName(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     {
-        auto rows = from.OpenQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                       .arg(cols.join(QLatin1Char(',')), TDatabase::QuoteName(table)));
+        auto rows = from.OpenQuery(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                .arg(cols.join(QLatin1Char(',')), TDatabase::QuoteName(table), from.Engine().RowKey(def)));
         while (rows->next()) {
             QVariantList values;
             for (int i = 0; i < cols.size(); ++i)

@@ -177,8 +177,8 @@ bool TPersonPages::NewHousehold(TTable& people, QString* refusal) {
     TTransaction tx(people.Database());
     const int same = people.Database()
                          .ScalarQuery(QStringLiteral("SELECT count(*) FROM QVHouse WHERE "
-                                                     "IFNULL(LASTNAME, '') = ? COLLATE BINARY AND "
-                                                     "IFNULL(FIRSTNAME, '') = ? COLLATE BINARY"),
+                                                     "COALESCE(LASTNAME, '') = ? AND "
+                                                     "COALESCE(FIRSTNAME, '') = ?"),
                                       {last, first})
                          .toInt();
     if (same > 0) {

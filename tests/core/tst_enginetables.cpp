@@ -1,0 +1,221 @@
+#include "QvTest.h"
+
+#include "core/model/EQvRecordChanged.h"
+#include "core/model/TCollation.h"
+#include "core/model/TDatabase.h"
+#include "core/model/TPgEngine.h"
+#include "core/model/TTable.h"
+
+#include <algorithm>
+
+// The table layer on each storage engine, through one fixture: the same table objects on the
+// embedded engine and on a server (the one scripts/test starts, named by QV_TEST_PG), with
+// several workstations on one server database.
+class TestEngineTables : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_server;
+    int m_databases = 0;
+
+    static void engines() {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+    // A new, empty dataset on the engine, or another workstation's connection to the last one.
+    std::unique_ptr<TDatabase> open(const QString& engine, bool again = false) {
+        if (!again)
+            ++m_databases;
+        const QString name = QStringLiteral("qv_tables_%1").arg(m_databases);
+        auto db = std::make_unique<TDatabase>(name + (again ? QStringLiteral("b") : QString()));
+        if (engine == QLatin1String("sqlite")) {
+            db->OpenFile(m_dir.filePath(name + QStringLiteral(".db")));
+            return db;
+        }
+        if (!again) {
+            TPgEngine admin(m_server);
+            admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))->Step();
+            admin.Prepare(QStringLiteral("CREATE DATABASE %1").arg(name))->Step();
+        }
+        db->OpenServer(m_server + QStringLiteral(" dbname=") + name);
+        return db;
+    }
+    static TTableDef peopleDef() {
+        TTableDef d;
+        d.TableName = QStringLiteral("QVPeople");
+        d.Add(QStringLiteral("MEMBERID"), TFieldType::AutoInc)
+            .Add(QStringLiteral("LASTNAME"), TFieldType::String, 20)
+            .Add(QStringLiteral("FIRSTNAME"), TFieldType::String, 20)
+            .Add(QStringLiteral("BIRTHDATE"), TFieldType::Date)
+            .Add(QStringLiteral("GIFT"), TFieldType::Currency);
+        d.AddIndex(QString(), QStringLiteral("MEMBERID"), ixPrimary)
+            .AddIndex(QStringLiteral("NAME"), QStringLiteral("LASTNAME;FIRSTNAME"), ixCaseInsensitive);
+        d.Major = 1;
+        return d;
+    }
+    // A table numbered by the engine alone.
+    static TTableDef notesDef() {
+        TTableDef d;
+        d.TableName = QStringLiteral("QVNotes");
+        d.Add(QStringLiteral("NOTE"), TFieldType::String, 40).Add(QStringLiteral("N"), TFieldType::Integer);
+        d.AddIndex(QStringLiteral("NOTE"), QStringLiteral("NOTE"), ixCaseInsensitive);
+        d.Major = 1;
+        return d;
+    }
+    static void add(TTable& t, const QString& last, const QString& first, const QString& gift = QString()) {
+        t.Insert();
+        t[QStringLiteral("LASTNAME")].SetValue(last);
+        t[QStringLiteral("FIRSTNAME")].SetValue(first);
+        if (!gift.isEmpty())
+            t[QStringLiteral("GIFT")].SetValue(gift);
+        t.Post();
+    }
+    static QStringList walk(TTable& t, const QString& field) {
+        QStringList out;
+        for (t.First(); !t.Eof(); t.Next())
+            out << t[field].AsString();
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_server = qEnvironmentVariable("QV_TEST_PG");
+    }
+    void init() {
+        if (QString::fromUtf8(QTest::currentDataTag()).startsWith(QLatin1String("postgresql")) &&
+            m_server.isEmpty())
+            QSKIP("No database server for the tests: scripts/test starts one and sets QV_TEST_PG.");
+    }
+
+    // Records are posted, walked in the program's order of names, found, changed and deleted;
+    // values come back as they were typed; a table without a counting field is numbered too.
+    void recordsKeptAndFound_data() { engines(); }
+    void recordsKeptAndFound() {
+        QFETCH(QString, engine);
+        auto db = open(engine);
+        db->CreateTable(peopleDef());
+        TTable t(*db, QStringLiteral("QVPeople"));
+        t.Open();
+        add(t, QStringLiteral("Zimmer"), QStringLiteral("zoë"), QStringLiteral("12.34"));
+        add(t, QStringLiteral("ÉLISE"), QStringLiteral("Ann"));
+        add(t, QStringLiteral("adams"), QStringLiteral("Bob"));
+        add(t, QStringLiteral("Baker"), QStringLiteral("李"));
+        t[QStringLiteral("BIRTHDATE")].AsString(); // the current record is the last one posted
+        t.SetIndexName(QStringLiteral("NAME"));
+        QCOMPARE(walk(t, QStringLiteral("LASTNAME")), QStringList({"adams", "Baker", "ÉLISE", "Zimmer"}));
+        QVERIFY(t.Locate(QStringLiteral("LASTNAME"), {QStringLiteral("élise")}, TTable::loCaseInsensitive));
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("Ann"));
+        QVERIFY(t.FindKey({QStringLiteral("ZIMMER"), QStringLiteral("ZOË")}));
+        QCOMPARE(t[QStringLiteral("GIFT")].AsString(), QStringLiteral("12.34"));
+        t.Edit();
+        t[QStringLiteral("BIRTHDATE")].SetValue(QDate(1990, 2, 28));
+        t.Post();
+        QCOMPARE(t.RecordCount(), 4);
+        TTable again(*db, QStringLiteral("QVPeople"));
+        again.Open();
+        QVERIFY(again.Locate(QStringLiteral("FIRSTNAME"), {QStringLiteral("zoë")}));
+        QCOMPARE(again[QStringLiteral("BIRTHDATE")].AsDate(), QDate(1990, 2, 28));
+        const int zoe = again[QStringLiteral("MEMBERID")].AsInteger();
+        again.Delete();
+        add(again, QStringLiteral("Young"), QStringLiteral("Yan"));
+        QVERIFY(again[QStringLiteral("MEMBERID")].AsInteger() > zoe); // a number is never handed out twice
+        t.Refresh();
+        QCOMPARE(t.RecordCount(), 4);
+
+        db->CreateTable(notesDef());
+        TTable notes(*db, QStringLiteral("QVNotes"));
+        notes.Open();
+        for (const char* n : {"b", "C", "a"}) {
+            notes.Insert();
+            notes[QStringLiteral("NOTE")].SetValue(QString::fromLatin1(n));
+            notes.Post();
+        }
+        notes.SetIndexName(QStringLiteral("NOTE"));
+        QCOMPARE(walk(notes, QStringLiteral("NOTE")), QStringList({"a", "b", "C"}));
+        notes.First();
+        notes.Delete();
+        QCOMPARE(walk(notes, QStringLiteral("NOTE")), QStringList({"b", "C"}));
+    }
+
+    // Two workstations on one dataset: changes to different records both land; a record the
+    // other saved since it was read is not overwritten, the edit stays open with the other's
+    // values told, and once re-read it shows what the other saved.
+    void workstationsDoNotOverwriteEachOther_data() { engines(); }
+    void workstationsDoNotOverwriteEachOther() {
+        QFETCH(QString, engine);
+        auto mine = open(engine);
+        mine->CreateTable(peopleDef());
+        TTable t(*mine, QStringLiteral("QVPeople"));
+        t.Open();
+        add(t, QStringLiteral("Adams"), QStringLiteral("Ann"));
+        add(t, QStringLiteral("Baker"), QStringLiteral("Bob"));
+        auto theirs = open(engine, true);
+        TTable other(*theirs, QStringLiteral("QVPeople"));
+        other.Open();
+
+        QVERIFY(t.Locate(QStringLiteral("LASTNAME"), {QStringLiteral("Adams")}));
+        t.Edit();
+        t[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Anna"));
+        QVERIFY(other.Locate(QStringLiteral("LASTNAME"), {QStringLiteral("Baker")}));
+        other.Edit();
+        other[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Robert"));
+        other.Post();
+        t.Post();
+        QVERIFY(other.Locate(QStringLiteral("LASTNAME"), {QStringLiteral("Adams")}));
+        other.Refresh();
+        QCOMPARE(other[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("Anna"));
+
+        other.Edit();
+        other[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Annie"));
+        t.Edit();
+        t[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Anne"));
+        other.Post();
+        QString told;
+        try {
+            t.Post();
+        } catch (const EQvRecordChanged& e) {
+            told = e.Summary();
+        }
+        QVERIFY2(told.contains(QStringLiteral("Annie")), qPrintable(told));
+        QCOMPARE(t.State(), TDataSetState::Edit);
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("Anne"));
+        t.Cancel();
+        t.Refresh();
+        QCOMPARE(t[QStringLiteral("FIRSTNAME")].AsString(), QStringLiteral("Annie"));
+    }
+
+    // A table brought to a new layout keeps its rows and its numbers.
+    void alteredTableKeepsRowsAndNumbers_data() { engines(); }
+    void alteredTableKeepsRowsAndNumbers() {
+        QFETCH(QString, engine);
+        auto db = open(engine);
+        db->CreateTable(peopleDef());
+        db->CreateTable(notesDef());
+        {
+            TTable t(*db, QStringLiteral("QVPeople"));
+            t.Open();
+            for (int i = 0; i < 3; ++i)
+                add(t, QStringLiteral("N%1").arg(i), QStringLiteral("F"));
+            t.Last();
+            t.Delete();
+        }
+        TTableDef wider = peopleDef();
+        wider.Add(QStringLiteral("NICKNAME"), TFieldType::String, 20);
+        wider.Minor = 1;
+        db->AlterTable(wider);
+        TTable t(*db, QStringLiteral("QVPeople"));
+        t.Open();
+        QCOMPARE(walk(t, QStringLiteral("LASTNAME")), QStringList({"N0", "N1"}));
+        add(t, QStringLiteral("N3"), QStringLiteral("F"));
+        QCOMPARE(t[QStringLiteral("MEMBERID")].AsInteger(), 4);
+        int major = 0, minor = 0;
+        QVERIFY(db->ReadVersion(QStringLiteral("qvpeople"), major, minor));
+        QCOMPARE(minor, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineTables)
+#include "tst_enginetables.moc"
