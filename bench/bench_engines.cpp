@@ -2,6 +2,7 @@
 // and walked with table objects on the embedded engine and on a PostgreSQL server over its
 // local socket, beside libpq doing the same reads. The server is the one named by --server or
 // by QV_TEST_PG (scripts/pg-server starts one; see the README).
+#include "BenchPeopleTable.h"
 #include "BenchTable.h"
 
 #include "core/model/TBulkInsert.h"
@@ -20,39 +21,22 @@ namespace {
 
 constexpr int Rows = 200000;
 
-TTableDef benchDef() {
-    TTableDef d;
-    d.TableName = QStringLiteral("QVPeople");
-    d.Add(QStringLiteral("MEMBERID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("LASTNAME"), TFieldType::String, 30)
-        .Add(QStringLiteral("FIRSTNAME"), TFieldType::String, 20)
-        .Add(QStringLiteral("FAMILYID"), TFieldType::Integer)
-        .Add(QStringLiteral("BIRTHDATE"), TFieldType::Date)
-        .Add(QStringLiteral("CITY"), TFieldType::String, 30)
-        .Add(QStringLiteral("GIFT"), TFieldType::Currency);
-    d.AddIndex(QString(), QStringLiteral("MEMBERID"), ixPrimary)
-        .AddIndex(QStringLiteral("NAME"), QStringLiteral("LASTNAME;FIRSTNAME"), ixCaseInsensitive);
-    return d;
-}
-
-const char* const lastNames[] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Foster", "Garcia", "Hughes",
-                                 "Irwin", "Jones", "King",  "Lewis", "Moore", "Nolan",  "Owens",  "Parker"};
-const char* const firstNames[] = {"Ann", "Ben", "Cara", "Dan", "Eve", "Finn", "Gail", "Hugo", "Ida", "Jack"};
-
 // The same rows on every engine, written through the program's own bulk insert.
 void fill(TDatabase& db) {
     QRandomGenerator rng(20261218);
-    db.CreateTable(benchDef());
+    db.CreateTable(bench::PeopleTableDef());
     TTransaction tx(db);
     TBulkInsert insert(db, QStringLiteral("QVPeople"),
                        {QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"), QStringLiteral("FAMILYID"),
-                        QStringLiteral("BIRTHDATE"), QStringLiteral("CITY"), QStringLiteral("GIFT")},
+                        QStringLiteral("BIRTHDATE"), QStringLiteral("CITY"), QStringLiteral("GIFT"),
+                        QStringLiteral("ACTIVE")},
                        true);
     for (int i = 0; i < Rows; ++i)
-        insert.Add({QString::fromLatin1(lastNames[rng.bounded(16)]) + QString::number(rng.bounded(2000)),
-                    QString::fromLatin1(firstNames[rng.bounded(10)]), i / 3 + 1,
-                    QDate(1930, 1, 1).addDays(rng.bounded(30000)), QStringLiteral("Springfield"),
-                    QStringLiteral("%1.00").arg(rng.bounded(1000))});
+        insert.Add(
+            {QString::fromLatin1(bench::LastNames[rng.bounded(24)]) + QString::number(rng.bounded(2000)),
+             QString::fromLatin1(bench::FirstNames[rng.bounded(10)]), i / 3 + 1,
+             QDate(1930, 1, 1).addDays(rng.bounded(30000)), QStringLiteral("Springfield"),
+             QStringLiteral("%1.00").arg(rng.bounded(1000)), i % 2 == 0});
     insert.Finish();
     tx.Commit();
     db.RefreshStatistics();
@@ -115,9 +99,9 @@ double rawWalkRowsPerS(const QString& server, int* rows) {
     PGconn* c = PQconnectdb(server.toUtf8().constData());
     QElapsedTimer t;
     t.start();
-    PGresult* r =
-        PQexec(c, "SELECT memberid, lastname, firstname, familyid, birthdate, city, gift FROM qvpeople "
-                  "ORDER BY lastname COLLATE qvnocase, firstname COLLATE qvnocase, memberid");
+    PGresult* r = PQexec(
+        c, "SELECT memberid, lastname, firstname, familyid, birthdate, city, gift, active FROM qvpeople "
+           "ORDER BY lastname COLLATE qvnocase, firstname COLLATE qvnocase, memberid");
     *rows = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
     qint64 sum = 0;
     for (int i = 0; i < *rows; ++i)

@@ -1,5 +1,6 @@
 // Table-layer benchmark: a table of 200,000 rows moved through, searched, walked and written
 // with table objects, beside the same work done with plain SQL on the same file.
+#include "BenchPeopleTable.h"
 #include "BenchRaw.h"
 #include "BenchTable.h"
 
@@ -21,28 +22,6 @@ constexpr int Rows = 200000;
 using bench::ms;
 using bench::peakMemoryMb;
 
-TTableDef benchDef() {
-    TTableDef d;
-    d.TableName = QStringLiteral("QVPeople");
-    d.Add(QStringLiteral("MEMBERID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("LASTNAME"), TFieldType::String, 30)
-        .Add(QStringLiteral("FIRSTNAME"), TFieldType::String, 20)
-        .Add(QStringLiteral("FAMILYID"), TFieldType::Integer)
-        .Add(QStringLiteral("BIRTHDATE"), TFieldType::Date)
-        .Add(QStringLiteral("CITY"), TFieldType::String, 30)
-        .Add(QStringLiteral("GIFT"), TFieldType::Currency)
-        .Add(QStringLiteral("ACTIVE"), TFieldType::Boolean);
-    d.AddIndex(QString(), QStringLiteral("MEMBERID"), ixPrimary)
-        .AddIndex(QStringLiteral("NAME"), QStringLiteral("LASTNAME;FIRSTNAME"), ixCaseInsensitive)
-        .AddIndex(QStringLiteral("FAMILYID"), QStringLiteral("FAMILYID"));
-    return d;
-}
-
-const char* const lastNames[] = {"Adams", "Baker", "Clark", "Davis",  "Evans", "Foster", "Garcia", "Hughes",
-                                 "Irwin", "Jones", "King",  "Lewis",  "Moore", "Nolan",  "Owens",  "Parker",
-                                 "Quinn", "Reed",  "Smith", "Turner", "Usher", "Vance",  "Walker", "Young"};
-const char* const firstNames[] = {"Ann", "Ben", "Cara", "Dan", "Eve", "Finn", "Gail", "Hugo", "Ida", "Jack"};
-
 void fill(TDatabase& db) {
     QRandomGenerator rng(20261216);
     sqlite3* h = RawHandle(db);
@@ -54,10 +33,10 @@ void fill(TDatabase& db) {
                        -1, &st, nullptr);
     for (int i = 0; i < Rows; ++i) {
         const QByteArray last =
-            QByteArray(lastNames[rng.bounded(24)]) + QByteArray::number(rng.bounded(2000));
+            QByteArray(bench::LastNames[rng.bounded(24)]) + QByteArray::number(rng.bounded(2000));
         const QByteArray date = QDate(1930, 1, 1).addDays(rng.bounded(30000)).toString(Qt::ISODate).toUtf8();
         sqlite3_bind_text(st, 1, last.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, firstNames[rng.bounded(10)], -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, bench::FirstNames[rng.bounded(10)], -1, SQLITE_STATIC);
         sqlite3_bind_int(st, 3, i / 3 + 1);
         sqlite3_bind_text(st, 4, date.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 5, "Springfield", -1, SQLITE_STATIC);
@@ -106,7 +85,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     TDatabase db(QStringLiteral("bench"));
     db.OpenFile(dir.filePath(QStringLiteral("bench.db")));
-    db.CreateTable(benchDef());
+    db.CreateTable(bench::PeopleTableDef());
     std::printf("Filling %d rows...\n", Rows);
     fill(db);
     BenchTable table;

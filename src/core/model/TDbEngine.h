@@ -85,6 +85,10 @@ public:
     virtual void SetBusyTimeout(int milliseconds) = 0;
     virtual void SetFlushAfterWrite(bool on) = 0;
     virtual bool IsReadOnly() const = 0;
+    // Whether a read hands its rows over as they are read, so that a walk may read in order
+    // rather than by blocks of row numbers (an engine that reads the whole result first would
+    // read every row of the table for the first of them).
+    virtual bool StreamsRows() const = 0;
 
     // Dialect: the statement that begins the program's transactions, what follows an ordered
     // read to skip its first ? rows, and the collation of names that ignores case.

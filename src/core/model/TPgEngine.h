@@ -31,6 +31,7 @@ public:
     void SetBusyTimeout(int milliseconds) override;
     void SetFlushAfterWrite(bool on) override;
     bool IsReadOnly() const override { return false; }
+    bool StreamsRows() const override { return false; }
     QString BeginSql() const override;
     QString RowKey(const TTableDef& def) const override;
     QString RowKeyDecl(const TTableDef& def) const override;

@@ -38,6 +38,7 @@ public:
     void SetBusyTimeout(int milliseconds) override;
     void SetFlushAfterWrite(bool on) override;
     bool IsReadOnly() const override { return m_readOnly; }
+    bool StreamsRows() const override { return true; }
     QString BeginSql() const override;
     QString RowKey(const TTableDef& def) const override;
     QString RowKeyDecl(const TTableDef& def) const override;

@@ -209,6 +209,7 @@ TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObje
     m_buffer.resize(m_dataCount);
     m_counter = db.ChangeCounter(m_def.TableName);
     m_rowKey = db.Engine().RowKey(m_def);
+    m_streams = db.Engine().StreamsRows();
     db.RegisterTable(this);
 }
 
@@ -727,7 +728,7 @@ const TTable::TRow* TTable::fetch(int position) {
     const bool forward = position > 0 && position == m_pos + 1;
     const bool fromHere =
         forward && !m_stream && m_forwardBlocks >= ForwardBlocksBeforeStream && !m_cache.contains(id);
-    if (fromHere || (position == m_streamPos + 1 && (m_stream || position == 0))) {
+    if (m_streams && (fromHere || (position == m_streamPos + 1 && (m_stream || position == 0)))) {
         if (!m_stream) {
             const QString sql = fromHere ? m_streamSql + m_db.Engine().OffsetClause() : m_streamSql;
             m_stream =

@@ -286,7 +286,8 @@ private:
     int m_controlsDisabled = 0;
     QVector<QPair<QPointer<QObject>, std::function<void()>>> m_updateRecord;
 
-    QString m_rowKey; // the column that numbers the rows
+    QString m_rowKey;      // the column that numbers the rows
+    bool m_streams = true; // the engine hands an ordered read's rows over as they are read
     std::unique_ptr<TDbStatement> m_fetch, m_fetchOne;
     // A walk in index order reads the ordered rows as they come instead of looking each up;
     // the statement is let go as soon as the program returns to its event loop, so that it
