@@ -322,6 +322,18 @@ private Q_SLOTS:
         m->First();
         QCOMPARE(qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->text(), QStringLiteral("10.00"));
         QCOMPARE(qvtest::Part<QLineEdit>(m, "edDateTotal")->text(), money("30.00"));
+        // Ctrl+A in a box starts a new gift; a number typed there and cancelled leaves the saved
+        // gift showing its own giver again.
+        qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->setFocus();
+        QTest::keyClick(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Insert);
+        QTRY_COMPARE(focus(), qvtest::Part<TContributorBox>(m, "edContributor"));
+        QTest::keyClicks(qvtest::Part<TContributorBox>(m, "edContributor"), QStringLiteral("77"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edMemberName")->text(), QStringLiteral("UNKNOWN"));
+        QTest::keyClick(qvtest::Part<TContributorBox>(m, "edContributor"), Qt::Key_Escape);
+        QCOMPARE(m->MainDataSet()->State(), TDataSetState::Browse);
+        QCOMPARE(qvtest::Part<TContributorBox>(m, "edContributor")->text(), QStringLiteral("12"));
+        QCOMPARE(qvtest::Part<QLineEdit>(m, "edMemberName")->text(), QStringLiteral("Adams, Ann"));
         qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->setFocus();
         qvtest::Part<TDBCurrencyEdit>(m, "edAmount")->selectAll();
         QTest::keyClicks(qvtest::Part<TDBCurrencyEdit>(m, "edAmount"), QStringLiteral("12.50"));

@@ -259,10 +259,11 @@ void TContributionManager::RecomputeTotals() {
 void TContributionManager::RefreshMemberName() {
     if (m_byName || !edContributor)
         return;
-    // While a number is being typed the name follows the box, else the gift.
+    // While a number is being typed the name follows the box, else the gift. A cancelled edit
+    // is told to the window before the box drops what was typed: the gift holds then.
     int envelope = 0;
     bool empty = false;
-    if (edContributor->Link()->Pending()) {
+    if (edContributor->Link()->Pending() && DataSource1->Editing()) {
         envelope = edContributor->TypedEnvelope();
         empty = edContributor->text().trimmed().isEmpty();
     } else {
