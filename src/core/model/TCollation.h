@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/TFieldDef.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -14,6 +16,11 @@ public:
     // The collation's name in statements ("... COLLATE QVNOCASE").
     static constexpr const char* Name = "QVNOCASE";
     static QString Clause() { return QStringLiteral(" COLLATE QVNOCASE"); }
+    // The clause for a field of that type: texts only (numbers have no case, and some engines
+    // refuse a comparison of texts on them).
+    static QString ClauseFor(TFieldType type) {
+        return type == TFieldType::String || type == TFieldType::Memo ? Clause() : QString();
+    }
 
     static int Compare(QStringView a, QStringView b);
     // The same on UTF-8 text, as the database hands it over.

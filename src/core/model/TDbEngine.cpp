@@ -1,5 +1,7 @@
 #include "core/model/TDbEngine.h"
 
+#include "core/model/TCollation.h"
+
 QString EQvDbError::Text(const QString& what, const QString& driverText, TDbFailure kind) {
     switch (kind) {
     case TDbFailure::ReadOnly:
@@ -16,8 +18,19 @@ QString EQvDbError::Text(const QString& what, const QString& driverText, TDbFail
         return QStringLiteral("%1: the data is in use by another program or user and stayed locked. "
                               "Nothing was changed; please try again in a moment.")
             .arg(what);
+    case TDbFailure::Login:
+        return QStringLiteral("%1: the server refused the login (%2). Check the user name and password.")
+            .arg(what, driverText);
+    case TDbFailure::Lost:
+        return QStringLiteral("%1: the connection to the database server was lost (%2). Nothing was "
+                              "changed; what is on the screen is kept, and can be saved again.")
+            .arg(what, driverText);
     case TDbFailure::Other:
         break;
     }
     return what + QStringLiteral(": ") + driverText;
+}
+
+QString TDbEngine::NoCaseFor(TFieldType type) const {
+    return TCollation::ClauseFor(type);
 }

@@ -16,8 +16,9 @@
 // numbers them and compares texts is its own affair.
 
 // What kind of failure the engine met; the program words its message after it.
-// NotData: the file is no database at all; Damaged: a database damaged inside.
-enum class TDbFailure { Other, ReadOnly, Damaged, NotData, DiskFull, Locked };
+// NotData: the file is no database at all; Damaged: a database damaged inside; Login: a server
+// refused the login (no password given, or a wrong one); Lost: the connection to a server broke.
+enum class TDbFailure { Other, ReadOnly, Damaged, NotData, DiskFull, Locked, Login, Lost };
 
 // A failure reported by the engine, with the engine's own text.
 class EQvDbError : public EQvError {
@@ -90,9 +91,19 @@ public:
     // read every row of the table for the first of them).
     virtual bool StreamsRows() const = 0;
 
-    // Dialect: the statement that begins the program's transactions, what follows an ordered
-    // read to skip its first ? rows, and the collation of names that ignores case.
-    virtual QString BeginSql() const = 0;
+    // Begins a transaction. Write: the program's transactions that change data; one runs at a
+    // time on a dataset, however many workstations share it, so that two never both read and
+    // then both write (posting a batch twice, numbering two records alike). Snapshot: reads
+    // only, and every read sees the data as it stood at one moment while others go on writing.
+    enum class TBegin { Write, Snapshot };
+    virtual void Begin(TBegin kind) = 0;
+
+    // The program's comparison that ignores case, as a field of that type is ordered and indexed
+    // by it: texts only, unless the engine takes it on any column.
+    virtual QString NoCaseFor(TFieldType type) const;
+
+    // Dialect: what follows an ordered read to skip its first ? rows, and the collation of names
+    // that ignores case.
     virtual QString OffsetClause() const = 0;
     virtual QString NoCaseClause() const = 0;
 

@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    void run() {
+    void run(bool retried = false) {
         const int count = static_cast<int>(m_values.size());
         QVector<QByteArray> texts(count);
         QVector<const char*> values(count);
@@ -175,6 +175,17 @@ private:
             values[i] = texts[i].constData();
             lengths[i] = static_cast<int>(texts[i].size());
         }
+        const bool inTransaction =
+            PQtransactionStatus(m_conn) != PQTRANS_IDLE || m_engine.LostInTransaction();
+        if (m_engine.LostInTransaction() && m_sql.trimmed().toUpper() == "ROLLBACK") {
+            m_engine.Reconnect(); // the server undid the transaction when the connection went
+            m_result.reset(PQmakeEmptyPGresult(m_conn, PGRES_COMMAND_OK));
+            m_row = -1;
+            return;
+        }
+        if (!m_engine.ReadyToSend(inTransaction))
+            throw EQvDbError(QStringLiteral("SQL error"),
+                             trDatabase("the connection went during a transaction"), TDbFailure::Lost);
         // A query a user wrote runs in a transaction that may only read, whatever it asks for.
         const bool guard = m_readOnly && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
         if (guard)
@@ -188,6 +199,19 @@ private:
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const EQvDbError e = failure(m_conn, m_result.get());
             m_result.reset();
+            if (PQstatus(m_conn) == CONNECTION_BAD) {
+                // Lost while the statement ran. A read outside a transaction is tried once more
+                // on a new connection; a write may have been done before the connection went,
+                // so it is reported, and the edit it came from stays to be saved again.
+                m_engine.NoteLost(inTransaction);
+                const bool harmless = ReadsOnly() || m_sql == "BEGIN";
+                if (!inTransaction && harmless && !retried) {
+                    m_engine.Reconnect();
+                    run(true);
+                    return;
+                }
+                throw EQvDbError(QStringLiteral("SQL error"), e.DriverText(), TDbFailure::Lost);
+            }
             if (m_readOnly && e.Kind() == TDbFailure::ReadOnly)
                 throw readOnlyRefusal(trDatabase("it would change data"));
             throw e;
@@ -219,14 +243,13 @@ TPgEngine::TPgEngine(const QString& connection) {
     m_conn = PQconnectdb(connection.toUtf8().constData());
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const bool login = PQconnectionNeedsPassword(m_conn) || PQconnectionUsedPassword(m_conn);
         PQfinish(m_conn);
         m_conn = nullptr;
         throw EQvDbError(QCoreApplication::translate("TDatabase", "Unable to reach the database server"),
-                         text, TDbFailure::Other);
+                         text, login ? TDbFailure::Login : TDbFailure::Other);
     }
-    m_backend = PQbackendPID(m_conn);
-    exec("SET client_encoding = 'UTF8'");
-    exec("SET client_min_messages = warning");
+    setUpSession();
     // The program's comparison of texts: case never makes two texts differ, accents come second.
     exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'qvnocase') THEN "
          "CREATE COLLATION qvnocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false); "
@@ -239,6 +262,47 @@ TPgEngine::TPgEngine(const QString& connection) {
          "strpos(lower(t), lower(wanted)) > 0) THEN 1 ELSE 0 END $f$; "
          "END IF; END $$");
     exec(QByteArray("LISTEN ") + ChangesChannel);
+}
+
+void TPgEngine::setUpSession() {
+    m_backend = PQbackendPID(m_conn);
+    exec("SET client_encoding = 'UTF8'");
+    exec("SET client_min_messages = warning");
+    // A connection made again keeps what was set on the first.
+    if (m_busyTimeout >= 0)
+        exec("SET lock_timeout = " + QByteArray::number(m_busyTimeout));
+    if (!m_flush)
+        exec("SET synchronous_commit = off");
+}
+
+bool TPgEngine::ReadyToSend(bool inTransaction) {
+    if (m_lostInTransaction)
+        return false;
+    // A connection the server closed while this workstation was idle (a restart, a network
+    // that dropped it) shows as soon as its input is read: it is made again before anything is
+    // sent, so nothing is lost and nothing runs twice.
+    if (!inTransaction &&
+        (PQstatus(m_conn) != CONNECTION_OK || !PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK))
+        Reconnect();
+    return true;
+}
+
+void TPgEngine::Reconnect() {
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw EQvDbError(QCoreApplication::translate("TDatabase", "Unable to reach the database server"),
+                         QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), TDbFailure::Lost);
+    m_lostInTransaction = false;
+    setUpSession();
+    exec(QByteArray("LISTEN ") + ChangesChannel);
+    ++m_external; // others may have saved while this one was away
+}
+
+void TPgEngine::NoteLost(bool inTransaction) {
+    // A transaction the server dropped with the connection is gone: every statement of it is
+    // refused until the program rolls it back, so that the rest never runs outside it.
+    if (inTransaction)
+        m_lostInTransaction = true;
 }
 
 TPgEngine::~TPgEngine() {
@@ -365,15 +429,33 @@ qint64 TPgEngine::LastInsertKey() {
 }
 
 void TPgEngine::SetBusyTimeout(int milliseconds) {
-    exec("SET lock_timeout = " + QByteArray::number(qMax(0, milliseconds)));
+    m_busyTimeout = qMax(0, milliseconds);
+    exec("SET lock_timeout = " + QByteArray::number(m_busyTimeout));
 }
 
 void TPgEngine::SetFlushAfterWrite(bool on) {
+    m_flush = on;
     exec(on ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
 }
 
-QString TPgEngine::BeginSql() const {
-    return QStringLiteral("BEGIN");
+void TPgEngine::Begin(TBegin kind) {
+    if (kind == TBegin::Snapshot) {
+        Prepare(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))->Step();
+        return;
+    }
+    // The program's writes take one lock of the database, held to the end of the transaction,
+    // as the embedded engine's write lock is: what the transaction reads after it, it may write
+    // on without another workstation's doing the same meanwhile.
+    Prepare(QStringLiteral("BEGIN"))->Step();
+    try {
+        auto lock = Prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        lock->Bind(1, WriteLockKey);
+        lock->Step();
+    } catch (const EQvDbError&) {
+        // Not begun after all: the connection is left as it was.
+        Prepare(QStringLiteral("ROLLBACK"))->Step();
+        throw;
+    }
 }
 
 namespace {

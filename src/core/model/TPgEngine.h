@@ -32,7 +32,7 @@ public:
     void SetFlushAfterWrite(bool on) override;
     bool IsReadOnly() const override { return false; }
     bool StreamsRows() const override { return false; }
-    QString BeginSql() const override;
+    void Begin(TBegin kind) override;
     QString RowKey(const TTableDef& def) const override;
     QString RowKeyDecl(const TTableDef& def) const override;
     QString OffsetClause() const override;
@@ -54,11 +54,22 @@ public:
     // they are.
     static QByteArray ServerText(const QString& sql, int* count = nullptr);
 
+    // A lost connection: before a statement is sent, one found closed while idle is made again
+    // (false: the connection went during a transaction, which must be rolled back first).
+    bool ReadyToSend(bool inTransaction);
+    void Reconnect();
+    void NoteLost(bool inTransaction);
+    bool LostInTransaction() const { return m_lostInTransaction; }
+
     // What the statements tell the engine as they run.
     void NoteResult(qint64 rowsChanged, bool wrote, const QByteArray& command);
 
+    // The lock the program's writing transactions take, one per database.
+    static constexpr qint64 WriteLockKey = 0x51564454; // "QVDT"
+
 private:
     void exec(const QByteArray& sql);
+    void setUpSession();
     // The sequence that numbers the table's counting field; empty when it has none.
     QString sequenceOf(const QString& table);
 
@@ -68,4 +79,7 @@ private:
     int m_transactionDepth = 0; // statements between BEGIN and COMMIT or ROLLBACK
     bool m_wroteInTransaction = false;
     int m_backend = 0;
+    bool m_lostInTransaction = false;
+    int m_busyTimeout = -1; // as set, for a connection made again
+    bool m_flush = true;
 };

@@ -564,10 +564,14 @@ void TSqliteEngine::SetFlushAfterWrite(bool on) {
     exec(on ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
 }
 
-QString TSqliteEngine::BeginSql() const {
-    // The write lock is taken at the start, so that two workstations never both read and then
-    // both try to write.
-    return QStringLiteral("BEGIN IMMEDIATE");
+QString TSqliteEngine::NoCaseFor(TFieldType) const {
+    return TCollation::Clause();
+}
+
+void TSqliteEngine::Begin(TBegin kind) {
+    // A write takes the file's write lock at the start; a snapshot reads from its first read on
+    // as the file stood then (the log keeps the pages others write meanwhile).
+    Prepare(kind == TBegin::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))->Step();
 }
 
 QString TSqliteEngine::RowKey(const TTableDef&) const {

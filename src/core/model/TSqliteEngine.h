@@ -39,7 +39,9 @@ public:
     void SetFlushAfterWrite(bool on) override;
     bool IsReadOnly() const override { return m_readOnly; }
     bool StreamsRows() const override { return true; }
-    QString BeginSql() const override;
+    void Begin(TBegin kind) override;
+    // Any column: the indexes of existing files were made so, and an order must match its index.
+    QString NoCaseFor(TFieldType) const override;
     QString RowKey(const TTableDef& def) const override;
     QString RowKeyDecl(const TTableDef& def) const override;
     QString OffsetClause() const override;

@@ -354,7 +354,7 @@ QString TTable::orderBy(bool reversed) const {
                 continue;
             QString p = TDatabase::QuoteName(f->FieldName());
             if (index->Options.testFlag(ixCaseInsensitive))
-                p += TCollation::Clause();
+                p += m_db.Engine().NoCaseFor(f->DataType());
             if (index->Options.testFlag(ixDescending) != reversed)
                 p += down;
             parts << p;
