@@ -46,28 +46,35 @@ int main(int argc, char* argv[]) {
     const QString destination = QFileInfo(parser.positionalArguments()[1]).absoluteFilePath();
     if (!QFileInfo(dataset).isDir())
         return fail(QStringLiteral("the dataset folder %1 does not exist").arg(dataset));
-    if (!QFileInfo(TdmDatabase::DatabaseFileName(dataset)).isFile())
+    TQVGlobals globals;
+    TRecordedMessages messages;
+    InitProgramValues(globals, QCoreApplication::applicationDirPath(), QDir::tempPath());
+    InitFolders(globals, messages);
+    // A dataset whose settings name a database server is read from there.
+    const TServerLocation server = TServerLocation::OfFolder(dataset, globals.AppDataFolder);
+    if (!server.IsSet() && !QFileInfo(TdmDatabase::DatabaseFileName(dataset)).isFile())
         return fail(QStringLiteral("%1 holds no dataset (there is no %2 in it)")
                         .arg(dataset, QLatin1String(TdmDatabase::DatabaseFile)));
     if (!QDir().mkpath(destination))
         return fail(QStringLiteral("unable to create the destination folder %1").arg(destination));
 
-    TQVGlobals globals;
-    TRecordedMessages messages;
-    InitProgramValues(globals, QCoreApplication::applicationDirPath(), QDir::tempPath());
-    InitFolders(globals, messages);
     QString archive = TBackup::ArchiveName(destination, globals.ProductPrefix);
-    TBackup backup(BackupSources(globals, dataset));
+    TdmDatabase database(QStringLiteral("qvbackup"));
+    QString damage;
     try {
+        if (server.IsSet())
+            database.OpenServerDataset(dataset, server);
+        TBackup backup(BackupSources(globals, dataset, server.IsSet() ? &database : nullptr));
         archive = backup.Write(archive);
+        damage = backup.Damage();
     } catch (const EQvError& e) {
         return fail(e.Message());
     }
     std::printf("%s\n", qPrintable(archive));
-    if (!backup.Damage().isEmpty()) {
+    if (!damage.isEmpty()) {
         // Written all the same, and named so; the exit status tells a script to look.
         std::fprintf(stderr, "qvbackup: the data is damaged; the archive is marked as such:\n%s",
-                     qPrintable(backup.Damage()));
+                     qPrintable(damage));
         return 3;
     }
     return 0;

@@ -2,4 +2,4 @@
 -- Every table is created or brought up to its current layout by its module before this
 -- script runs, so the script only holds data fixes that such old datasets need. It must stay
 -- safe to run on tables that are already current.
-PRAGMA optimize;
+-- (no data fixes yet; the statistics are refreshed after it by the program)

@@ -12,6 +12,7 @@
 #include "core/ui/TRestoreForm.h"
 #include "shared/model/TdmFilters.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 TBackupCommands::TBackupCommands(TMainForm& main, std::unique_ptr<TdmFilters>& filters)
@@ -21,15 +22,15 @@ void TBackupCommands::Install() {
     m_main.SetCommand(QStringLiteral("acBackup"), [this]() { Backup(); });
     m_main.SetCommand(QStringLiteral("acRestore"), [this]() { Restore(); });
     m_main.RestoreDataset = [this](const QString& folder) { RestoreInto(folder); };
-    InstallSilentBackup(m_main.Dataset(), m_main.Globals());
+    InstallSilentBackup(m_main.Dataset(), m_main.Globals(), &m_main.Database());
 }
 
 void TBackupCommands::Backup() {
     TQVGlobals& g = m_main.Globals();
     if (!g.DatasetOpen || !g.CurrentUserIsAdmin || !m_main.RememberManagers())
         return;
-    TBackupForm form(BackupSources(g, g.CurrentDataset), g.ProductPrefix, g.Settings.BackupDest,
-                     m_main.Messages(), &m_main);
+    TBackupForm form(BackupSources(g, g.CurrentDataset, &m_main.Database()), g.ProductPrefix,
+                     g.Settings.BackupDest, m_main.Messages(), &m_main);
     if (form.exec() == QDialog::Accepted)
         g.Settings.BackupDest = form.Destination();
     // The manager windows stay closed: they are reopened with the dataset's next opening.
@@ -60,6 +61,8 @@ void TBackupCommands::RestoreInto(const QString& folder) {
     TSettings& s = g.Settings;
     TUserMessages& messages = m_main.Messages();
     g.CurrentDataset = folder;
+    // A dataset kept on a server is restored onto it (the archive holds its tables as a file).
+    const TServerLocation server = TServerLocation::OfFolder(folder, g.AppDataFolder);
     // The saved filters' database may be replaced: no connection of ours may hold it then.
     m_filters.reset();
 
@@ -76,6 +79,17 @@ void TBackupCommands::RestoreInto(const QString& folder) {
         s.RestoreName = form.RestoreName();
         s.RestoreData = form.RestoreData();
         s.RestoreLocal = form.RestoreLocal();
+        if (server.IsSet() && form.RestoreData() && form.DataFolder() == folder) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            try {
+                m_main.Dataset().PutRestoredOnServer(folder, server);
+            } catch (const EQvError& e) {
+                QApplication::restoreOverrideCursor();
+                messages.ShowError(e.Message());
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+            QApplication::restoreOverrideCursor();
+        }
         if (form.HadContents() && form.RestoreLocal()) {
             // The restored settings file rules now, but the dataset to reopen is the one just
             // restored (or, without data, the one open before). The dataset folder the file

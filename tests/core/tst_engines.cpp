@@ -1,4 +1,5 @@
 #include "QvTest.h"
+#include "QvTestServer.h"
 
 #include "core/model/TCollation.h"
 #include "core/model/TPgEngine.h"
@@ -15,7 +16,6 @@ class TestEngines : public QObject {
 private:
     QTemporaryDir m_dir;
     int m_databases = 0;
-    QString m_server;
 
     static void engines() {
         QTest::addColumn<QString>("engine");
@@ -31,14 +31,10 @@ private:
         if (engine == QLatin1String("sqlite"))
             return std::make_unique<TSqliteEngine>(m_dir.filePath(name + QStringLiteral(".db")), false,
                                                    TSqliteEngine::THost{});
-        if (m_server.isEmpty())
+        if (!qvtest::TTestServer::Available())
             return nullptr;
-        if (!again) {
-            TPgEngine admin(m_server);
-            admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))->Step();
-            admin.Prepare(QStringLiteral("CREATE DATABASE %1").arg(name))->Step();
-        }
-        return std::make_unique<TPgEngine>(m_server + QStringLiteral(" dbname=") + name);
+        return std::make_unique<TPgEngine>(again ? qvtest::TTestServer::Connected(name)
+                                                 : qvtest::TTestServer::NewDatabase(name));
     }
     static void run(TDbEngine& e, const QString& sql, const QVariantList& values = {}) {
         auto st = e.Prepare(sql);
@@ -71,14 +67,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_dir.isValid());
-        m_server = qEnvironmentVariable("QV_TEST_PG");
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() {
         const QString row = QString::fromUtf8(QTest::currentDataTag());
-        if (row.startsWith(QLatin1String("postgresql")) && m_server.isEmpty())
-            QSKIP("No database server for the tests: scripts/test starts one and sets QV_TEST_PG.");
+        if (row.startsWith(QLatin1String("postgresql")) && !qvtest::TTestServer::Available())
+            QSKIP(qvtest::TTestServer::Missing);
     }
 
     // Values go in and come back as they were; keys are never handed out twice; the rows an

@@ -1,4 +1,5 @@
 #include "QvTest.h"
+#include "QvTestServer.h"
 
 #include "core/model/EQvRecordChanged.h"
 #include "core/model/TCollation.h"
@@ -16,7 +17,6 @@ class TestEngineTables : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_server;
     int m_databases = 0;
 
     static void engines() {
@@ -34,12 +34,7 @@ private:
             db->OpenFile(m_dir.filePath(name + QStringLiteral(".db")));
             return db;
         }
-        if (!again) {
-            TPgEngine admin(m_server);
-            admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))->Step();
-            admin.Prepare(QStringLiteral("CREATE DATABASE %1").arg(name))->Step();
-        }
-        db->OpenServer(m_server + QStringLiteral(" dbname=") + name);
+        db->OpenServer(again ? qvtest::TTestServer::Connected(name) : qvtest::TTestServer::NewDatabase(name));
         return db;
     }
     static TTableDef peopleDef() {
@@ -80,14 +75,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_dir.isValid());
-        m_server = qEnvironmentVariable("QV_TEST_PG");
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() {
         if (QString::fromUtf8(QTest::currentDataTag()).startsWith(QLatin1String("postgresql")) &&
-            m_server.isEmpty())
-            QSKIP("No database server for the tests: scripts/test starts one and sets QV_TEST_PG.");
+            !qvtest::TTestServer::Available())
+            QSKIP(qvtest::TTestServer::Missing);
     }
 
     // Records are posted, walked in the program's order of names, found, changed and deleted;

@@ -2,7 +2,10 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TDatasetCopy.h"
+#include "core/model/TIniFile.h"
 #include "core/model/TSGlobal.h"
+#include "core/model/TServerLocation.h"
 #include "core/model/TZipArchive.h"
 
 #include <QCoreApplication>
@@ -51,6 +54,19 @@ QString TBackup::Write(const QString& archive, const TProgress& progress) {
     };
     collect(s.DataFolder, m_contents.Data);
     collect(s.LocalFolder, m_contents.Local);
+    if (s.Server) {
+        for (TEntry& entry : entries)
+            if (entry.name == s.SettingsFileName) {
+                TIniFile settings(entry.path);
+                if (!settings.Load())
+                    throw EQvError(settings.ErrorString());
+                TServerLocation::Erase(settings);
+                entry.path = work.filePath(entry.name);
+                settings.SetFileName(entry.path);
+                if (!settings.UpdateFile())
+                    throw EQvError(settings.ErrorString());
+            }
+    }
 
     // Databases first, each copied as of one moment.
     QVector<int> databases;
@@ -68,6 +84,22 @@ QString TBackup::Write(const QString& archive, const TProgress& progress) {
         const QString problems = TDatabase::CheckFileIntegrity(copy);
         if (!problems.isEmpty())
             m_damage += QStringLiteral("%1: %2\n").arg(entry.name, problems);
+    }
+
+    if (s.Server) {
+        const QString copy = work.filePath(s.ServerFileName);
+        {
+            TDatabase file(QStringLiteral("qv_backup_copy"));
+            file.OpenFile(copy);
+            TDatasetCopy::Copy(*s.Server, file, [&](int percent) {
+                return !progress || progress(percent * SnapshotShare / 100);
+            });
+        }
+        const QString problems = TDatabase::CheckFileIntegrity(copy);
+        if (!problems.isEmpty())
+            m_damage += QStringLiteral("%1: %2\n").arg(s.ServerFileName, problems);
+        entries.prepend({s.ServerFileName, copy});
+        m_contents.Data.prepend(s.ServerFileName);
     }
 
     // Written under a name of its own beside the archive, then given the archive's name, which

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class TDatabase;
+
 // Writes a backup archive of a dataset together with the program's own settings files. The
 // dataset may stay open: database files go into the archive as a copy of one moment, taken
 // through the database while others may write, never as the bytes of a file in use.
@@ -18,6 +20,13 @@ public:
         QString LocalFolder;   // the application-data folder
         QStringList LocalNames;
         QString TempFolder; // where the database copies wait until they are packed
+        // A dataset whose tables are on a server: they go into the archive copied table by
+        // table into a data file of this name (read as of one moment), and the dataset's
+        // settings without the server's name, so that the archive is like any other and can be
+        // restored into a file or, from there, onto a server.
+        TDatabase* Server = nullptr;
+        QString ServerFileName;
+        QString SettingsFileName; // the dataset's settings among DataNames
     };
     using TProgress = std::function<bool(int percent)>; // false stops the backup
 

@@ -155,6 +155,13 @@ void TDatabase::RunSqlScript(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw EQvError(QStringLiteral("Unable to read the script %1: %2").arg(path, file.errorString()));
     const QByteArray script = file.readAll();
+    // A script of comments only asks nothing of the engine (some refuse an empty statement).
+    bool statements = false;
+    for (const QByteArray& line : script.split('\n'))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith("--"))
+            statements = true;
+    if (!statements)
+        return;
     TDbEngine& engine = Engine();
     ReleaseReaders();
     const bool flush = m_flush;
@@ -251,12 +258,13 @@ void TDatabase::CreateIndexes(const TTableDef& def) {
         }
         QStringList cols;
         for (const QString& name : fields) {
-            if (!def.Find(name))
+            const TFieldDef* field = def.Find(name);
+            if (!field)
                 throw EQvError(QStringLiteral("Index %1 of table %2 names the unknown field %3")
                                    .arg(index.Name, def.TableName, name));
             QString c = QuoteName(name);
             if (index.Options.testFlag(ixCaseInsensitive))
-                c += TCollation::Clause();
+                c += Engine().NoCaseFor(field->Type);
             if (index.Options.testFlag(ixDescending))
                 c += QStringLiteral(" DESC");
             cols << c;
@@ -481,7 +489,15 @@ void TDatabase::ReleaseReaders() {
 
 void TDatabase::BeginTransaction() {
     if (m_depth == 0)
-        exec(Engine().BeginSql());
+        Engine().Begin(TDbEngine::TBegin::Write);
+    else
+        exec(QStringLiteral("SAVEPOINT qv_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void TDatabase::BeginSnapshot() {
+    if (m_depth == 0)
+        Engine().Begin(TDbEngine::TBegin::Snapshot);
     else
         exec(QStringLiteral("SAVEPOINT qv_%1").arg(m_depth));
     ++m_depth;

@@ -92,6 +92,9 @@ public:
 
     // Transactions nest: the outermost begins and commits, inner ones use save points.
     void BeginTransaction();
+    // A transaction that only reads, every read as of one moment while others go on writing;
+    // ended by Commit or Rollback. Inside another transaction it is that one's part.
+    void BeginSnapshot();
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }

@@ -13,6 +13,8 @@ public:
     explicit TIniFile(const QString& fileName = QString());
 
     const QString& FileName() const { return m_fileName; }
+    // The file the next UpdateFile writes (what was read stays): a copy of the settings elsewhere.
+    void SetFileName(const QString& fileName) { m_fileName = fileName; }
 
     // Reads the file. A missing file is not an error (all reads give their defaults).
     // Returns false with ErrorString() set when the file exists but cannot be read;

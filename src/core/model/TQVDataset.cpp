@@ -1,8 +1,10 @@
 #include "core/model/TQVDataset.h"
 
+#include "core/model/EQvCancelled.h"
 #include "core/model/EQvDamagedData.h"
 #include "core/model/EQvError.h"
 #include "core/model/QVSettings.h"
+#include "core/model/TDatasetCopy.h"
 #include "core/model/TIniFile.h"
 #include "core/model/TQVGlobals.h"
 #include "core/model/TRestore.h"
@@ -98,13 +100,23 @@ bool TQVDataset::OpenDataset() {
 bool TQVDataset::openSteps(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw EQvError(QStringLiteral("Folder does not exist"));
-    // The working folder stays the program's (every path into the dataset is whole, and nothing
-    // the process leaves behind lands among the data). A dataset whose data file went (deleted,
-    // or a restore stopped while swapping files) is not opened as a new, empty one.
-    const QString file = TdmDatabase::DatabaseFileName(folder);
-    if (!QFileInfo::exists(file) && WasDataset(folder))
-        throw EQvDamagedData::Missing(file);
-    m_db.OpenDataset(folder);
+    QString sealed;
+    const TServerLocation server = TServerLocation::OfFolder(folder, m_g.AppDataFolder, &sealed);
+    if (!sealed.isEmpty())
+        TLog::Error(QStringLiteral("Reading the server password"), sealed);
+    if (server.IsSet()) {
+        if (!openServer(folder, server))
+            return false;
+    } else {
+        // The working folder stays the program's (every path into the dataset is whole, and
+        // nothing the process leaves behind lands among the data). A dataset whose data file
+        // went (deleted, or a restore stopped while swapping files) is not opened as a new,
+        // empty one.
+        const QString file = TdmDatabase::DatabaseFileName(folder);
+        if (!QFileInfo::exists(file) && WasDataset(folder))
+            throw EQvDamagedData::Missing(file);
+        m_db.OpenDataset(folder);
+    }
     if (UsersFactory)
         m_modules.push_back(UsersFactory(m_db, m_g));
     if (Login && !Login())
@@ -115,6 +127,59 @@ bool TQVDataset::openSteps(const QString& folder) {
         return false;
     CreateDataModules();
     return true;
+}
+
+bool TQVDataset::openServer(const QString& folder, TServerLocation server) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            m_db.OpenServerDataset(folder, server);
+            break;
+        } catch (const EQvDbError& e) {
+            if (e.Kind() != TDbFailure::Login || !AskServerPassword || attempt == 3)
+                throw;
+            if (!AskServerPassword(server))
+                return false;
+        }
+    }
+    if (server.Password != TServerLocation::OfFolder(folder, m_g.AppDataFolder).Password)
+        rememberServer(folder, server);
+    return true;
+}
+
+void TQVDataset::rememberServer(const QString& folder, const TServerLocation& server) {
+    TIniFile record(JoinPath(folder, QLatin1String(TQVGlobals::DatasetSettingsFile)));
+    QString error;
+    if (!record.Load())
+        throw EQvError(record.ErrorString());
+    if (!server.Write(record, m_g.AppDataFolder, &error))
+        throw EQvError(error);
+    if (!record.UpdateFile())
+        throw EQvError(record.ErrorString());
+}
+
+void TQVDataset::checkNoFileDataset(const QString& folder) {
+    if (TdmDatabase::FolderHoldsData(folder))
+        throw EQvError(QCoreApplication::translate(
+                           "TQVDataset", "The folder %1 keeps a dataset of its own in a file. Choose another "
+                                         "folder for the dataset on the server, or copy this one there "
+                                         "with File > Copy Dataset to Server.")
+                           .arg(folder));
+}
+
+QString TQVDataset::TestServer(const TServerLocation& server, bool* holdsData) {
+    const QString missing = server.Check();
+    if (!missing.isEmpty())
+        return missing;
+    try {
+        TDatabase db(QStringLiteral("qv_server_test"));
+        db.OpenServer(server.ConnectionText());
+        if (holdsData)
+            *holdsData = db.TableExists(QLatin1String(TdmDatabase::PeopleTable));
+        db.Close();
+    } catch (const EQvError& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 bool TQVDataset::WasDataset(const QString& folder) {
@@ -220,8 +285,10 @@ void TQVDataset::CreateDataModules() {
         return;
     }
     // Compared as text, as the record has always been compared.
-    if (FormatVersion3(d) < QStringLiteral("1.5.0"))
+    if (FormatVersion3(d) < QStringLiteral("1.5.0")) {
         runScript(QStringLiteral("QV150Update.sql"));
+        m_db.RefreshStatistics();
+    }
 
     TIniFile settings(m_g.SettingsFileName());
     if (settings.Load()) {
@@ -276,18 +343,44 @@ QString TQVDataset::CheckNewDatasetRoot(const QString& root) {
     return QString();
 }
 
-bool TQVDataset::NewDataset(const QString& root, const QString& name) {
+bool TQVDataset::NewDataset(const QString& root, const QString& name, const TServerLocation& server) {
     const QString r = TrimFolderText(root);
     if (!CheckNewDatasetRoot(r).isEmpty()) {
         m_messages.ShowError(CheckNewDatasetRoot(r));
         return false;
     }
+    const QString cleanName = name.trimmed();
+    const QString folder = cleanName.isEmpty() ? r : JoinPath(r, cleanName);
+    return openAt(folder, server, [&]() {
+        if (!cleanName.isEmpty())
+            QDir(r).mkdir(cleanName);
+    });
+}
+
+bool TQVDataset::openAt(const QString& folder, const TServerLocation& server,
+                        const std::function<void()>& makeFolder) {
+    if (server.IsSet()) {
+        // Nothing is written before the server has let the program in.
+        const QString refused = TestServer(server);
+        if (!refused.isEmpty()) {
+            m_messages.ShowError(refused);
+            return false;
+        }
+    }
     if (!CloseDataset())
         return false;
-    const QString cleanName = name.trimmed();
-    if (!cleanName.isEmpty())
-        QDir(r).mkdir(cleanName);
-    m_g.CurrentDataset = cleanName.isEmpty() ? r : JoinPath(r, cleanName);
+    try {
+        if (makeFolder)
+            makeFolder();
+        if (server.IsSet()) {
+            checkNoFileDataset(folder);
+            rememberServer(folder, server);
+        }
+    } catch (const EQvError& e) {
+        m_messages.ShowError(e.Message());
+        return false;
+    }
+    m_g.CurrentDataset = folder;
     return OpenDataset();
 }
 
@@ -298,16 +391,13 @@ QString TQVDataset::CheckOpenDatasetFolder(const QString& folder) {
     return QString();
 }
 
-bool TQVDataset::OpenDatasetFolder(const QString& folder) {
+bool TQVDataset::OpenDatasetFolder(const QString& folder, const TServerLocation& server) {
     const QString f = TrimFolderText(folder);
     if (!CheckOpenDatasetFolder(f).isEmpty()) {
         m_messages.ShowError(CheckOpenDatasetFolder(f));
         return false;
     }
-    if (!CloseDataset())
-        return false;
-    m_g.CurrentDataset = f;
-    return OpenDataset();
+    return openAt(f, server, {});
 }
 
 TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
@@ -318,6 +408,8 @@ TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
             QStringLiteral("You cannot save the dataset to the same folder as the current dataset"));
         return TSaveAsResult::Refused;
     }
+    if (m_db.OnServer()) // a dataset on a server is saved as a copy into a file
+        return CopyDataset(target, {});
     if (QFileInfo::exists(TdmDatabase::DatabaseFileName(target)) &&
         !m_messages.Confirm(QStringLiteral("There appears to be dataset files in the selected folder.\n"
                                            "Are you sure you want to save here?")))
@@ -358,4 +450,116 @@ TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
     m_g.CurrentDataset = target;
     OpenDataset();
     return TSaveAsResult::Saved;
+}
+
+TQVDataset::TSaveAsResult TQVDataset::CopyDataset(const QString& targetText, const TServerLocation& server,
+                                                  const TCopyProgress& progress) {
+    auto tr = [](const char* text) { return QCoreApplication::translate("TQVDataset", text); };
+    m_copied.clear();
+    const QString target = TrimFolderText(targetText);
+    if (!m_g.DatasetOpen)
+        return TSaveAsResult::Refused;
+    if (target.isEmpty() ||
+        QFileInfo(target).absoluteFilePath() == QFileInfo(m_g.CurrentDataset).absoluteFilePath()) {
+        m_messages.ShowError(tr("Choose a folder for the copy other than the open dataset's."));
+        return TSaveAsResult::Refused;
+    }
+    if (server.IsSet()) {
+        const QString refused = TestServer(server);
+        if (!refused.isEmpty()) {
+            m_messages.ShowError(refused);
+            return TSaveAsResult::Refused;
+        }
+    }
+    const QString file = TdmDatabase::DatabaseFileName(target);
+    if (!server.IsSet() && QFileInfo::exists(file) &&
+        !m_messages.Confirm(
+            tr("The folder %1 holds a dataset already. Replace it with the copy?").arg(target)))
+        return TSaveAsResult::Refused;
+    const QString part = file + QStringLiteral(".part");
+    try {
+        if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
+            throw EQvError(tr("Unable to create the folder %1").arg(target));
+        if (server.IsSet())
+            checkNoFileDataset(target);
+        TDatabase to(QStringLiteral("qv_copy_target"));
+        if (server.IsSet()) {
+            to.OpenServer(server.ConnectionText());
+            const QStringList held = TDatasetCopy::TablesInTarget(m_db, to);
+            if (!held.isEmpty() &&
+                !m_messages.Confirm(QCoreApplication::translate("TQVDataset",
+                                                                "The database %1 holds a dataset already "
+                                                                "(%n table(s)). Replace it with the copy?",
+                                                                nullptr, static_cast<int>(held.size()))
+                                        .arg(server.Describe())))
+                return TSaveAsResult::Refused;
+        } else {
+            QFile::remove(part);
+            to.OpenFile(part);
+        }
+        m_copied = TDatasetCopy::Copy(m_db, to, progress);
+        to.Close();
+        if (!server.IsSet()) {
+            QFile::remove(file + QStringLiteral("-wal"));
+            QFile::remove(file + QStringLiteral("-shm"));
+            if (QFileInfo::exists(file) && !QFile::remove(file))
+                throw EQvError(tr("Unable to replace %1").arg(file));
+            if (!QFile::rename(part, file))
+                throw EQvError(tr("Unable to create %1").arg(file));
+        }
+        // The dataset's settings go with it; where its tables are now is the copy's own.
+        SaveDatasetSettings(m_g, m_messages);
+        TIniFile record(JoinPath(m_g.CurrentDataset, QLatin1String(TQVGlobals::DatasetSettingsFile)));
+        record.Load();
+        TServerLocation::Erase(record);
+        QString error;
+        if (server.IsSet() && !server.Write(record, m_g.AppDataFolder, &error))
+            throw EQvError(error);
+        record.SetFileName(JoinPath(target, QLatin1String(TQVGlobals::DatasetSettingsFile)));
+        if (!record.UpdateFile())
+            throw EQvError(record.ErrorString());
+    } catch (const EQvError& e) {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-wal"));
+        QFile::remove(part + QStringLiteral("-shm"));
+        m_copied.clear();
+        if (dynamic_cast<const EQvCancelled*>(&e))
+            m_messages.ShowInformation(tr("The copy was stopped; nothing was copied."));
+        else
+            m_messages.ShowError(tr("Unable to copy the dataset to %1:\n%2")
+                                     .arg(server.IsSet() ? server.Describe() : target, e.Message()));
+        return TSaveAsResult::Failed;
+    }
+    if (!CloseDataset())
+        return TSaveAsResult::Failed;
+    m_g.CurrentDataset = target;
+    OpenDataset();
+    return TSaveAsResult::Saved;
+}
+
+void TQVDataset::PutRestoredOnServer(const QString& folder, const TServerLocation& server) {
+    const QString file = TdmDatabase::DatabaseFileName(folder);
+    const QString aside = file + QStringLiteral(".restored");
+    QString failure;
+    try {
+        TDatabase restored(QStringLiteral("qv_restored"));
+        restored.OpenFile(file);
+        TDatabase target(QStringLiteral("qv_restore_target"));
+        target.OpenServer(server.ConnectionText());
+        TDatasetCopy::Copy(restored, target);
+    } catch (const EQvError& e) {
+        failure = e.Message();
+    }
+    // The folder goes on naming the server whatever came of the copy.
+    rememberServer(folder, server);
+    QFile::remove(aside);
+    QFile::rename(file, aside);
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    if (!failure.isEmpty())
+        throw EQvError(QCoreApplication::translate(
+                           "TQVDataset", "The backup could not be copied onto the server %1:\n%2\nThe "
+                                         "dataset on the server is as it was; the restored data is kept "
+                                         "in %3.")
+                           .arg(server.Describe(), failure, aside));
 }

@@ -2,6 +2,8 @@
 
 #include "core/model/EQvError.h"
 #include "core/model/TDataModule.h"
+#include "core/model/TServerLocation.h"
+#include "core/model/TTableCopy.h"
 
 #include <QString>
 #include <QVector>
@@ -33,6 +35,9 @@ public:
     std::function<bool()> RememberAndCloseManagers; // false: a window kept a record it could not save
     std::function<void()> ReopenManagers;
     std::function<void()> DatasetChanged; // the main window updates itself
+    // The server refused the login of a dataset kept there: the window asks for the password
+    // (false: the user gave up). A password that worked is sealed into the dataset's settings.
+    std::function<bool(TServerLocation& server)> AskServerPassword;
     // The dataset's data file is damaged: the window offers to rebuild it or to restore a backup.
     std::function<void(const QString& folder, const EQvDamagedData& damage)> DamagedData;
 
@@ -68,14 +73,36 @@ public:
     // "New Dataset": an empty message when the root can be used, else the refusal.
     static QString CheckNewDatasetRoot(const QString& root);
     // Closes the open dataset and opens (creating its tables) root/name.
-    bool NewDataset(const QString& root, const QString& name);
+    // With a server: the dataset's tables are kept in that database, the folder keeps its
+    // settings; the connection is tried before anything is written.
+    bool NewDataset(const QString& root, const QString& name, const TServerLocation& server = {});
     static QString CheckOpenDatasetFolder(const QString& folder);
-    bool OpenDatasetFolder(const QString& folder);
+    bool OpenDatasetFolder(const QString& folder, const TServerLocation& server = {});
+    // Tries a server: empty when the program can log in there, else why not. holdsData tells
+    // whether the database holds a dataset already.
+    static QString TestServer(const TServerLocation& server, bool* holdsData = nullptr);
     // "Save Dataset As": copies the open dataset into the folder and continues there. The user
     // is asked to confirm when the folder already holds a dataset. Refused: the message was
     // shown and nothing changed (the same folder, or the user said no); Failed: the copy failed.
     enum class TSaveAsResult { Saved, Refused, Failed };
     TSaveAsResult SaveDatasetAs(const QString& target);
+    // "Copy Dataset to Server..." (a server given) and "Copy Dataset from Server..." (none): the
+    // open dataset copied table by table into the server's database, or into a file in the
+    // target folder, compared table by table, and continued there; the dataset copied from
+    // stays as it was. A database on the server that holds a dataset already is replaced only
+    // when the user agrees. progress: false stops the copy (the target is then as it was).
+    using TCopyProgress = std::function<bool(int percent)>;
+    TSaveAsResult CopyDataset(const QString& target, const TServerLocation& server,
+                              const TCopyProgress& progress = {});
+    // What the last CopyDataset found in each table.
+    const QVector<TTableSum>& CopiedTables() const { return m_copied; }
+
+    // A backup restored into the folder of a dataset kept on a server: the restored data file is
+    // copied onto the server (compared table by table, replacing what was there), and the folder
+    // names the server again; the restored file is kept beside it as "QVData.db.restored".
+    // Throws EQvError when the copy fails: the server then holds what it held before, and the
+    // folder still names it.
+    void PutRestoredOnServer(const QString& folder, const TServerLocation& server);
 
     // Drops a trailing separator from a folder text longer than three characters.
     static QString TrimFolderText(const QString& text);
@@ -84,10 +111,20 @@ private:
     void freeModules();
     // The steps of opening; false when the user stopped them (login, version).
     bool openSteps(const QString& folder);
+    bool openServer(const QString& folder, TServerLocation server);
+    // Closes the open dataset and opens the one in folder, on the server when one is given
+    // (named in the folder's settings once it let the program in).
+    bool openAt(const QString& folder, const TServerLocation& server,
+                const std::function<void()>& makeFolder);
+    // Names the server in the folder's settings (the password sealed). Throws EQvError.
+    void rememberServer(const QString& folder, const TServerLocation& server);
+    // Refuses a folder that keeps a dataset of its own in a file (EQvError).
+    static void checkNoFileDataset(const QString& folder);
     void runScript(const QString& name);
 
     TQVGlobals& m_g;
     TUserMessages& m_messages;
     TdmDatabase& m_db;
     std::vector<std::unique_ptr<TDataModule>> m_modules;
+    QVector<TTableSum> m_copied;
 };

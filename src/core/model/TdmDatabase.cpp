@@ -21,11 +21,20 @@ void TdmDatabase::OpenDataset(const QString& folder) {
         QFileInfo::exists(file) && (!QFileInfo(file).isWritable() || !QFileInfo(folder).isWritable());
     OpenFile(file, readOnly);
     m_folder = folder;
+    m_onServer = false;
+    m_session = std::make_unique<TDatasetSession>(folder);
+}
+
+void TdmDatabase::OpenServerDataset(const QString& folder, const TServerLocation& server) {
+    OpenServer(server.ConnectionText());
+    m_folder = folder;
+    m_onServer = true;
     m_session = std::make_unique<TDatasetSession>(folder);
 }
 
 void TdmDatabase::Close() {
     m_session.reset();
+    m_onServer = false;
     TDatabase::Close();
 }
 

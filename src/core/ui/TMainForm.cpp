@@ -9,6 +9,7 @@
 #include "core/model/TUserMessages.h"
 #include "core/model/TWebBrowser.h"
 #include "core/model/TdmDatabase.h"
+#include "core/ui/TCopyDatasetForm.h"
 #include "core/ui/TIQPlacement.h"
 #include "core/ui/TManagerWindow.h"
 #include "core/ui/TMessageBoxes.h"
@@ -85,6 +86,16 @@ TMainForm::TMainForm(TQVGlobals& globals, TUserMessages& messages, TQVDataset& d
     m_dataset.DamagedData = [this](const QString& folder, const EQvDamagedData& damage) {
         damagedData(folder, damage);
     };
+    m_dataset.AskServerPassword = [this](TServerLocation& server) {
+        bool ok = false;
+        const QString password = QInputDialog::getText(
+            this, tr("Database Server"),
+            tr("The server refused the login of %1 to %2.\nPassword:").arg(server.User, server.Describe()),
+            QLineEdit::Password, QString(), &ok);
+        if (ok)
+            server.Password = password;
+        return ok;
+    };
     UpdateMainMenus();
 }
 
@@ -99,6 +110,7 @@ TMainForm::~TMainForm() {
     m_dataset.ReopenManagers = nullptr;
     m_dataset.DatasetChanged = nullptr;
     m_dataset.DamagedData = nullptr;
+    m_dataset.AskServerPassword = nullptr;
 }
 
 QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& caption,
@@ -160,6 +172,14 @@ const QVector<TMainForm::TFixedCommand>& TMainForm::FixedCommands() {
          .Action = "acSaveDatasetAs",
          .Caption = QT_TR_NOOP("&Save Dataset As..."),
          .Run = &TMainForm::SaveDatasetAsClick},
+        {.Menu = FileMenu,
+         .Action = "acCopyToServer",
+         .Caption = QT_TR_NOOP("Copy Dataset to Ser&ver..."),
+         .Run = &TMainForm::CopyToServerClick},
+        {.Menu = FileMenu,
+         .Action = "acCopyFromServer",
+         .Caption = QT_TR_NOOP("Copy Dataset &from Server..."),
+         .Run = &TMainForm::CopyFromServerClick},
         {.Menu = FileMenu,
          .Action = "acCloseDataset",
          .Caption = QT_TR_NOOP("&Close Dataset"),
@@ -738,6 +758,9 @@ void TMainForm::UpdateMainMenus() {
     for (const char* name :
          {"acSaveDatasetAs", "acCloseDataset", "acRebuild", "acImport", "acRemoveDuplicates"})
         m_actions.value(QLatin1String(name))->setEnabled(open);
+    // A dataset moves to a server from a file, and back.
+    m_actions.value(QStringLiteral("acCopyToServer"))->setEnabled(open && !m_database.OnServer());
+    m_actions.value(QStringLiteral("acCopyFromServer"))->setEnabled(open && m_database.OnServer());
     // A backup holds every visit and gift; a restore replaces everyone's data.
     for (const char* name : {"acBackup", "acRestore"})
         m_actions.value(QLatin1String(name))->setEnabled(admin);
@@ -840,7 +863,7 @@ void TMainForm::NewDatasetClick() {
     TNewDataSetForm dialog(
         m_globals.CurrentDataset.isEmpty() ? m_globals.LastDataset : m_globals.CurrentDataset, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_dataset.NewDataset(dialog.RootFolder(), dialog.NewFolderName());
+        m_dataset.NewDataset(dialog.RootFolder(), dialog.NewFolderName(), dialog.Server());
     UpdateMainMenus();
 }
 
@@ -849,7 +872,7 @@ void TMainForm::OpenDatasetClick() {
                                                                : m_globals.CurrentDataset,
                             m_globals.DefaultDataFolder, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_dataset.OpenDatasetFolder(dialog.Folder());
+        m_dataset.OpenDatasetFolder(dialog.Folder(), dialog.Server());
     UpdateMainMenus();
 }
 
@@ -886,6 +909,25 @@ void TMainForm::rebuildFile(const QString& folder, const QString& file) {
     UpdateMainMenus();
 }
 
+void TMainForm::CopyToServerClick() {
+    copyDataset(true);
+}
+
+void TMainForm::CopyFromServerClick() {
+    copyDataset(false);
+}
+
+void TMainForm::copyDataset(bool toServer) {
+    if (!m_globals.DatasetOpen || !RememberManagers())
+        return;
+    TCopyDatasetForm dialog(m_dataset,
+                            toServer ? TCopyDatasetForm::TDirection::ToServer
+                                     : TCopyDatasetForm::TDirection::FromServer,
+                            m_globals.CurrentDataset + (toServer ? tr(" on server") : tr(" copy")), this);
+    dialog.exec();
+    UpdateMainMenus();
+}
+
 void TMainForm::RebuildClick() {
     if (!m_globals.DatasetOpen || !RememberManagers())
         return;
@@ -893,7 +935,7 @@ void TMainForm::RebuildClick() {
     // the rows that can be read, with the dataset closed meanwhile.
     const QString file = m_database.FileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString damage = TDatabase::CheckFileIntegrity(file);
+    const QString damage = m_database.OnServer() ? QString() : TDatabase::CheckFileIntegrity(file);
     QApplication::restoreOverrideCursor();
     if (!damage.isEmpty()) {
         const QString folder = m_globals.CurrentDataset;

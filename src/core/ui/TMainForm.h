@@ -89,6 +89,8 @@ public Q_SLOTS:
     void SaveDatasetAsClick();
     void CloseDatasetClick();
     void RebuildClick();
+    void CopyToServerClick();
+    void CopyFromServerClick();
     void DatasetFolderClick();
 
 protected:
@@ -96,6 +98,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void copyDataset(bool toServer);
     enum TCommandMenu {
         FileMenu,
         ExportHouseholdsMenu,

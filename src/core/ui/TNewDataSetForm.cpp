@@ -4,6 +4,7 @@
 #include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMessageBoxes.h"
+#include "core/ui/TServerBox.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,6 +25,8 @@ TNewDataSetForm::TNewDataSetForm(const QString& currentDataset, QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("edNewFolderName"));
     layout->addWidget(m_name);
+    m_server = new TServerBox(true, this);
+    layout->addWidget(m_server);
     AddDialogButtons(this, layout, 105);
 }
 
@@ -41,5 +44,16 @@ void TNewDataSetForm::accept() {
         TMessageBoxes(this).ShowError(refusal);
         return;
     }
+    if (m_server->isChecked()) {
+        const QString missing = m_server->Location().Check();
+        if (!missing.isEmpty()) {
+            TMessageBoxes(this).ShowError(missing);
+            return;
+        }
+    }
     QDialog::accept();
+}
+
+TServerLocation TNewDataSetForm::Server() const {
+    return m_server->Location();
 }

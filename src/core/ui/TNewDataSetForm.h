@@ -4,6 +4,8 @@
 
 class QLineEdit;
 class TFolderEdit;
+class TServerBox;
+struct TServerLocation;
 
 // "New Dataset": a root folder and the name of the new folder in it.
 class TNewDataSetForm : public QDialog {
@@ -15,9 +17,13 @@ public:
     TFolderEdit* RootEdit() const { return m_root; }
     QLineEdit* NameEdit() const { return m_name; }
 
+    // Where the tables are kept when on a server; not set for a dataset in a file.
+    TServerLocation Server() const;
+
     void accept() override;
 
 private:
+    TServerBox* m_server;
     TFolderEdit* m_root;
     QLineEdit* m_name;
 };

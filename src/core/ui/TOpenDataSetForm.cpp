@@ -4,6 +4,7 @@
 #include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMessageBoxes.h"
+#include "core/ui/TServerBox.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -21,6 +22,8 @@ TOpenDataSetForm::TOpenDataSetForm(const QString& folder, const QString& default
     m_folder->SetText(folder);
     m_folder->SetStartFolder(defaultDataFolder);
     layout->addWidget(m_folder);
+    m_server = new TServerBox(true, this);
+    layout->addWidget(m_server);
     QDialogButtonBox* buttons = AddDialogButtons(this, layout, 105);
     QPushButton* reset =
         buttons->addButton(QStringLiteral("Set to Program Default"), QDialogButtonBox::ResetRole);
@@ -39,5 +42,16 @@ void TOpenDataSetForm::accept() {
         TMessageBoxes(this).ShowError(refusal);
         return;
     }
+    if (m_server->isChecked()) {
+        const QString missing = m_server->Location().Check();
+        if (!missing.isEmpty()) {
+            TMessageBoxes(this).ShowError(missing);
+            return;
+        }
+    }
     QDialog::accept();
+}
+
+TServerLocation TOpenDataSetForm::Server() const {
+    return m_server->Location();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 
 class TFolderEdit;
+class TServerBox;
+struct TServerLocation;
 
 // "Open Dataset": the folder of the dataset to open.
 class TOpenDataSetForm : public QDialog {
@@ -12,8 +14,12 @@ public:
     QString Folder() const;
     TFolderEdit* FolderEdit() const { return m_folder; }
 
+    // Where the tables are kept when on a server; not set for a dataset in a file.
+    TServerLocation Server() const;
+
     void accept() override;
 
 private:
+    TServerBox* m_server;
     TFolderEdit* m_folder;
 };
