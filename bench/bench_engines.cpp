@@ -1,17 +1,23 @@
 // Storage engines side by side: the same table of 200,000 people opened, moved through, found
 // and walked with table objects on the embedded engine and on a PostgreSQL server over its
-// local socket, beside libpq doing the same reads. The server is the one named by --server or
-// by QV_TEST_PG (scripts/pg-server starts one; see the README).
+// local socket, beside libpq doing the same reads; ten workstations (processes) saving gifts
+// into one server dataset at once; the large congregation copied to the server and back. The
+// server is the one named by --server or by QV_TEST_PG (scripts/pg-server starts one; see the
+// README); --dataset <folder> takes the large congregation made before (else one is made).
+#include "BenchLarge.h"
 #include "BenchPeopleTable.h"
 #include "BenchTable.h"
 
 #include "core/model/TBulkInsert.h"
 #include "core/model/TDatabase.h"
+#include "core/model/TDatasetCopy.h"
 #include "core/model/TPgEngine.h"
 #include "core/model/TTable.h"
+#include "core/model/TdmDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -128,10 +134,53 @@ double rawOpenMs(const QString& server) {
     return took;
 }
 
+constexpr int Workstations = 10;
+constexpr int GiftsEach = 1000;
+
+TTableDef giftsDef() {
+    TTableDef d;
+    d.TableName = QStringLiteral("QVCON");
+    d.Add(QStringLiteral("COID"), TFieldType::AutoInc)
+        .Add(QStringLiteral("ENVELOPE"), TFieldType::Integer)
+        .Add(QStringLiteral("CONDATE"), TFieldType::Date)
+        .Add(QStringLiteral("AMOUNT"), TFieldType::Currency)
+        .Add(QStringLiteral("WORKSTATION"), TFieldType::Integer);
+    d.AddIndex(QString(), QStringLiteral("COID"), ixPrimary)
+        .AddIndex(QStringLiteral("ENVELOPE"), QStringLiteral("ENVELOPE;CONDATE"));
+    d.Major = 1;
+    return d;
+}
+
+// One workstation: its gifts saved one by one through a table object, as the Contribution
+// Manager saves them. Exit status 0 when every one was saved.
+int saveGifts(const QString& connection, int workstation) {
+    try {
+        TDatabase db(QStringLiteral("workstation"));
+        db.OpenServer(connection);
+        db.SetBusyTimeout(20000);
+        TTable gifts(db, QStringLiteral("QVCON"));
+        gifts.Open();
+        for (int i = 0; i < GiftsEach; ++i) {
+            gifts.Insert();
+            gifts[QStringLiteral("ENVELOPE")].SetValue(1000 + i % 300);
+            gifts[QStringLiteral("CONDATE")].SetValue(QDate(2026, 12, 13));
+            gifts[QStringLiteral("AMOUNT")].SetValue(QStringLiteral("%1.25").arg(i % 90 + 1));
+            gifts[QStringLiteral("WORKSTATION")].SetValue(workstation);
+            gifts.Post();
+        }
+    } catch (const EQvError& e) {
+        std::fprintf(stderr, "workstation %d: %s\n", workstation, qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--save-gifts")
+        return saveGifts(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     QString server = qEnvironmentVariable("QV_TEST_PG");
     const QStringList args = app.arguments();
     if (const int at = static_cast<int>(args.indexOf(QStringLiteral("--server")));
@@ -198,12 +247,93 @@ int main(int argc, char* argv[]) {
                   .arg(rawWalk, 0, 'f', 0)
                   .arg(rawRows)
                   .arg(e.WalkRowsPerS, 0, 'f', 0));
+
+    // Ten workstations saving gifts into one dataset at once.
+    remote.CreateTable(giftsDef());
+    {
+        std::printf("Ten workstations saving %d gifts each...\n", GiftsEach);
+        std::fflush(stdout);
+        QVector<QProcess*> clients;
+        t.restart();
+        for (int w = 1; w <= Workstations; ++w) {
+            auto* p = new QProcess(&app);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--save-gifts"), onServer, QString::number(w)});
+            clients << p;
+        }
+        int failed = 0;
+        for (QProcess* p : clients)
+            if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+                ++failed;
+        const double savedMs = bench::ms(t);
+        const qint64 saved = remote.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCON")).toLongLong();
+        const qint64 keys =
+            remote.ScalarQuery(QStringLiteral("SELECT COUNT(DISTINCT COID) FROM QVCON")).toLongLong();
+        table.Add(QStringLiteral("server: %1 workstations x %2 gifts at once (%3 saved, %4 keys, %5 failed)")
+                      .arg(Workstations)
+                      .arg(GiftsEach)
+                      .arg(saved)
+                      .arg(keys)
+                      .arg(failed),
+                  savedMs / 1000.0, QStringLiteral("s"), QStringLiteral("< 30 s, all saved"),
+                  failed == 0 && saved == Workstations * GiftsEach && keys == saved && savedMs < 30000);
+    }
+    remote.Close();
+
+    // The large congregation moved to the server and back.
+    QString large;
+    if (const int at = static_cast<int>(args.indexOf(QStringLiteral("--dataset")));
+        at >= 0 && at + 1 < args.size())
+        large = args[at + 1];
+    else
+        large = bench::GenerateLarge(dir.filePath(QStringLiteral("Large")))
+                    ? dir.filePath(QStringLiteral("Large"))
+                    : QString();
+    bool copied = false;
+    double toServerMs = 0, backMs = 0;
+    qint64 copiedRows = 0;
+    const QString copyDatabase = QStringLiteral("qv_bench_copy");
+    try {
+        {
+            TPgEngine admin(server);
+            admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copyDatabase))->Step();
+            admin.Prepare(QStringLiteral("CREATE DATABASE %1").arg(copyDatabase))->Step();
+        }
+        if (large.isEmpty())
+            throw EQvError(QStringLiteral("no large congregation"));
+        std::printf("Copying the large congregation to the server and back...\n");
+        std::fflush(stdout);
+        TDatabase file(QStringLiteral("large"));
+        file.OpenFile(TdmDatabase::DatabaseFileName(large), true);
+        TDatabase there(QStringLiteral("there"));
+        there.OpenServer(server + QStringLiteral(" dbname=") + copyDatabase);
+        t.restart();
+        const QVector<TTableSum> sent = TDatasetCopy::Copy(file, there);
+        toServerMs = bench::ms(t);
+        TDatabase back(QStringLiteral("back"));
+        back.OpenFile(dir.filePath(QStringLiteral("back.db")));
+        t.restart();
+        const QVector<TTableSum> returned = TDatasetCopy::Copy(there, back);
+        backMs = bench::ms(t);
+        for (const TTableSum& s : sent)
+            copiedRows += s.Rows;
+        copied = sent == returned && copiedRows > 0;
+    } catch (const EQvError& e) {
+        std::fprintf(stderr, "copy: %s\n", qPrintable(e.Message()));
+    }
+    table.Add(QStringLiteral("copy the large congregation to the server (%1 rows, compared)").arg(copiedRows),
+              toServerMs / 1000.0, QStringLiteral("s"), QStringLiteral("< 60 s, identical"),
+              copied && toServerMs < 60000);
+    table.Add(QStringLiteral("copy it back into a file (compared, sums as sent)"), backMs / 1000.0,
+              QStringLiteral("s"), QStringLiteral("< 60 s, identical"), copied && backMs < 60000);
+
     table.Info(QStringLiteral("peak memory"), bench::peakMemoryMb(), QStringLiteral("MB"));
     const int missed = table.Print();
-    remote.Close();
     {
         TPgEngine admin(server);
         admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database))->Step();
+        admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copyDatabase))->Step();
     }
     return missed == 0 ? 0 : 1;
 }

@@ -61,6 +61,7 @@ void TCopyDatasetForm::accept() {
     case TQVDataset::TSaveAsResult::Saved:
         break;
     }
+    hide(); // the summary stands alone
     qint64 rows = 0;
     for (const TTableSum& t : m_dataset.CopiedTables())
         rows += t.Rows;

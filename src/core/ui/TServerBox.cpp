@@ -44,7 +44,8 @@ TServerBox::TServerBox(bool checkable, QWidget* parent) : QGroupBox(tr("On a Pos
     m_result = new QLabel(this);
     m_result->setObjectName(QStringLiteral("lbConnection"));
     m_result->setWordWrap(true);
-    form->addRow(test, m_result);
+    form->addRow(test);
+    form->addRow(m_result);
     connect(test, &QPushButton::clicked, this, [this]() { TestConnection(); });
 }
 
