@@ -450,6 +450,7 @@ void TTable::finalizeStatements() {
     ResetStream();
     m_fetch.reset();
     m_fetchOne.reset();
+    m_fetchWalk.reset();
 }
 
 void TTable::ResetStream() {
@@ -690,24 +691,32 @@ void TTable::reloadKeeping(bool all) {
         m_bof = m_eof = true;
 }
 
-bool TTable::fetchRows(const QVector<qint64>& ids) {
-    m_fetch->Reset();
-    for (int i = 0; i < FetchBlock; ++i) {
+bool TTable::fetchRows(const QVector<qint64>& ids, bool walking) {
+    const QString what = QStringLiteral("Unable to read table ") + TableName();
+    if (walking && !m_fetchWalk)
+        m_fetchWalk =
+            prepareBound(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                             .arg(m_selectList, TDatabase::QuoteName(TableName()), m_rowKey,
+                                  QStringList(WalkBlock, QStringLiteral("?")).join(QLatin1Char(','))),
+                         {}, what, true);
+    TDbStatement& fetch = walking ? *m_fetchWalk : *m_fetch;
+    const int size = walking ? WalkBlock : FetchBlock;
+    fetch.Reset();
+    for (int i = 0; i < size; ++i) {
         if (i < ids.size())
-            m_fetch->BindInt64(i + 1, ids[i]);
+            fetch.BindInt64(i + 1, ids[i]);
         else
-            m_fetch->Bind(i + 1, QVariant());
+            fetch.Bind(i + 1, QVariant());
     }
     if (m_cache.size() > 16384)
         m_cache.clear();
-    const QString what = QStringLiteral("Unable to read table ") + TableName();
-    while (step(*m_fetch, what)) {
+    while (step(fetch, what)) {
         TRow row(m_dataCount);
         for (int c = 0; c < m_dataCount; ++c)
-            row[c] = m_fetch->Value(c + 1);
-        m_cache.insert(m_fetch->Int64(0), std::move(row));
+            row[c] = fetch.Value(c + 1);
+        m_cache.insert(fetch.Int64(0), std::move(row));
     }
-    m_fetch->Reset();
+    fetch.Reset();
     return true;
 }
 
@@ -768,16 +777,17 @@ const TTable::TRow* TTable::fetch(int position) {
         QMetaObject::invokeMethod(
             this, [this]() { m_forwardBlocks = 0; }, Qt::QueuedConnection);
     // Read a block around the position: moves and grids go on in one direction.
+    const bool walking = !m_streams && forward && m_forwardBlocks > ForwardBlocksBeforeStream;
+    const int size = walking ? WalkBlock : FetchBlock;
     QVector<qint64> block;
-    block.reserve(FetchBlock);
+    block.reserve(size);
     const int dir = (position > 0 && position == m_pos - 1) ? -1 : 1;
     // Only the neighbours are looked at: rows already read further on are not searched past.
     for (int p = position, seen = 0;
-         block.size() < FetchBlock && seen < 2 * FetchBlock && p >= 0 && p < m_ids.size() && !inGap(p);
-         p += dir, ++seen)
+         block.size() < size && seen < 2 * size && p >= 0 && p < m_ids.size() && !inGap(p); p += dir, ++seen)
         if (!m_cache.contains(m_ids[p]))
             block.append(m_ids[p]);
-    fetchRows(block);
+    fetchRows(block, walking);
     it = m_cache.constFind(id);
     return it != m_cache.constEnd() ? &it.value() : nullptr;
 }

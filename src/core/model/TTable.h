@@ -227,7 +227,7 @@ private:
     bool searchMatches(const QString& text, QSet<qint64>& matches);
     bool recordHolds(const QString& text);
     const TRow* fetch(int position);
-    bool fetchRows(const QVector<qint64>& ids);
+    bool fetchRows(const QVector<qint64>& ids, bool walking = false);
     void setPosition(int pos, bool emitScroll = true);
     void loadBuffer(qint64 id, const TRow* row);
     // Reads the record afresh into the buffer; false when it is no longer stored.
@@ -288,7 +288,7 @@ private:
 
     QString m_rowKey;      // the column that numbers the rows
     bool m_streams = true; // the engine hands an ordered read's rows over as they are read
-    std::unique_ptr<TDbStatement> m_fetch, m_fetchOne;
+    std::unique_ptr<TDbStatement> m_fetch, m_fetchOne, m_fetchWalk;
     // A walk in index order reads the ordered rows as they come instead of looking each up;
     // the statement is let go as soon as the program returns to its event loop, so that it
     // never holds on to an old view of the data.
@@ -302,6 +302,9 @@ private:
     const TRow* fetchOne(int position);
     QString m_selectList;
     static constexpr int FetchBlock = 64;
+    // On an engine that hands over whole results, a walk forward reads blocks this large
+    // instead of reading in order: one round trip for many rows.
+    static constexpr int WalkBlock = 2048;
     static constexpr int LookupMissesBeforeMap = 64;
     // Blocks read one after the other while walking forward before the walk reads in order.
     static constexpr int ForwardBlocksBeforeStream = 2;
