@@ -316,11 +316,11 @@ int main(int argc, char* argv[]) {
         t.restart();
         const QVector<TTableSum> returned = TDatasetCopy::Copy(there, back);
         backMs = bench::ms(t);
-        for (const TTableSum& s : sent)
-            copiedRows += s.Rows;
+        for (const TTableSum& sum : sent)
+            copiedRows += sum.Rows;
         copied = sent == returned && copiedRows > 0;
-    } catch (const EQvError& e) {
-        std::fprintf(stderr, "copy: %s\n", qPrintable(e.Message()));
+    } catch (const EQvError& failure) {
+        std::fprintf(stderr, "copy: %s\n", qPrintable(failure.Message()));
     }
     table.Add(QStringLiteral("copy the large congregation to the server (%1 rows, compared)").arg(copiedRows),
               toServerMs / 1000.0, QStringLiteral("s"), QStringLiteral("< 60 s, identical"),
