@@ -21,6 +21,19 @@
 #include <cxxabi.h>
 #include <optional>
 
+namespace {
+
+// After a copy was written: the open dataset closes and the program goes on in the copy.
+TQVDataset::TSaveAsResult continueAt(TQVDataset& dataset, TQVGlobals& g, const QString& target) {
+    if (!dataset.CloseDataset())
+        return TQVDataset::TSaveAsResult::Failed;
+    g.CurrentDataset = target;
+    dataset.OpenDataset();
+    return TQVDataset::TSaveAsResult::Saved;
+}
+
+} // namespace
+
 TQVDataset::TQVDataset(TQVGlobals& globals, TUserMessages& messages, TdmDatabase& database)
     : m_g(globals), m_messages(messages), m_db(database) {}
 
@@ -445,11 +458,7 @@ TQVDataset::TSaveAsResult TQVDataset::SaveDatasetAs(const QString& targetText) {
                              e.Message());
         return TSaveAsResult::Failed;
     }
-    if (!CloseDataset())
-        return TSaveAsResult::Failed;
-    m_g.CurrentDataset = target;
-    OpenDataset();
-    return TSaveAsResult::Saved;
+    return continueAt(*this, m_g, target);
 }
 
 TQVDataset::TSaveAsResult TQVDataset::CopyDataset(const QString& targetText, const TServerLocation& server,
@@ -530,11 +539,7 @@ TQVDataset::TSaveAsResult TQVDataset::CopyDataset(const QString& targetText, con
                                      .arg(server.IsSet() ? server.Describe() : target, e.Message()));
         return TSaveAsResult::Failed;
     }
-    if (!CloseDataset())
-        return TSaveAsResult::Failed;
-    m_g.CurrentDataset = target;
-    OpenDataset();
-    return TSaveAsResult::Saved;
+    return continueAt(*this, m_g, target);
 }
 
 void TQVDataset::PutRestoredOnServer(const QString& folder, const TServerLocation& server) {

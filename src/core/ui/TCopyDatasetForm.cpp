@@ -4,6 +4,7 @@
 #include "core/ui/TDialogButtons.h"
 #include "core/ui/TFolderEdit.h"
 #include "core/ui/TMessageBoxes.h"
+#include "core/ui/TSaveDatasetForm.h"
 #include "core/ui/TServerBox.h"
 
 #include <QApplication>
@@ -52,15 +53,8 @@ void TCopyDatasetForm::accept() {
             return !progress.wasCanceled();
         });
     progress.reset();
-    switch (result) {
-    case TQVDataset::TSaveAsResult::Refused:
+    if (!TSaveDatasetForm::Finish(*this, result))
         return;
-    case TQVDataset::TSaveAsResult::Failed:
-        QDialog::reject();
-        return;
-    case TQVDataset::TSaveAsResult::Saved:
-        break;
-    }
     hide(); // the summary stands alone
     qint64 rows = 0;
     for (const TTableSum& t : m_dataset.CopiedTables())

@@ -27,14 +27,19 @@ void TSaveDatasetForm::accept() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TQVDataset::TSaveAsResult result = m_dataset.SaveDatasetAs(m_folder->Text());
     QApplication::restoreOverrideCursor();
+    if (Finish(*this, result))
+        QDialog::accept();
+}
+
+bool TSaveDatasetForm::Finish(QDialog& dialog, TQVDataset::TSaveAsResult result) {
     switch (result) {
     case TQVDataset::TSaveAsResult::Refused:
-        return;
+        return false;
     case TQVDataset::TSaveAsResult::Failed:
-        QDialog::reject();
-        return;
+        dialog.reject();
+        return false;
     case TQVDataset::TSaveAsResult::Saved:
-        QDialog::accept();
-        return;
+        break;
     }
+    return true;
 }

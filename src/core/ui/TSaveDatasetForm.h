@@ -2,8 +2,9 @@
 
 #include <QDialog>
 
+#include "core/model/TQVDataset.h"
+
 class TFolderEdit;
-class TQVDataset;
 
 // "Save Dataset As": copies the open dataset to another folder and goes on there. A refusal
 // keeps the dialog open; a failed copy ends it as cancelled.
@@ -14,6 +15,9 @@ public:
     TFolderEdit* FolderEdit() const { return m_folder; }
 
     void accept() override;
+    // Ends a dialog that saved the dataset elsewhere by the result: refused keeps it open,
+    // failed closes it as cancelled; true when saved (the caller then accepts it).
+    static bool Finish(QDialog& dialog, TQVDataset::TSaveAsResult result);
 
 private:
     TQVDataset& m_dataset;
