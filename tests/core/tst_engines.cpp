@@ -123,7 +123,8 @@ private Q_SLOTS:
         auto e = open(engine);
         QVERIFY(e);
         makeTable(*e);
-        QStringList names{"zoë", "Zoe", "ZOË", "Élise", "elise", "Ezra", "Adam", "李", "ábel"};
+        QStringList names{"zoë", "Zoe",  "ZOË",    "Élise",  "elise",   "Ezra",   "Adam",
+                          "李",  "ábel", "Straße", "Strase", "STRASSE", "STRAẞE", "Strasset"};
         for (const QString& n : names)
             run(*e, QStringLiteral("INSERT INTO T (NAME) VALUES (?)"), {n});
         QStringList stored;
@@ -146,6 +147,8 @@ private Q_SLOTS:
         QVERIFY(equal(QStringLiteral("ZOË"), QStringLiteral("zoë")));
         QVERIFY(!equal(QStringLiteral("Zoe"), QStringLiteral("zoë")));
         QVERIFY(equal(QStringLiteral("ÉLISE"), QStringLiteral("Élise")));
+        QVERIFY(equal(QStringLiteral("STRAẞE"), QStringLiteral("straße")));
+        QVERIFY(!equal(QStringLiteral("STRASSE"), QStringLiteral("Straße")));
     }
 
     // A query a user wrote may only read: anything else is refused before it runs.

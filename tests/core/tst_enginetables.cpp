@@ -207,6 +207,90 @@ private Q_SLOTS:
         QVERIFY(db->ReadVersion(QStringLiteral("qvpeople"), major, minor));
         QCOMPARE(minor, 1);
     }
+
+    // A walk reads on past the rows read at first with the rows that follow the last one in the
+    // order, wherever the first read ends: among names alike but for case, at empty names (first
+    // in an ascending order, last in a descending one, on every engine), within a range and a
+    // filter. Indexes made before (the server's without the place of empty values, a file's with
+    // an older comparison of names) are made again when the dataset is opened.
+    void walkReadsOnInOrder_data() { engines(); }
+    void walkReadsOnInOrder() {
+        QFETCH(QString, engine);
+        auto db = open(engine);
+        TTableDef def = peopleDef();
+        def.AddIndex(QStringLiteral("FIRSTDOWN"), QStringLiteral("FIRSTNAME"),
+                     ixCaseInsensitive | ixDescending);
+        db->CreateTable(def);
+        {
+            TTable t(*db, QStringLiteral("QVPeople"));
+            t.Open();
+            const QVector<QPair<const char*, const char*>> people{
+                {"smith", "Ann"}, {"Brown", nullptr}, {"SMITH", "ann"}, {nullptr, "Zed"},   {"Smith", "Bob"},
+                {"brown", "Cy"},  {nullptr, nullptr}, {"Ávila", "Eve"}, {"smith", nullptr}, {"Zoë", "Al"}};
+            for (const auto& [last, first] : people) {
+                t.Insert();
+                if (last)
+                    t[QStringLiteral("LASTNAME")].SetValue(QString::fromUtf8(last));
+                if (first)
+                    t[QStringLiteral("FIRSTNAME")].SetValue(QString::fromUtf8(first));
+                t.Post();
+            }
+        }
+        const auto names = [](TTable& t) {
+            QStringList out;
+            for (t.First(); !t.Eof(); t.Next())
+                out << t[QStringLiteral("LASTNAME")].AsString() + QLatin1Char('/') +
+                           t[QStringLiteral("FIRSTNAME")].AsString() + QLatin1Char('#') +
+                           t[QStringLiteral("MEMBERID")].AsString();
+            return out;
+        };
+        const QStringList byName{"/#7",      "/Zed#4",      "Ávila/Eve#8", "Brown/#2",    "brown/Cy#6",
+                                 "smith/#9", "smith/Ann#1", "SMITH/ann#3", "Smith/Bob#5", "Zoë/Al#10"};
+        const QStringList firstDown{"/Zed#4",      "Ávila/Eve#8", "brown/Cy#6", "Smith/Bob#5", "smith/Ann#1",
+                                    "SMITH/ann#3", "Zoë/Al#10",   "Brown/#2",   "/#7",         "smith/#9"};
+        const int old = TTable::IdWindow();
+        for (int window = 1; window <= 11; ++window) {
+            TTable::SetIdWindow(window);
+            TTable t(*db, QStringLiteral("QVPeople"));
+            t.SetIndexName(QStringLiteral("NAME"));
+            t.Open();
+            QCOMPARE(names(t), byName);
+            t.SetIndexName(QStringLiteral("FIRSTDOWN"));
+            QCOMPARE(names(t), firstDown);
+            t.SetIndexName(QStringLiteral("NAME"));
+            t.SetRange({QStringLiteral("SMITH")}, {QStringLiteral("smith")});
+            QCOMPARE(names(t), byName.mid(5, 4));
+            t.CancelRange();
+            TTableFilter notBob;
+            notBob.Root = TFilterNode::MakeGroup(
+                TFilterNode::And,
+                {TFilterNode::MakeCondition(QStringLiteral("FIRSTNAME"), TFilterOperator::NotEqual,
+                                            {QStringLiteral("Bob")})});
+            t.SetFilter(notBob);
+            QStringList notBobs = byName;
+            notBobs.removeAll(QStringLiteral("Smith/Bob#5"));
+            QCOMPARE(names(t), notBobs);
+            t.ClearFilter();
+            t.FindNearest({QString(), QStringLiteral("A")});
+            QCOMPARE(t[QStringLiteral("MEMBERID")].AsInteger(), 4);
+        }
+        TTable::SetIdWindow(old);
+        if (engine != QLatin1String("postgresql")) {
+            // A file whose indexes an older comparison of names made has them made again.
+            db->ExecQuery(QStringLiteral("PRAGMA user_version = 1"));
+            db = open(engine, true);
+            QCOMPARE(db->ScalarQuery(QStringLiteral("PRAGMA user_version")).toInt(), TCollation::Version);
+            return;
+        }
+        const QString indexDef =
+            QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'qvpeople$name'");
+        db->ExecQuery(QStringLiteral("DROP INDEX \"QVPeople$NAME\""));
+        db->ExecQuery(QStringLiteral("CREATE INDEX \"QVPeople$NAME\" ON \"QVPeople\" (\"LASTNAME\" COLLATE "
+                                     "qvnocase, \"FIRSTNAME\" COLLATE qvnocase)"));
+        QVERIFY(!db->ScalarQuery(indexDef).toString().contains(QLatin1String("NULLS")));
+        db = open(engine, true);
+        QVERIFY(db->ScalarQuery(indexDef).toString().contains(QLatin1String("NULLS FIRST")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngineTables)

@@ -404,6 +404,10 @@ private Q_SLOTS:
             << QStringLiteral("Élise") << QStringLiteral("Fay") << -1;
         QTest::newRow("stroke letter") << QStringLiteral("Øster") << QStringLiteral("Peters") << -1;
         QTest::newRow("prefix") << QStringLiteral("Ann") << QStringLiteral("anna") << -1;
+        QTest::newRow("sharp s after ss") << QStringLiteral("STRASSE") << QStringLiteral("Straße") << -1;
+        QTest::newRow("sharp s before more") << QStringLiteral("Straße") << QStringLiteral("Strasset") << -1;
+        QTest::newRow("capital sharp s") << QStringLiteral("STRAẞE") << QStringLiteral("straße") << 0;
+        QTest::newRow("sharp s after one s") << QStringLiteral("Strase") << QStringLiteral("Straße") << -1;
         QTest::newRow("decomposed equals precomposed first")
             << QStringLiteral("Zoe\u0308x") << QStringLiteral("Zoëy") << -1;
     }

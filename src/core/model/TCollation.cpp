@@ -34,8 +34,9 @@ struct TKeys {
         // Letters that do not decompose but are read as a plain letter with a stroke or so.
         const struct {
             char16_t from, to;
-        } extra[] = {{u'ø', u'o'}, {u'Ø', u'o'}, {u'ł', u'l'}, {u'Ł', u'l'}, {u'đ', u'd'}, {u'Đ', u'd'},
-                     {u'ß', u's'}, {u'æ', u'a'}, {u'Æ', u'a'}, {u'œ', u'o'}, {u'Œ', u'o'}, {u'ı', u'i'}};
+        } extra[] = {{u'ø', u'o'}, {u'Ø', u'o'}, {u'ł', u'l'},      {u'Ł', u'l'}, {u'đ', u'd'},
+                     {u'Đ', u'd'}, {u'ß', u's'}, {u'\u1E9E', u's'}, {u'æ', u'a'}, {u'Æ', u'a'},
+                     {u'œ', u'o'}, {u'Œ', u'o'}, {u'ı', u'i'}};
         for (const auto& e : extra)
             Primary[e.from] = e.to;
     }
@@ -50,8 +51,11 @@ bool combining(char32_t c) {
     return QChar::category(c) == QChar::Mark_NonSpacing;
 }
 
-// The code points of a text, combining marks kept apart.
-QVector<char32_t> codePoints(QStringView s) {
+// The code points of a text, combining marks kept apart. Compared, "ß" counts as two letters:
+// "ss" first, and as a kind of accent on them second ("Strasse" before "Straße" before
+// "Strasset"), as the server's collation reads it.
+enum class TSharpS { AsItIs, AsSs };
+QVector<char32_t> codePoints(QStringView s, TSharpS sharpS = TSharpS::AsSs) {
     QVector<char32_t> out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -59,6 +63,10 @@ QVector<char32_t> codePoints(QStringView s) {
         if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(s[i].unicode(), s[i + 1].unicode());
             ++i;
+        }
+        if (sharpS == TSharpS::AsSs && (c == U'\u00DF' || c == U'\u1E9E')) {
+            out << c << c;
+            continue;
         }
         out << c;
     }
@@ -148,7 +156,8 @@ QString TCollation::Fold(QStringView text) {
 }
 
 bool TCollation::Like(QStringView pattern, QStringView text, QChar escape) {
-    const QVector<char32_t> p = codePoints(pattern), t = codePoints(text);
+    // Letter by letter: "_" stands for one letter as written.
+    const QVector<char32_t> p = codePoints(pattern, TSharpS::AsItIs), t = codePoints(text, TSharpS::AsItIs);
     // Matching from left to right, going back to the last "%" when a character does not fit.
     qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
     while (ti < t.size()) {

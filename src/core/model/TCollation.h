@@ -8,7 +8,8 @@
 // How the program compares text without regard to case, for every letter and not only A–Z:
 // "Zoë" equals "ZOË", and "Élise" sorts among the names with E. Names are ordered first by
 // their letters without accents and case, then, for names equal so, by their letters with
-// accents ("Zoe" before "Zoë"); case never makes two names differ. The database uses the same
+// accents ("Zoe" before "Zoë"); case never makes two names differ. "ß" is first read as "ss",
+// then as an accented "ss" ("Strasse" before "Straße" before "Strasset"). The database uses the same
 // comparison for the case-insensitive indexes, the table objects for finding their place in
 // them, and LIKE for filters.
 class TCollation {
@@ -28,8 +29,10 @@ public:
     // LIKE without regard to case: "%" any text, "_" one character, escape before a literal.
     static bool Like(QStringView pattern, QStringView text, QChar escape = QChar());
     // The text as it is compared first: every letter without its accent and case ("Élise" →
-    // "elise"), accents typed apart dropped.
+    // "elise", "Straße" → "strasse"), accents typed apart dropped.
     static QString Fold(QStringView text);
+    // Grows when the comparison changes: indexes made with an older one are made again.
+    static constexpr int Version = 2;
 
     // Whether a text holds another without regard to case, as the program's Search compares
     // them (case folded letter by letter; "ß" is not "SS"). Made once per searched text and then

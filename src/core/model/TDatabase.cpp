@@ -105,10 +105,14 @@ void TDatabase::prepareOpened(const QString& fileName) {
             throw EQvError(QStringLiteral("The database %1 holds no tables of this program.").arg(fileName));
         return;
     }
+    const bool fresh = !m_engine->HasStoredTable(metaTable);
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY%2, major INTEGER, "
                         "minor INTEGER, fields TEXT, indexes TEXT)")
              .arg(metaTable, m_engine->NoCaseClause()));
-    rebuildOutdatedIndexes();
+    if (fresh)
+        m_engine->MarkIndexesCurrent();
+    else
+        rebuildOutdatedIndexes();
 }
 
 void TDatabase::Close() {
@@ -236,6 +240,7 @@ void TDatabase::rebuildOutdatedIndexes() {
         DropIndexes(def);
         CreateIndexes(def);
     }
+    m_engine->MarkIndexesCurrent();
     tx.Commit();
 }
 
@@ -267,8 +272,11 @@ void TDatabase::CreateIndexes(const TTableDef& def) {
                 c += Engine().NoCaseFor(field->Type);
             if (index.Options.testFlag(ixDescending))
                 c += QStringLiteral(" DESC");
-            cols << c;
+            cols << c + Engine().NullsOrder(index.Options.testFlag(ixDescending));
         }
+        if (!index.IsPrimary())
+            if (const QString tail = Engine().IndexTail(def); !tail.isEmpty())
+                cols << tail;
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                  .arg(index.IsPrimary() ? QStringLiteral("UNIQUE ") : QString(),
                       QuoteName(IndexSqlName(def.TableName, index)), QuoteName(def.TableName),

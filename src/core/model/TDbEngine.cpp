@@ -2,6 +2,8 @@
 
 #include "core/model/TCollation.h"
 
+#include <QCoreApplication>
+
 QString EQvDbError::Text(const QString& what, const QString& driverText, TDbFailure kind) {
     switch (kind) {
     case TDbFailure::ReadOnly:
@@ -33,4 +35,11 @@ QString EQvDbError::Text(const QString& what, const QString& driverText, TDbFail
 
 QString TDbEngine::NoCaseFor(TFieldType type) const {
     return TCollation::ClauseFor(type);
+}
+
+EQvError TDbEngine::ReadOnlyRefusal(const QString& why) {
+    return EQvError(QCoreApplication::translate("TDatabase",
+                                                "The SQL statement was not run: %1. Only a single query "
+                                                "that reads data is allowed here; nothing was changed.")
+                        .arg(why));
 }

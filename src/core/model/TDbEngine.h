@@ -75,6 +75,8 @@ public:
     // A single statement that can only read, for statement text a user wrote. Throws EQvError
     // saying why it was refused; nothing of it runs.
     virtual std::unique_ptr<TDbStatement> PrepareReadOnly(const QString& sql) = 0;
+    // What PrepareReadOnly throws: the statement was refused, and why (a translated text).
+    static EQvError ReadOnlyRefusal(const QString& why);
     // Several statements in one text, as a setup script holds them.
     virtual void RunScript(const QByteArray& script) = 0;
     // The number the engine gave the row the last insert made, and the rows the last statement
@@ -106,6 +108,12 @@ public:
     // that ignores case.
     virtual QString OffsetClause() const = 0;
     virtual QString NoCaseClause() const = 0;
+    // What follows an item of an order (or of an index) so that empty values come first when it
+    // ascends and last when it descends: the program orders them so on every engine.
+    virtual QString NullsOrder(bool descending) const {
+        Q_UNUSED(descending)
+        return QString();
+    }
 
     // Tables: the column that numbers a table's rows (and its declaration, when the table's
     // fields do not hold it), how a field is declared, whether a table is stored, and the highest
@@ -113,12 +121,21 @@ public:
     // is handed out twice).
     virtual QString RowKey(const TTableDef& def) const = 0;
     virtual QString RowKeyDecl(const TTableDef& def) const = 0;
+    // What an index that need not be unique ends with so that it holds the whole order the table
+    // objects read in (their orders end with the row number): empty where every index holds the
+    // row number anyway.
+    virtual QString IndexTail(const TTableDef& def) const {
+        Q_UNUSED(def)
+        return QString();
+    }
     virtual QString ColumnDecl(const TFieldDef& field) const = 0;
     virtual bool HasStoredTable(const QString& table) = 0;
     virtual QVariant NumbersUsed(const QString& table) = 0;
     virtual void KeepNumbersUsed(const QString& table, const QVariant& used) = 0;
-    // Whether indexes made by an older version of the program must be made again.
+    // Whether indexes made by an older version of the program must be made again, and a note
+    // in the database that its indexes are made the way this version makes them.
     virtual bool HasOutdatedIndexes() = 0;
+    virtual void MarkIndexesCurrent() {}
     // A table's damage, one line per problem; empty when sound.
     virtual QStringList CheckTable(const QString& table) = 0;
     virtual void RebuildIndexes(const QString& table) = 0;

@@ -46,14 +46,6 @@ EQvDbError failure(pg_conn* conn, const PGresult* result) {
 }
 
 // The refusal of a query a user wrote that would do more than read.
-EQvError readOnlyRefusal(const QString& why) {
-    return EQvError(QCoreApplication::translate("TDatabase",
-                                                "The SQL statement was not run: %1. Only a single "
-                                                "query that reads data is allowed here; nothing "
-                                                "was changed.")
-                        .arg(why));
-}
-
 QString trDatabase(const char* text) {
     return QCoreApplication::translate("TDatabase", text);
 }
@@ -213,7 +205,7 @@ private:
                 throw EQvDbError(QStringLiteral("SQL error"), e.DriverText(), TDbFailure::Lost);
             }
             if (m_readOnly && e.Kind() == TDbFailure::ReadOnly)
-                throw readOnlyRefusal(trDatabase("it would change data"));
+                throw TDbEngine::ReadOnlyRefusal(trDatabase("it would change data"));
             throw e;
         }
         const QByteArray changed(PQcmdTuples(m_result.get()));
@@ -366,7 +358,7 @@ std::unique_ptr<TDbStatement> TPgEngine::Prepare(const QString& sql, bool) {
 }
 
 std::unique_ptr<TDbStatement> TPgEngine::PrepareReadOnly(const QString& sql) {
-    const auto refuse = [](const char* why) { throw readOnlyRefusal(trDatabase(why)); };
+    const auto refuse = [](const char* why) { throw TDbEngine::ReadOnlyRefusal(trDatabase(why)); };
     int marks = 0;
     QByteArray text = ServerText(sql, &marks);
     // The server reads the statement without running it: one statement only, or it refuses.
@@ -483,6 +475,20 @@ QString TPgEngine::RowKeyDecl(const TTableDef& def) const {
 
 QString TPgEngine::OffsetClause() const {
     return QStringLiteral(" OFFSET ?");
+}
+
+QString TPgEngine::NullsOrder(bool descending) const {
+    // The server puts them the other way round unless told.
+    return descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+}
+
+bool TPgEngine::HasOutdatedIndexes() {
+    // Indexes made before the order of empty values was stated in them cannot serve the
+    // program's orders.
+    auto st =
+        Prepare(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                               "indexname LIKE '%$%' AND indexdef NOT LIKE '%NULLS%'"));
+    return st->Step() && st->Int64(0) > 0;
 }
 
 QString TPgEngine::NoCaseClause() const {

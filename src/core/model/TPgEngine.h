@@ -35,13 +35,15 @@ public:
     void Begin(TBegin kind) override;
     QString RowKey(const TTableDef& def) const override;
     QString RowKeyDecl(const TTableDef& def) const override;
+    QString IndexTail(const TTableDef& def) const override { return RowKey(def); }
     QString OffsetClause() const override;
     QString NoCaseClause() const override;
+    QString NullsOrder(bool descending) const override;
     QString ColumnDecl(const TFieldDef& field) const override;
     bool HasStoredTable(const QString& table) override;
     QVariant NumbersUsed(const QString& table) override;
     void KeepNumbersUsed(const QString& table, const QVariant& used) override;
-    bool HasOutdatedIndexes() override { return false; }
+    bool HasOutdatedIndexes() override;
     QStringList CheckTable(const QString& table) override;
     void RebuildIndexes(const QString& table) override;
     void RefreshStatistics(const QString& table) override;

@@ -484,11 +484,7 @@ std::unique_ptr<TDbStatement> TSqliteEngine::Prepare(const QString& sql, bool ke
 
 std::unique_ptr<TDbStatement> TSqliteEngine::PrepareReadOnly(const QString& sql) {
     const auto tr = [](const char* text) { return QCoreApplication::translate("TDatabase", text); };
-    const auto refuse = [&](const QString& why) {
-        throw EQvError(tr("The SQL statement was not run: %1. Only a single query that reads data is "
-                          "allowed here; nothing was changed.")
-                           .arg(why));
-    };
+    const auto refuse = [](const QString& why) { throw ReadOnlyRefusal(why); };
     TReadOnlyCheck check;
     const TAuthorizerScope scope(m_handle, &check);
     const QByteArray text = sql.toUtf8();
@@ -645,10 +641,22 @@ void TSqliteEngine::KeepNumbersUsed(const QString& table, const QVariant& used) 
 }
 
 bool TSqliteEngine::HasOutdatedIndexes() {
-    // Indexes made by versions that compared only A–Z without case.
+    // Indexes made by versions that compared only A–Z without case, or with an older version of
+    // the program's comparison (the file's user version tells which it was made with).
     auto st = Prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
                                      "sql LIKE '%COLLATE NOCASE%' AND tbl_name <> 'qv_tables'"));
+    if (st->Step() && st->Int64(0) > 0)
+        return true;
+    st = Prepare(QStringLiteral("PRAGMA user_version"));
+    if (st->Step() && st->Int64(0) >= TCollation::Version)
+        return false;
+    st = Prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
+                                "sql LIKE '%COLLATE QVNOCASE%'"));
     return st->Step() && st->Int64(0) > 0;
+}
+
+void TSqliteEngine::MarkIndexesCurrent() {
+    Prepare(QStringLiteral("PRAGMA user_version = %1").arg(TCollation::Version))->Step();
 }
 
 QStringList TSqliteEngine::CheckTable(const QString& table) {

@@ -51,6 +51,7 @@ public:
     QVariant NumbersUsed(const QString& table) override;
     void KeepNumbersUsed(const QString& table, const QVariant& used) override;
     bool HasOutdatedIndexes() override;
+    void MarkIndexesCurrent() override;
     QStringList CheckTable(const QString& table) override;
     void RebuildIndexes(const QString& table) override;
     void RefreshStatistics(const QString& table) override;

@@ -1,17 +1,12 @@
 #include "core/model/TTable.h"
 
-#include "core/model/TUserValues.h"
-
 #include "core/model/EQvError.h"
 #include "core/model/EQvRecordChanged.h"
 #include "core/model/TAuditStamp.h"
-#include "core/model/TCollation.h"
 #include "core/model/TDatabase.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -25,178 +20,13 @@ bool step(TDbStatement& st, const QString& what) {
     }
 }
 
-// Orders stored values as the database does: nothing, numbers, text (by UTF-8 bytes, or by the
-// program's case-insensitive collation), bytes.
-int storageClass(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return 0;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-        return 1;
-    case QMetaType::QByteArray:
-        return 3;
-    default:
-        return 2;
-    }
-}
-
-int compareStored(const QVariant& a, const QVariant& b, bool noCase) {
-    const int ca = storageClass(a), cb = storageClass(b);
-    if (ca != cb)
-        return ca < cb ? -1 : 1;
-    switch (ca) {
-    case 0:
-        return 0;
-    case 1:
-        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double) {
-            const double x = a.toDouble(), y = b.toDouble();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        } else {
-            const qint64 x = a.toLongLong(), y = b.toLongLong();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-    case 2: {
-        const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
-        if (noCase)
-            return TCollation::CompareUtf8(x.constData(), x.size(), y.constData(), y.size());
-        const int r = x.compare(y);
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
-    default: {
-        const int r = a.toByteArray().compare(b.toByteArray());
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
-    }
-}
-
 // Opening a large table reads only this many record numbers; most views never go further.
 int idWindow = 4096;
 
 } // namespace
 
-// ---------------------------------------------------------------- TField
-
-QVariant TField::Value() const {
-    return m_table->fieldValue(this);
-}
-
-void TField::SetValue(const QVariant& value) {
-    m_table->setFieldValue(this, value);
-}
-
-bool TField::Changed() const {
-    return m_kind == fkData && m_table->m_changed.value(m_index);
-}
-
-bool TField::IsNull() const {
-    const QVariant v = Value();
-    return !v.isValid() || v.isNull();
-}
-
-QString TField::AsString() const {
-    const QVariant v = Value();
-    if (!v.isValid())
-        return QString();
-    switch (m_type) {
-    case TFieldType::Currency:
-        return v.value<TCurrency>().ToString(2);
-    case TFieldType::Date:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case TFieldType::Time:
-        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case TFieldType::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case TFieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
-}
-
-int TField::AsInteger() const {
-    const QVariant v = Value();
-    if (m_type == TFieldType::Currency)
-        return static_cast<int>(v.value<TCurrency>().Units() / 10000);
-    return v.toInt();
-}
-
-double TField::AsFloat() const {
-    const QVariant v = Value();
-    if (m_type == TFieldType::Currency)
-        return v.value<TCurrency>().ToDouble();
-    return v.toDouble();
-}
-
-bool TField::AsBoolean() const {
-    return Value().toBool();
-}
-
-TCurrency TField::AsCurrency() const {
-    const QVariant v = Value();
-    if (m_type == TFieldType::Currency)
-        return v.value<TCurrency>();
-    return TCurrency::FromDouble(v.toDouble());
-}
-
-QDate TField::AsDate() const {
-    const QVariant v = Value();
-    return m_type == TFieldType::DateTime ? v.toDateTime().date() : v.toDate();
-}
-
-QTime TField::AsTime() const {
-    const QVariant v = Value();
-    return m_type == TFieldType::DateTime ? v.toDateTime().time() : v.toTime();
-}
-
-QDateTime TField::AsDateTime() const {
-    const QVariant v = Value();
-    if (m_type == TFieldType::Date && v.isValid())
-        return QDateTime(v.toDate(), QTime(0, 0));
-    return v.toDateTime();
-}
-
-QByteArray TField::AsBytes() const {
-    return Value().toByteArray();
-}
-
-QString TField::DisplayTextOf(TFieldType type, const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (type) {
-    case TFieldType::String:
-    case TFieldType::Memo:
-        return v.toString();
-    case TFieldType::Currency:
-        return v.value<TCurrency>().ToString(2);
-    // Dates and times as every box shows them and reads them back.
-    case TFieldType::Date:
-        return TUserValues().FormatDate(v.toDate());
-    case TFieldType::Time:
-        return TUserValues().FormatTime(v.toTime());
-    case TFieldType::DateTime: {
-        const QDateTime at = v.toDateTime();
-        return TUserValues().FormatDate(at.date()) + QLatin1Char(' ') + TUserValues().FormatTime(at.time());
-    }
-    case TFieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case TFieldType::Blob:
-        return QStringLiteral("(Blob)");
-    default:
-        return v.toString();
-    }
-}
-
-QString TField::DisplayText() const {
-    return DisplayTextOf(m_type, Value());
-}
-
-// ---------------------------------------------------------------- TTable
-
-TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObject(parent), m_db(db) {
-    m_def = db.ReadTableDef(tableName);
+TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent)
+    : QObject(parent), m_db(db), m_def(db.ReadTableDef(tableName)), m_sql(db.Engine(), m_def) {
     for (const TFieldDef& f : m_def.Fields) {
         const int index = static_cast<int>(m_fields.size());
         m_fields.emplace_back(new TField(this, index, f.Name, f.Type, f.Size, TField::fkData));
@@ -208,8 +38,7 @@ TTable::TTable(TDatabase& db, const QString& tableName, QObject* parent) : QObje
     m_dataCount = static_cast<int>(m_fields.size());
     m_buffer.resize(m_dataCount);
     m_counter = db.ChangeCounter(m_def.TableName);
-    m_rowKey = db.Engine().RowKey(m_def);
-    m_streams = db.Engine().StreamsRows();
+    m_rows = std::make_unique<TRowFetcher>(db.Engine(), m_sql, m_dataCount, this);
     db.RegisterTable(this);
 }
 
@@ -219,9 +48,9 @@ TTable::~TTable() {
 }
 
 std::unique_ptr<TDbStatement> TTable::prepareBound(const QString& sql, const QVariantList& params,
-                                                   const QString& what, bool kept) {
+                                                   const QString& what) {
     try {
-        auto st = m_db.Engine().Prepare(sql, kept);
+        auto st = m_db.Engine().Prepare(sql);
         for (int i = 0; i < params.size(); ++i)
             st->Bind(i + 1, params[i]);
         return st;
@@ -301,10 +130,6 @@ TField* TTable::AddCalcField(const QString& name, TFieldType type, int size) {
     return m_fields.back().get();
 }
 
-QString TTable::quotedField(const QString& name) const {
-    return TDatabase::QuoteName(m_fields[static_cast<size_t>(dataFieldIndex(name))]->FieldName());
-}
-
 const TIndexDef* TTable::CurrentIndex() const {
     for (const TIndexDef& i : m_def.Indexes) {
         if (m_indexName.isEmpty() ||
@@ -336,144 +161,31 @@ void TTable::SetIndexName(const QString& name) {
         const qint64 keep = m_bufferId;
         reloadIds();
         const int p = findPosition(keep);
-        setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
+        setPosition(p >= 0 ? p : (m_ids.IsEmpty() ? -1 : 0));
         m_bof = m_eof = false;
-        if (m_ids.isEmpty())
+        if (m_ids.IsEmpty())
             m_bof = m_eof = true;
     }
 }
 
-QString TTable::orderBy(bool reversed) const {
-    const TIndexDef* index = CurrentIndex();
-    QStringList parts;
-    const QString down = QStringLiteral(" DESC");
-    if (index) {
-        for (const QString& name : index->FieldList()) {
-            const TField* f = FindField(name);
-            if (!f)
-                continue;
-            QString p = TDatabase::QuoteName(f->FieldName());
-            if (index->Options.testFlag(ixCaseInsensitive))
-                p += m_db.Engine().NoCaseFor(f->DataType());
-            if (index->Options.testFlag(ixDescending) != reversed)
-                p += down;
-            parts << p;
-        }
-    }
-    parts << (reversed ? m_rowKey + down : m_rowKey);
-    return parts.join(QStringLiteral(", "));
-}
-
-QString TTable::whereClause(QVariantList& params) const {
-    QStringList conds;
+TRowSelection TTable::selection() const {
+    TRowSelection s;
+    s.Index = CurrentIndex();
+    s.HasRange = m_hasRange;
     if (m_hasRange) {
-        const TIndexDef* index = CurrentIndex();
-        const QStringList fields = index ? index->FieldList() : QStringList();
-        const bool noCase = index && index->Options.testFlag(ixCaseInsensitive);
-        const int n =
-            static_cast<int>(qMin<qsizetype>(fields.size(), qMax(m_rangeStart.size(), m_rangeEnd.size())));
-        for (int i = 0; i < n; ++i) {
-            const TField* f = FieldByName(fields[i]);
-            QString col = TDatabase::QuoteName(f->FieldName());
-            if (noCase && (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo))
-                col += TCollation::Clause();
-            const QVariant lo = ToStorage(f->DataType(), m_rangeStart.value(i), f->Size());
-            const QVariant hi = ToStorage(f->DataType(), m_rangeEnd.value(i), f->Size());
-            if (lo.isNull() && hi.isNull()) {
-                if (i < m_rangeStart.size() && i < m_rangeEnd.size())
-                    conds << TDatabase::QuoteName(f->FieldName()) + QStringLiteral(" IS NULL");
-                continue;
-            }
-            if (!lo.isNull() && !hi.isNull() && compareStored(lo, hi, noCase) == 0) {
-                conds << col + QStringLiteral(" = ?");
-                params << lo;
-                continue;
-            }
-            // The lower and upper ends, whichever order they were given in.
-            QVariant a = lo, b = hi;
-            if (!a.isNull() && !b.isNull() && compareStored(a, b, noCase) > 0)
-                std::swap(a, b);
-            if (!a.isNull()) {
-                conds << col + QStringLiteral(" >= ?");
-                params << a;
-            }
-            if (!b.isNull()) {
-                conds << col + QStringLiteral(" <= ?");
-                params << b;
-            }
-        }
+        s.RangeStart = m_rangeStart;
+        s.RangeEnd = m_rangeEnd;
     }
-    if (!m_filter.IsEmpty()) {
-        const auto resolve = [this](const QString& name, TFieldType& type, QString& column) {
-            const TField* f = FindField(name);
-            if (!f || f->FieldKind() != TField::fkData)
-                return false;
-            type = f->DataType();
-            column = TDatabase::QuoteName(f->FieldName());
-            return true;
-        };
-        conds << QLatin1Char('(') + m_filter.ToSql(resolve, params) + QLatin1Char(')');
-    }
-    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    s.Filter = m_filter;
+    return s;
 }
 
 void TTable::prepare() {
-    QStringList cols;
-    for (int i = 0; i < m_dataCount; ++i)
-        cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
-    m_selectList = m_rowKey + QStringLiteral(", ") + cols.join(QStringLiteral(", "));
-    QStringList marks;
-    for (int i = 0; i < FetchBlock; ++i)
-        marks << QStringLiteral("?");
-    const QString what = QStringLiteral("Unable to open table ") + TableName();
-    m_fetch = prepareBound(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-            .arg(m_selectList, TDatabase::QuoteName(TableName()), m_rowKey, marks.join(QLatin1Char(','))),
-        {}, what, true);
-    m_fetchOne = prepareBound(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(m_selectList, TDatabase::QuoteName(TableName()), m_rowKey),
-                              {}, what, true);
-}
-
-bool TTable::streamStep(bool* failed) {
-    // A walk that cannot go on is given up; the rows are then read by their numbers.
-    try {
-        return m_stream->Step();
-    } catch (const EQvDbError&) {
-        if (failed)
-            *failed = true;
-        return false;
-    }
-}
-
-void TTable::finalizeStatements() {
-    ResetStream();
-    m_fetch.reset();
-    m_fetchOne.reset();
-    m_fetchWalk.reset();
+    m_rows->Prepare(QStringLiteral("Unable to read table ") + TableName());
 }
 
 void TTable::ResetStream() {
-    m_stream.reset();
-    m_streamPos = -1;
-    m_streamRowAhead = false;
-}
-
-const TTable::TRow* TTable::fetchOne(int position) {
-    const qint64 id = m_ids[position];
-    m_fetchOne->Reset();
-    m_fetchOne->BindInt64(1, id);
-    if (step(*m_fetchOne, QStringLiteral("Unable to read table ") + TableName())) {
-        TRow row(m_dataCount);
-        for (int c = 0; c < m_dataCount; ++c)
-            row[c] = m_fetchOne->Value(c + 1);
-        if (m_cache.size() > 16384)
-            m_cache.clear();
-        m_cache.insert(id, std::move(row));
-    }
-    m_fetchOne->Reset();
-    auto it = m_cache.constFind(id);
-    return it != m_cache.constEnd() ? &it.value() : nullptr;
+    m_rows->ResetStream();
 }
 
 void TTable::Open() {
@@ -481,18 +193,18 @@ void TTable::Open() {
         return;
     if (!m_db.IsOpen())
         throw EQvError(QStringLiteral("Unable to open table %1: no dataset is open.").arg(TableName()));
-    prepare();
     m_state = TDataSetState::Browse;
     try {
+        prepare();
         reloadIds();
     } catch (...) {
-        finalizeStatements();
+        m_rows->Release();
         m_state = TDataSetState::Inactive;
         throw;
     }
-    setPosition(m_ids.isEmpty() ? -1 : 0);
+    setPosition(m_ids.IsEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_ids.isEmpty();
+    m_eof = m_ids.IsEmpty();
     if (!m_controlsDisabled) {
         Q_EMIT StateChanged();
         Q_EMIT RowsChanged();
@@ -502,11 +214,9 @@ void TTable::Open() {
 void TTable::Close() {
     if (!Active())
         return;
-    finalizeStatements();
-    m_ids.clear();
-    m_idsComplete = false;
-    m_gapBegin = m_gapEnd = 0;
-    m_cache.clear();
+    m_rows->Release();
+    m_rows->Clear();
+    m_ids.Clear();
     m_listValid = false;
     m_pos = -1;
     m_bufferId = 0;
@@ -524,133 +234,98 @@ int TTable::IdWindow() {
     return idWindow;
 }
 
+int TTable::FirstRead() const {
+    return m_db.Engine().StreamsRows() ? idWindow : qMin(idWindow, ServerIdWindow);
+}
+
 QVector<qint64> TTable::readIds(int limit) {
     QVariantList params;
-    const QString where = whereClause(params);
-    QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                      .arg(m_rowKey, TDatabase::QuoteName(TableName()), where, orderBy());
-    if (limit >= 0)
-        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    const QString sql = m_sql.Ids(selection(), params, limit);
     const QString what = QStringLiteral("Unable to read table ") + TableName();
     auto st = prepareBound(sql, params, what);
     QVector<qint64> ids;
-    ids.reserve(limit >= 0 ? qMin(limit, 1024) : qMax<qsizetype>(m_ids.size(), 1024));
+    ids.reserve(limit >= 0 ? qMin(limit, 1024) : qMax(m_ids.Size(), 1024));
     while (step(*st, what))
         ids.append(st->Int64(0));
     return ids;
 }
 
 void TTable::reloadIds(bool all) {
+    const TRowSelection s = selection();
     QVariantList params;
-    const QString where = whereClause(params);
+    const QString rows = m_sql.Rows(s, params);
     // Counters first: a change during the read makes the next look re-read again.
     m_seenTable = *m_counter;
     m_seenGlobal = m_db.GlobalChangeCount();
-    ResetStream();
-    m_streamSql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                      .arg(m_selectList, TDatabase::QuoteName(TableName()), where, orderBy());
-    m_streamParams = params;
-    const int window = all ? -1 : idWindow;
-    m_ids = readIds(window);
-    m_gapBegin = m_gapEnd = 0;
+    m_rows->SetOrderedRead(rows, params);
+    const int window = all ? -1 : FirstRead();
+    QVector<qint64> ids = readIds(window);
     // A window that came back short holds the whole list.
-    m_idsComplete = window < 0 || m_ids.size() < window;
-    m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
-    m_cache.clear();
+    const bool complete = window < 0 || ids.size() < window;
+    m_ids.Assign(std::move(ids), complete);
+    m_rows->Clear();
     m_listValid = true;
     if (!m_controlsDisabled)
         Q_EMIT RowsChanged();
 }
 
 void TTable::ensureAllIds(bool reload) {
-    if (m_idsComplete || m_state == TDataSetState::Inactive)
+    if (m_ids.Complete() || m_state == TDataSetState::Inactive)
         return;
     if (reload && m_state == TDataSetState::Browse && !isFresh(true)) {
         reloadKeeping(true);
         return;
     }
-    const qint64 keep = m_pos >= 0 && m_pos < m_ids.size() ? m_ids[m_pos] : 0;
+    const qint64 keep = m_ids.Value(m_pos);
     QVector<qint64> ids = readIds(-1);
     // Unchanged, the loaded part is the start of the whole list: positions, the cache and a walk
     // in progress stay as they are.
     const bool changed = !isFresh(true);
-    m_ids = std::move(ids);
-    m_idsComplete = true;
-    m_gapBegin = m_gapEnd = 0;
-    m_idsAscending = std::is_sorted(m_ids.cbegin(), m_ids.cend());
+    m_ids.Assign(std::move(ids), true);
     if (changed) {
         // The counters stay behind, so the next look in browse mode reads the list again.
-        ResetStream();
-        const int p = positionOf(keep);
-        m_pos = p >= 0 ? p : qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
+        m_rows->ResetStream();
+        const int p = m_ids.PositionOf(keep, m_pos);
+        m_pos = p >= 0 ? p : qMin(m_pos, m_ids.Size() - 1);
     }
+}
+
+bool TTable::readOn() {
+    // Rows another workstation saved since the list was read could come twice: the list is
+    // then read again whole.
+    return isFresh(true) && m_rows->ReadOn(m_ids, selection());
 }
 
 void TTable::readTail() {
-    if (lengthKnown())
+    if (m_ids.LengthKnown())
         return;
-    QVariantList params;
-    const QString where = whereClause(params);
-    const QString table = TDatabase::QuoteName(TableName());
+    const TRowSelection s = selection();
     const QString what = QStringLiteral("Unable to read table ") + TableName();
-    auto st = prepareBound(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where), params, what);
+    QVariantList params;
+    auto st = prepareBound(m_sql.Count(s, params), params, what);
     const qint64 count = step(*st, what) ? st->Int64(0) : 0;
     // No more than another window: the whole list, in one read.
-    if (count <= m_ids.size() + qint64(idWindow) || count > std::numeric_limits<int>::max()) {
+    const int window = FirstRead();
+    if (count <= m_ids.Size() + qint64(window) || count > std::numeric_limits<int>::max()) {
         ensureAllIds();
         return;
     }
-    st = prepareBound(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                          .arg(m_rowKey, table, where, orderBy(true))
-                          .arg(idWindow),
-                      params, what);
-    const int head = static_cast<int>(m_ids.size());
-    m_ids.resize(count);
-    int p = static_cast<int>(count);
-    try {
-        while (p > head && step(*st, what))
-            m_ids[--p] = st->Int64(0);
-    } catch (const EQvError&) {
-        m_ids.resize(head);
-        throw;
-    }
-    m_gapBegin = head;
-    m_gapEnd = p;
-    // Zeros in the middle: positions are looked up one by one.
-    m_idsAscending = false;
-}
-
-bool TTable::extendFromStream() {
-    if (m_idsComplete || !m_stream || m_streamPos != m_ids.size() - 1)
-        return false;
-    // The walk has matched every record number loaded so far, so its rows go on in the same order.
-    bool failed = false;
-    if (streamStep(&failed)) {
-        const qint64 id = m_stream->Int64(0);
-        if (m_idsAscending && !m_ids.isEmpty() && id < m_ids.last())
-            m_idsAscending = false;
-        m_ids.append(id);
-        m_streamRow.resize(m_dataCount);
-        for (int c = 0; c < m_dataCount; ++c)
-            m_streamRow[c] = m_stream->Value(c + 1);
-        m_streamPos = static_cast<int>(m_ids.size()) - 1;
-        m_streamRowAhead = true;
-        return true;
-    }
-    ResetStream();
-    if (failed)
-        return false; // a full read reports the error
-    m_idsComplete = true;
-    return true;
+    params.clear();
+    st = prepareBound(m_sql.Ids(s, params, window, true), params, what);
+    QVector<qint64> lastFirst;
+    lastFirst.reserve(window);
+    while (step(*st, what))
+        lastFirst.append(st->Int64(0));
+    m_ids.PutTail(static_cast<int>(count), lastFirst);
 }
 
 int TTable::findPosition(qint64 id) {
     if (id == 0)
         return -1;
-    int p = positionOf(id);
-    if (p < 0 && !m_idsComplete) {
+    int p = m_ids.PositionOf(id, m_pos);
+    if (p < 0 && !m_ids.Complete()) {
         ensureAllIds();
-        p = positionOf(id);
+        p = m_ids.PositionOf(id, m_pos);
     }
     return p;
 }
@@ -659,9 +334,9 @@ int TTable::placeAfterReload(qint64 keep, int oldPos) {
     const int p = findPosition(keep);
     if (p >= 0)
         return p;
-    if (oldPos >= m_ids.size() || inGap(oldPos))
+    if (oldPos >= m_ids.Size() || m_ids.InGap(oldPos))
         ensureAllIds();
-    return m_ids.isEmpty() ? -1 : qBound(0, oldPos, static_cast<int>(m_ids.size()) - 1);
+    return m_ids.IsEmpty() ? -1 : qBound(0, oldPos, m_ids.Size() - 1);
 }
 
 bool TTable::isFresh(bool external) {
@@ -686,110 +361,9 @@ void TTable::reloadKeeping(bool all) {
     const int oldPos = m_pos;
     reloadIds(all);
     const int p = placeAfterReload(keep, oldPos);
-    setPosition(p, p >= 0 && m_ids.value(p) != keep);
-    if (m_ids.isEmpty())
+    setPosition(p, p >= 0 && m_ids.Value(p) != keep);
+    if (m_ids.IsEmpty())
         m_bof = m_eof = true;
-}
-
-bool TTable::fetchRows(const QVector<qint64>& ids, bool walking) {
-    const QString what = QStringLiteral("Unable to read table ") + TableName();
-    if (walking && !m_fetchWalk)
-        m_fetchWalk =
-            prepareBound(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                             .arg(m_selectList, TDatabase::QuoteName(TableName()), m_rowKey,
-                                  QStringList(WalkBlock, QStringLiteral("?")).join(QLatin1Char(','))),
-                         {}, what, true);
-    TDbStatement& fetch = walking ? *m_fetchWalk : *m_fetch;
-    const int size = walking ? WalkBlock : FetchBlock;
-    fetch.Reset();
-    for (int i = 0; i < size; ++i) {
-        if (i < ids.size())
-            fetch.BindInt64(i + 1, ids[i]);
-        else
-            fetch.Bind(i + 1, QVariant());
-    }
-    if (m_cache.size() > 16384)
-        m_cache.clear();
-    while (step(fetch, what)) {
-        TRow row(m_dataCount);
-        for (int c = 0; c < m_dataCount; ++c)
-            row[c] = fetch.Value(c + 1);
-        m_cache.insert(fetch.Int64(0), std::move(row));
-    }
-    fetch.Reset();
-    return true;
-}
-
-const TTable::TRow* TTable::fetch(int position) {
-    if (position < 0 || position >= m_ids.size())
-        return nullptr;
-    const qint64 id = m_ids[position];
-    if (m_streamRowAhead) {
-        m_streamRowAhead = false;
-        if (position == m_streamPos)
-            return &m_streamRow;
-    }
-    // A walk that starts again from the first record reads the ordered rows anew.
-    if (position == 0 && m_stream && m_streamPos != -1)
-        ResetStream();
-    // A walk forward from anywhere (a search from the current record) reads the ordered rows
-    // too, once it has gone on past a few blocks of single reads.
-    const bool forward = position > 0 && position == m_pos + 1;
-    const bool fromHere =
-        forward && !m_stream && m_forwardBlocks >= ForwardBlocksBeforeStream && !m_cache.contains(id);
-    if (m_streams && (fromHere || (position == m_streamPos + 1 && (m_stream || position == 0)))) {
-        if (!m_stream) {
-            const QString sql = fromHere ? m_streamSql + m_db.Engine().OffsetClause() : m_streamSql;
-            m_stream =
-                prepareBound(sql, m_streamParams, QStringLiteral("Unable to read table ") + TableName());
-            if (fromHere) {
-                m_stream->BindInt64(static_cast<int>(m_streamParams.size()) + 1, position);
-                m_streamPos = position - 1;
-            }
-            if (!m_streamResetQueued) {
-                m_streamResetQueued = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this]() {
-                        m_streamResetQueued = false;
-                        ResetStream();
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        if (streamStep() && m_stream->Int64(0) == id) {
-            // Rows read in order are used once; they bypass the cache.
-            m_streamRow.resize(m_dataCount);
-            for (int c = 0; c < m_dataCount; ++c)
-                m_streamRow[c] = m_stream->Value(c + 1);
-            m_streamPos = position;
-            return &m_streamRow;
-        }
-        ResetStream();
-    }
-    auto it = m_cache.constFind(id);
-    if (it != m_cache.constEnd())
-        return &it.value();
-    if (!forward)
-        m_forwardBlocks = 0;
-    else if (m_forwardBlocks++ == 0)
-        // Only a walk done in one go counts: moves a user makes one by one do not.
-        QMetaObject::invokeMethod(
-            this, [this]() { m_forwardBlocks = 0; }, Qt::QueuedConnection);
-    // Read a block around the position: moves and grids go on in one direction.
-    const bool walking = !m_streams && forward && m_forwardBlocks > ForwardBlocksBeforeStream;
-    const int size = walking ? WalkBlock : FetchBlock;
-    QVector<qint64> block;
-    block.reserve(size);
-    const int dir = (position > 0 && position == m_pos - 1) ? -1 : 1;
-    // Only the neighbours are looked at: rows already read further on are not searched past.
-    for (int p = position, seen = 0;
-         block.size() < size && seen < 2 * size && p >= 0 && p < m_ids.size() && !inGap(p); p += dir, ++seen)
-        if (!m_cache.contains(m_ids[p]))
-            block.append(m_ids[p]);
-    fetchRows(block, walking);
-    it = m_cache.constFind(id);
-    return it != m_cache.constEnd() ? &it.value() : nullptr;
 }
 
 void TTable::runHooks(const QVector<THook>& hooks) {
@@ -822,10 +396,10 @@ void TTable::loadBuffer(qint64 id, const TRow* row) {
     m_bufferId = id;
     // Rows come from the list read then or from reads after it.
     m_bufferSeen = m_seenGlobal >> TDatabase::ExternalShift;
-    if (row == &m_streamRow) {
+    if (m_rows->IsWalkRow(row)) {
         // A row read in order is used once: it becomes the buffer instead of being copied.
         const qsizetype size = m_buffer.size();
-        m_buffer.swap(m_streamRow);
+        m_buffer.swap(m_rows->WalkRow());
         m_buffer.resize(size);
         for (qsizetype i = m_dataCount; i < size; ++i)
             m_buffer[i] = QVariant();
@@ -842,35 +416,22 @@ void TTable::loadBuffer(qint64 id, const TRow* row) {
 
 void TTable::setPosition(int pos, bool emitScroll) {
     // The middle of the list is read when a move reaches it.
-    if (inGap(pos))
+    if (m_ids.InGap(pos))
         ensureAllIds(false);
+    const int from = m_pos;
     m_pos = pos;
-    if (pos < 0 || pos >= m_ids.size()) {
+    if (pos < 0 || pos >= m_ids.Size()) {
         m_pos = -1;
         loadBuffer(0, nullptr);
     } else {
-        const TRow* row = fetch(pos);
-        loadBuffer(m_ids[pos], row);
+        const TRow* row = m_rows->Fetch(m_ids, pos, from);
+        loadBuffer(m_ids.At(pos), row);
     }
     if (emitScroll) {
         runHooks(AfterScroll);
         if (!m_controlsDisabled)
             Q_EMIT RecordChanged();
     }
-}
-
-int TTable::positionOf(qint64 id) const {
-    if (id == 0)
-        return -1;
-    if (m_pos >= 0 && m_pos < m_ids.size() && m_ids[m_pos] == id)
-        return m_pos;
-    if (m_idsAscending) {
-        // In the order of the record numbers the list is sorted: no need to look at every entry.
-        const auto it = std::lower_bound(m_ids.cbegin(), m_ids.cend(), id);
-        return it != m_ids.cend() && *it == id ? static_cast<int>(it - m_ids.cbegin()) : -1;
-    }
-    const qsizetype i = m_ids.indexOf(id);
-    return i < 0 ? -1 : static_cast<int>(i);
 }
 
 void TTable::CheckBrowseMode() {
@@ -910,31 +471,31 @@ void TTable::UpdateRecord() {
 void TTable::First() {
     CheckBrowseMode();
     ensureFresh(true);
-    setPosition(m_ids.isEmpty() ? -1 : 0);
+    setPosition(m_ids.IsEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_ids.isEmpty();
+    m_eof = m_ids.IsEmpty();
 }
 
 void TTable::Last() {
     CheckBrowseMode();
     ensureFresh(true);
     readTail();
-    setPosition(static_cast<int>(m_ids.size()) - 1);
+    setPosition(m_ids.Size() - 1);
     m_eof = true;
-    m_bof = m_ids.isEmpty();
+    m_bof = m_ids.IsEmpty();
 }
 
 void TTable::Next() {
     CheckBrowseMode();
     ensureFresh(false);
-    if (m_pos + 1 >= m_ids.size() && !lengthKnown() && !extendFromStream())
+    if (m_pos + 1 >= m_ids.Size() && !m_ids.LengthKnown() && !readOn())
         ensureAllIds();
-    if (m_pos + 1 < m_ids.size()) {
+    if (m_pos + 1 < m_ids.Size()) {
         setPosition(m_pos + 1);
         m_bof = m_eof = false;
     } else {
         m_eof = true;
-        if (m_ids.isEmpty())
+        if (m_ids.IsEmpty())
             m_bof = true;
     }
 }
@@ -947,7 +508,7 @@ void TTable::Prior() {
         m_bof = m_eof = false;
     } else {
         m_bof = true;
-        if (m_ids.isEmpty())
+        if (m_ids.IsEmpty())
             m_eof = true;
     }
 }
@@ -955,12 +516,12 @@ void TTable::Prior() {
 int TTable::MoveBy(int distance) {
     CheckBrowseMode();
     ensureFresh(false);
-    if (distance > 0 && static_cast<qint64>(m_pos) + distance >= m_ids.size() && !lengthKnown())
+    if (distance > 0 && static_cast<qint64>(m_pos) + distance >= m_ids.Size() && !m_ids.LengthKnown())
         ensureAllIds();
-    if (m_ids.isEmpty())
+    if (m_ids.IsEmpty())
         return 0;
-    const int target = static_cast<int>(
-        qBound<qint64>(0, static_cast<qint64>(m_pos) + distance, static_cast<qint64>(m_ids.size()) - 1));
+    const int target =
+        static_cast<int>(qBound<qint64>(0, static_cast<qint64>(m_pos) + distance, qint64(m_ids.Size()) - 1));
     const int moved = target - m_pos;
     if (moved != 0)
         setPosition(target);
@@ -972,15 +533,15 @@ int TTable::MoveBy(int distance) {
 bool TTable::IsEmpty() {
     checkActive();
     ensureFresh(false);
-    return m_ids.isEmpty(); // the first window answers this
+    return m_ids.IsEmpty(); // the first window answers this
 }
 
 int TTable::RecordCount() {
     checkActive();
     ensureFresh(false);
-    if (!lengthKnown())
+    if (!m_ids.LengthKnown())
         ensureAllIds();
-    return static_cast<int>(m_ids.size());
+    return m_ids.Size();
 }
 
 int TTable::RecNo() {
@@ -994,9 +555,9 @@ int TTable::RecNo() {
 void TTable::SetRecNo(int recNo) {
     CheckBrowseMode();
     ensureFresh(false);
-    if (recNo > m_ids.size() && !lengthKnown())
+    if (recNo > m_ids.Size() && !m_ids.LengthKnown())
         ensureAllIds();
-    if (recNo < 1 || recNo > m_ids.size())
+    if (recNo < 1 || recNo > m_ids.Size())
         return;
     setPosition(recNo - 1);
     m_bof = m_eof = false;
@@ -1027,9 +588,9 @@ void TTable::SetRange(const QVariantList& startValues, const QVariantList& endVa
     m_rangeStart = startValues;
     m_rangeEnd = endValues;
     reloadIds();
-    setPosition(m_ids.isEmpty() ? -1 : 0);
+    setPosition(m_ids.IsEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_ids.isEmpty();
+    m_eof = m_ids.IsEmpty();
 }
 
 void TTable::CancelRange() {
@@ -1041,32 +602,25 @@ void TTable::CancelRange() {
         const qint64 keep = m_bufferId;
         reloadIds();
         const int p = findPosition(keep);
-        setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
-        m_bof = m_eof = m_ids.isEmpty();
+        setPosition(p >= 0 ? p : (m_ids.IsEmpty() ? -1 : 0));
+        m_bof = m_eof = m_ids.IsEmpty();
     }
 }
 
 void TTable::SetFilter(const TTableFilter& filter) {
     // Checked before it is applied: a filter naming a missing field changes nothing.
     QVariantList params;
-    const TTableFilter check = filter;
-    const auto resolve = [this](const QString& name, TFieldType& type, QString& column) {
-        const TField* f = FindField(name);
-        if (!f || f->FieldKind() != TField::fkData)
-            return false;
-        type = f->DataType();
-        column = TDatabase::QuoteName(f->FieldName());
-        return true;
-    };
-    check.ToSql(resolve, params);
+    TRowSelection check;
+    check.Filter = filter;
+    m_sql.Where(check, params);
     m_filter = filter;
     if (Active()) {
         CheckBrowseMode();
         const qint64 keep = m_bufferId;
         reloadIds();
         const int p = findPosition(keep);
-        setPosition(p >= 0 ? p : (m_ids.isEmpty() ? -1 : 0));
-        m_bof = m_eof = m_ids.isEmpty();
+        setPosition(p >= 0 ? p : (m_ids.IsEmpty() ? -1 : 0));
+        m_bof = m_eof = m_ids.IsEmpty();
     }
 }
 
@@ -1078,38 +632,11 @@ bool TTable::Locate(const QString& fields, const QVariantList& values, TLocateOp
     CheckBrowseMode();
     ensureFresh(true);
     QVariantList params;
-    QString where = whereClause(params);
-    QStringList conds;
-    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (int i = 0; i < names.size(); ++i) {
-        const TField* f = m_fields[static_cast<size_t>(dataFieldIndex(names[i].trimmed()))].get();
-        const QString col = TDatabase::QuoteName(f->FieldName());
-        const QVariant v = ToStorage(f->DataType(), values.value(i), 0);
-        const bool text = f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo;
-        if (v.isNull()) {
-            conds << col + QStringLiteral(" IS NULL");
-        } else if (text && options.testFlag(loPartialKey)) {
-            if (options.testFlag(loCaseInsensitive)) {
-                conds << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-                params << EscapeLike(v.toString()) + QLatin1Char('%');
-            } else {
-                conds << QStringLiteral("substr(%1, 1, ?) = ?").arg(col);
-                params << v.toString().size() << v;
-            }
-        } else if (text && options.testFlag(loCaseInsensitive)) {
-            conds << col + QStringLiteral(" = ?") + TCollation::Clause();
-            params << v;
-        } else {
-            conds << col + QStringLiteral(" = ?");
-            params << v;
-        }
-    }
-    if (conds.isEmpty())
+    const QString sql =
+        m_sql.Locate(selection(), fields.split(QLatin1Char(';'), Qt::SkipEmptyParts), values,
+                     options.testFlag(loCaseInsensitive), options.testFlag(loPartialKey), params);
+    if (sql.isEmpty())
         return false;
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-             conds.join(QStringLiteral(" AND "));
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
-                            .arg(m_rowKey, TDatabase::QuoteName(TableName()), where, orderBy());
     const QString what = QStringLiteral("Unable to search table ") + TableName();
     auto st = prepareBound(sql, params, what);
     const qint64 found = step(*st, what) ? st->Int64(0) : 0;
@@ -1129,7 +656,7 @@ int TTable::compareKey(const TRow& row, const QVariantList& key, int count) cons
     for (int i = 0; i < count && i < fields.size(); ++i) {
         const TField* f = FieldByName(fields[i]);
         const QVariant k = ToStorage(f->DataType(), key[i], 0);
-        int c = compareStored(row[f->Index()], k,
+        int c = CompareStored(row[f->Index()], k,
                               noCase &&
                                   (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo));
         if (desc)
@@ -1141,20 +668,20 @@ int TTable::compareKey(const TRow& row, const QVariantList& key, int count) cons
 }
 
 int TTable::lowerBound(const QVariantList& values, int count) {
-    if (hasGap())
+    if (m_ids.HasGap())
         ensureAllIds(false);
     for (;;) {
-        int lo = 0, hi = static_cast<int>(m_ids.size());
+        int lo = 0, hi = m_ids.Size();
         while (count > 0 && lo < hi) {
             const int mid = (lo + hi) / 2;
-            const TRow* row = m_cache.contains(m_ids[mid]) ? &m_cache[m_ids[mid]] : fetchOne(mid);
+            const TRow* row = m_rows->FetchOne(m_ids.At(mid));
             if (row && compareKey(*row, values, count) < 0)
                 lo = mid + 1;
             else
                 hi = mid;
         }
         // The loaded part starts the order: a place inside it is the place in the whole list.
-        if (lo < m_ids.size() || m_idsComplete)
+        if (lo < m_ids.Size() || m_ids.Complete())
             return lo;
         ensureAllIds();
     }
@@ -1165,7 +692,7 @@ bool TTable::SearchText(const QString& text, bool* wrapped) {
         *wrapped = false;
     CheckBrowseMode();
     ensureFresh(true, true);
-    const int count = static_cast<int>(m_ids.size());
+    const int count = m_ids.Size();
     if (count == 0)
         return false;
     const int start = qMax(m_pos, 0);
@@ -1200,7 +727,7 @@ bool TTable::SearchText(const QString& text, bool* wrapped) {
         return false;
     for (int i = 0; i < count; ++i) {
         const int p = (start + i) % count;
-        if (matches.contains(m_ids[p])) {
+        if (matches.contains(m_ids.At(p))) {
             if (wrapped)
                 *wrapped = p < start;
             setPosition(p, p != m_pos);
@@ -1230,7 +757,7 @@ bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
             continue;
         switch (f->FieldKind()) {
         case TField::fkData:
-            own << quotedField(f->FieldName());
+            own << m_sql.Column(f->FieldName());
             break;
         case TField::fkCalculated:
             if (f->SearchSql.isEmpty())
@@ -1258,7 +785,7 @@ bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
         }
     }
     QVariantList params;
-    QString where = whereClause(params);
+    QString where = m_sql.Where(selection(), params);
     QStringList conditions;
     if (!own.isEmpty()) {
         conditions << QStringLiteral("qv_contains(?, %1)").arg(own.join(QStringLiteral(", ")));
@@ -1277,9 +804,8 @@ bool TTable::searchMatches(const QString& text, QSet<qint64>& matches) {
     where += (where.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) +
              conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     const QString what = QStringLiteral("Unable to search table ") + TableName();
-    auto st = prepareBound(
-        QStringLiteral("SELECT %1 FROM %2%3").arg(m_rowKey, TDatabase::QuoteName(TableName()), where), params,
-        what);
+    auto st = prepareBound(QStringLiteral("SELECT %1 FROM %2%3").arg(m_sql.RowKey(), m_sql.Table(), where),
+                           params, what);
     while (step(*st, what))
         matches.insert(st->Int64(0));
     return true;
@@ -1289,12 +815,12 @@ bool TTable::FindKey(const QVariantList& values) {
     CheckBrowseMode();
     ensureFresh(true);
     const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
-    if (count == 0 || m_ids.isEmpty())
+    if (count == 0 || m_ids.IsEmpty())
         return false;
     const int lo = lowerBound(values, count);
-    if (lo >= m_ids.size())
+    if (lo >= m_ids.Size())
         return false;
-    const TRow* row = fetch(lo);
+    const TRow* row = m_rows->Fetch(m_ids, lo, m_pos);
     if (!row || compareKey(*row, values, count) != 0)
         return false;
     setPosition(lo);
@@ -1306,29 +832,20 @@ void TTable::FindNearest(const QVariantList& values) {
     CheckBrowseMode();
     ensureFresh(true);
     const int count = static_cast<int>(qMin<qsizetype>(values.size(), IndexFieldNames().size()));
-    if (m_ids.isEmpty())
+    if (m_ids.IsEmpty())
         return;
     const int lo = lowerBound(values, count);
-    setPosition(qMin(lo, static_cast<int>(m_ids.size()) - 1));
+    setPosition(qMin(lo, m_ids.Size() - 1));
     m_bof = m_eof = false;
 }
 
 QVariant TTable::Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) {
-    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QStringList conds;
     QVariantList params;
-    for (int i = 0; i < names.size(); ++i) {
-        const TField* f = m_fields[static_cast<size_t>(dataFieldIndex(names[i].trimmed()))].get();
-        const QVariant v = ToStorage(f->DataType(), keyValues.value(i), 0);
-        if (v.isNull())
-            return QVariant();
-        conds << TDatabase::QuoteName(f->FieldName()) + QStringLiteral(" = ?");
-        params << v;
-    }
+    const QString sql =
+        m_sql.Lookup(keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts), keyValues, resultField, params);
+    if (sql.isEmpty())
+        return QVariant();
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                            .arg(TDatabase::QuoteName(result->FieldName()), TDatabase::QuoteName(TableName()),
-                                 conds.join(QStringLiteral(" AND ")));
     const QString what = QStringLiteral("Unable to search table ") + TableName();
     auto st = prepareBound(sql, params, what);
     // A read that failed is told, not taken (and kept) as a key nobody has.
@@ -1339,10 +856,7 @@ void TTable::LookupMap(const QString& keyField, const QString& resultField, QHas
                        QHash<qint64, QVariant>* integer) {
     const TField* key = m_fields[static_cast<size_t>(dataFieldIndex(keyField.trimmed()))].get();
     const TField* result = m_fields[static_cast<size_t>(dataFieldIndex(resultField))].get();
-    const QString sql =
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL")
-            .arg(TDatabase::QuoteName(key->FieldName()), TDatabase::QuoteName(result->FieldName()),
-                 TDatabase::QuoteName(TableName()));
+    const QString sql = m_sql.LookupMap(key->FieldName(), result->FieldName());
     const QString what = QStringLiteral("Unable to search table ") + TableName();
     auto st = prepareBound(sql, {}, what);
     while (step(*st, what)) {
@@ -1578,8 +1092,9 @@ void TTable::Edit() {
     // The edit stands on what the user was looking at. Only this program's own saves since then
     // (counts kept by other tables, a walk's older read) are taken in silently; when another
     // program saved meanwhile, the values shown stay the baseline, and a save over a record it
-    // changed is refused with its values.
-    if (m_bufferSeen != shownSeen) {
+    // changed is refused with its values. The count is taken after the read: a server tells of
+    // another's save on its own time, at the latest with the answer to the next statement.
+    if (m_db.ExternalChangeCount() != shownSeen) {
         m_buffer = shown;
         m_bufferSeen = shownSeen;
     }
@@ -1594,12 +1109,10 @@ void TTable::Edit() {
 bool TTable::refreshBuffer(qint64 id) {
     // The count first: the row read after it is at least that fresh.
     const quint64 seen = m_db.ExternalChangeCount();
-    m_cache.remove(id);
-    fetchRows({id});
-    auto it = m_cache.constFind(id);
-    if (it == m_cache.constEnd())
+    const TRow* row = m_rows->Reread(id);
+    if (!row)
         return false;
-    loadBuffer(id, &it.value());
+    loadBuffer(id, row);
     m_bufferSeen = seen;
     return true;
 }
@@ -1632,7 +1145,7 @@ void TTable::checkNotChanged(const TRow& stored, bool overwrite) {
         const TField* f = m_fields[static_cast<size_t>(i)].get();
         // Who saved last and when is no difference the user could settle.
         if (f->Derived() || TAuditStamp::IsStampField(f->FieldName()) ||
-            compareStored(stored[i], m_saved.value(i), false) == 0)
+            CompareStored(stored[i], m_saved.value(i), false) == 0)
             continue;
         differences.append({f->DisplayLabel(),
                             TField::DisplayTextOf(f->DataType(), FromStorage(f->DataType(), stored[i])),
@@ -1671,12 +1184,10 @@ void TTable::post(bool overwrite) {
                 throw EQvError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
         }
         if (!inserting) {
-            m_cache.remove(id);
-            fetchRows({id});
-            auto it = m_cache.constFind(id);
-            if (it == m_cache.constEnd())
+            const TRow* stored = m_rows->Reread(id);
+            if (!stored)
                 throw EQvError(QStringLiteral("%1: the record was deleted by another user").arg(TableName()));
-            checkNotChanged(it.value(), overwrite);
+            checkNotChanged(*stored, overwrite);
         }
         // A record changed in none of the fields its order (or range) stands on keeps its place:
         // the list stays as read, and grids over it need only show the row again. Under a filter
@@ -1687,35 +1198,24 @@ void TTable::post(bool overwrite) {
             if (m_changed.value(i) &&
                 order.contains(m_fields[static_cast<size_t>(i)]->FieldName(), Qt::CaseInsensitive))
                 keepsPlace = false;
-        QStringList cols;
+        QStringList changed;
         QVariantList params;
         for (int i = 0; i < m_dataCount; ++i) {
             if (!m_changed.value(i))
                 continue;
-            cols << TDatabase::QuoteName(m_fields[static_cast<size_t>(i)]->FieldName());
+            changed << m_fields[static_cast<size_t>(i)]->FieldName();
             params << m_buffer[i];
         }
-        QByteArray sql;
+        QString sql;
         if (inserting) {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            sql =
-                (cols.isEmpty()
-                     ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TDatabase::QuoteName(TableName()))
-                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(", ")),
-                                marks.join(QLatin1Char(','))))
-                    .toUtf8();
-        } else if (!cols.isEmpty()) {
-            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                      .arg(TDatabase::QuoteName(TableName()), cols.join(QStringLiteral(" = ?, ")), m_rowKey)
-                      .toUtf8();
+            sql = m_sql.Insert(changed);
+        } else if (!changed.isEmpty()) {
+            sql = m_sql.Update(changed);
             params << m_bufferId;
         }
         if (!sql.isEmpty()) {
             const QString what = QStringLiteral("Unable to save the record in ") + TableName();
-            auto st = prepareBound(QString::fromUtf8(sql), params, what);
+            auto st = prepareBound(sql, params, what);
             step(*st, what);
             st.reset();
             if (inserting)
@@ -1754,8 +1254,8 @@ void TTable::Cancel() {
     const bool inserting = m_state == TDataSetState::Insert;
     setState(TDataSetState::Browse);
     if (inserting) {
-        const TRow* row = fetch(m_pos);
-        loadBuffer(m_pos >= 0 ? m_ids[m_pos] : 0, row);
+        const TRow* row = m_rows->Fetch(m_ids, m_pos, m_pos);
+        loadBuffer(m_pos >= 0 ? m_ids.At(m_pos) : 0, row);
     } else {
         // The record as it is stored now: what other saves changed meanwhile (counts derived
         // from other rows, another workstation's edit) shows, not the values the edit began with.
@@ -1776,7 +1276,7 @@ void TTable::Delete() {
         Cancel();
     ensureFresh(false);
     // The record after the last one loaded takes its place; positions move on past the middle.
-    if (m_pos + 1 >= m_ids.size() || hasGap())
+    if (m_pos + 1 >= m_ids.Size() || m_ids.HasGap())
         ensureAllIds(false);
     if (m_pos < 0)
         throw EQvError(QStringLiteral("%1: there is no record to delete").arg(TableName()));
@@ -1789,22 +1289,20 @@ void TTable::Delete() {
             throw EQvError(refusal);
         runHooks(BeforeDelete);
         const QString what = QStringLiteral("Unable to delete the record from ") + TableName();
-        auto st = prepareBound(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(TDatabase::QuoteName(TableName()), m_rowKey),
-            {id}, what);
+        auto st = prepareBound(m_sql.Delete(), {id}, what);
         step(*st, what);
         runHooks(AfterWrite);
         tx.Commit();
     }
     const bool wasFresh = isFresh(false);
     m_db.NoteChange(TableName());
-    m_cache.remove(id);
-    m_ids.removeAt(m_pos);
+    m_rows->Forget(id);
+    m_ids.RemoveAt(m_pos);
     if (wasFresh)
         m_seenTable = *m_counter;
-    const int p = qMin(m_pos, static_cast<int>(m_ids.size()) - 1);
+    const int p = qMin(m_pos, m_ids.Size() - 1);
     setPosition(p);
-    m_bof = m_eof = m_ids.isEmpty();
+    m_bof = m_eof = m_ids.IsEmpty();
     if (!m_controlsDisabled)
         Q_EMIT RowsChanged();
     runHooks(AfterDelete);
@@ -1824,18 +1322,18 @@ void TTable::Refresh() {
     reloadIds();
     const int p = placeAfterReload(keep, oldPos);
     setPosition(p);
-    m_bof = m_eof = m_ids.isEmpty();
+    m_bof = m_eof = m_ids.IsEmpty();
 }
 
 QVariant TTable::ValueAt(int position, int fieldIndex) {
     checkActive();
     if (m_state == TDataSetState::Browse)
         ensureFresh(false);
-    if ((position >= m_ids.size() && !lengthKnown()) || inGap(position))
+    if ((position >= m_ids.Size() && !m_ids.LengthKnown()) || m_ids.InGap(position))
         ensureAllIds();
     if (position == m_pos && m_state != TDataSetState::Inactive)
         return fieldValue(Field(fieldIndex));
-    const TRow* row = fetch(position);
+    const TRow* row = m_rows->Fetch(m_ids, position, m_pos);
     if (!row)
         return QVariant();
     const TField* f = Field(fieldIndex);
@@ -1853,9 +1351,9 @@ QVariant TTable::ValueAt(int position, int fieldIndex) {
 TTable::TBookmark TTable::BookmarkAt(int position) {
     checkActive();
     ensureFresh(false);
-    if ((position >= m_ids.size() && !lengthKnown()) || inGap(position))
+    if ((position >= m_ids.Size() && !m_ids.LengthKnown()) || m_ids.InGap(position))
         ensureAllIds();
-    return position >= 0 && position < m_ids.size() ? m_ids[position] : 0;
+    return position >= 0 && position < m_ids.Size() ? m_ids.At(position) : 0;
 }
 
 void TTable::EnableControls() {

@@ -2,7 +2,10 @@
 
 #include "core/model/TField.h"
 #include "core/model/TFieldDef.h"
+#include "core/model/TRowFetcher.h"
+#include "core/model/TRowIdList.h"
 #include "core/model/TTableFilter.h"
+#include "core/model/TTableSql.h"
 
 #include <QHash>
 #include <QObject>
@@ -172,6 +175,10 @@ public:
     // needs them. For tuning and tests; applies to later loads.
     static void SetIdWindow(int rows);
     static int IdWindow();
+    // How many record numbers a (re)load of this object reads at first: the window, or on a
+    // server at most ServerIdWindow (a walk reads on from the last row read, a block at a time).
+    int FirstRead() const;
+    static constexpr int ServerIdWindow = 1024;
 
 Q_SIGNALS:
     void StateChanged();
@@ -181,20 +188,16 @@ Q_SIGNALS:
 
 private:
     friend class TField;
-    using TRow = QVector<QVariant>; // stored values of the data fields
+    using TRow = TRowFetcher::TRow;
 
     void prepare();
     void post(bool overwrite);
     void checkNotChanged(const QVector<QVariant>& stored, bool overwrite);
-    void finalizeStatements();
     // A statement with its parameters bound; a failure is raised with the given text.
     std::unique_ptr<TDbStatement> prepareBound(const QString& sql, const QVariantList& params,
-                                               const QString& what, bool kept = false);
-    bool streamStep(bool* failed = nullptr);
-    // The index's order, or its reverse.
-    QString orderBy(bool reversed = false) const;
-    QString whereClause(QVariantList& params) const;
-    QString quotedField(const QString& name) const;
+                                               const QString& what);
+    // Which rows the object shows: its index, range and filter.
+    TRowSelection selection() const;
     bool isFresh(bool external);
     // With all, the whole list of record numbers is there afterwards.
     void ensureFresh(bool external, bool all = false);
@@ -206,16 +209,12 @@ private:
     // a full reload, unless reload is false (the list is then replaced and the current position
     // follows its record).
     void ensureAllIds(bool reload = true);
-    // A walk reading the ordered rows that reached the end of the loaded part takes the next
-    // record number from its next row; false when no such walk is going on.
-    bool extendFromStream();
+    // The next record number after the loaded part, read with the rows that follow it; false
+    // when the list is to be read whole instead.
+    bool readOn();
     // The end of the list without its middle: the number of records and the last window of
     // record numbers, so that the last record is reached without reading the whole order.
     void readTail();
-    bool hasGap() const { return m_gapEnd > m_gapBegin; }
-    bool inGap(int position) const { return position >= m_gapBegin && position < m_gapEnd; }
-    // Whether the list is as long as the whole order (read, or the start and the end of it).
-    bool lengthKnown() const { return m_idsComplete || hasGap(); }
     // The position of a record, reading the rest of the list when it is not in the loaded part.
     int findPosition(qint64 id);
     // Where the cursor goes after a reload: the kept record, else near where it was.
@@ -226,8 +225,6 @@ private:
     // searched that way (a calculated one without SearchSql, a lookup into another database).
     bool searchMatches(const QString& text, QSet<qint64>& matches);
     bool recordHolds(const QString& text);
-    const TRow* fetch(int position);
-    bool fetchRows(const QVector<qint64>& ids, bool walking = false);
     void setPosition(int pos, bool emitScroll = true);
     void loadBuffer(qint64 id, const TRow* row);
     // Reads the record afresh into the buffer; false when it is no longer stored.
@@ -240,7 +237,6 @@ private:
     // program returns to its event loop.
     int countMiss(const TField* f) const;
     void setFieldValue(TField* f, const QVariant& value);
-    int positionOf(qint64 id) const;
     int compareKey(const TRow& row, const QVariantList& key, int count) const;
     void checkActive() const;
     void setState(TDataSetState s);
@@ -248,6 +244,7 @@ private:
 
     TDatabase& m_db;
     TTableDef m_def;
+    TTableSql m_sql; // the statement texts
     std::vector<std::unique_ptr<TField>> m_fields;
     QHash<QString, TField*> m_fieldsByName; // by the upper-case name
     void nameField(TField* field);
@@ -260,21 +257,15 @@ private:
     TTableFilter m_filter;
 
     TDataSetState m_state = TDataSetState::Inactive;
-    // The record numbers in the current order; only the first part of them until something
-    // needs the rest. After Last, the first and the last part, with zeros between them at
-    // [m_gapBegin, m_gapEnd) until something needs the middle.
-    QVector<qint64> m_ids;
-    bool m_idsComplete = false;
-    int m_gapBegin = 0, m_gapEnd = 0;
+    TRowIdList m_ids; // the record numbers in the current order
     bool m_listValid = false;
-    bool m_idsAscending = false; // the rows are in record-number order
     quint64 m_seenTable = 0, m_seenGlobal = 0;
     const quint64* m_counter = nullptr; // the database's change counter of this table
     int m_pos = -1;
     bool m_bof = true, m_eof = true;
 
-    QHash<qint64, TRow> m_cache;
-    QVector<QVariant> m_buffer; // data fields then calculated fields
+    std::unique_ptr<TRowFetcher> m_rows; // reads the rows and keeps them
+    QVector<QVariant> m_buffer;          // data fields then calculated fields
     QVector<QVariant>* m_active = &m_buffer;
     qint64 m_bufferId = 0;
     // The count of other programs' saves (TDatabase::ExternalChangeCount) no later than the
@@ -285,30 +276,7 @@ private:
     bool m_modified = false;
     int m_controlsDisabled = 0;
     QVector<QPair<QPointer<QObject>, std::function<void()>>> m_updateRecord;
-
-    QString m_rowKey;      // the column that numbers the rows
-    bool m_streams = true; // the engine hands an ordered read's rows over as they are read
-    std::unique_ptr<TDbStatement> m_fetch, m_fetchOne, m_fetchWalk;
-    // A walk in index order reads the ordered rows as they come instead of looking each up;
-    // the statement is let go as soon as the program returns to its event loop, so that it
-    // never holds on to an old view of the data.
-    std::unique_ptr<TDbStatement> m_stream;
-    int m_streamPos = -1;
-    QString m_streamSql;
-    QVariantList m_streamParams;
-    bool m_streamResetQueued = false;
-    TRow m_streamRow;
-    bool m_streamRowAhead = false; // m_streamRow holds the row at m_streamPos, not yet used
-    const TRow* fetchOne(int position);
-    QString m_selectList;
-    static constexpr int FetchBlock = 64;
-    // On an engine that hands over whole results, a walk forward reads blocks this large
-    // instead of reading in order: one round trip for many rows.
-    static constexpr int WalkBlock = 2048;
     static constexpr int LookupMissesBeforeMap = 64;
-    // Blocks read one after the other while walking forward before the walk reads in order.
-    static constexpr int ForwardBlocksBeforeStream = 2;
-    int m_forwardBlocks = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTable::TLocateOptions)
