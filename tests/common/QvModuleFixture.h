@@ -4,21 +4,24 @@
 #include "core/model/TDatabase.h"
 #include "core/model/TTable.h"
 
+#include "QvTestServer.h"
+
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 // A fresh database per test for the data modules, with a small people table standing in for
-// the register (what the other modules look people up in: MEMBERID and FULLNAME).
+// the register (what the other modules look people up in: MEMBERID and FULLNAME). The databases
+// are on the engine of the run: the same tests run on each engine.
 class QvModuleFixture {
 public:
-    QvModuleFixture() = default;
+    QvModuleFixture() { qvtest::TTestServer::SkipRunWithoutServer(); }
 
     TDatabase& Open() {
         m_db.reset();
         m_db = std::make_unique<TDatabase>(QStringLiteral("modules%1").arg(++m_run));
-        m_db->OpenFile(m_dir.filePath(QStringLiteral("db%1.db").arg(m_run)));
+        qvtest::TTestServer::OpenFresh(*m_db, m_dir.path(), QStringLiteral("db%1").arg(m_run));
         return *m_db;
     }
     void Close() { m_db.reset(); }

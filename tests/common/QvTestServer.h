@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/model/TDatabase.h"
 #include "core/model/TPgEngine.h"
 #include "core/model/TServerLocation.h"
+#include "core/model/TdmDatabase.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 
 // The database server of the tests: the one scripts/test starts, named by QV_TEST_PG
 // ("host=<socket folder> port=... user=... dbname=..."). Cases on the server skip without it.
@@ -42,6 +47,53 @@ public:
         }
         l.Database = name;
         return l;
+    }
+
+    // The engine a test program that runs on each engine uses this time: the embedded one,
+    // unless QV_TEST_ENGINE says "postgresql" (ctest runs such programs a second time so, as
+    // <name>_server).
+    static bool EngineIsServer() {
+        return qEnvironmentVariable("QV_TEST_ENGINE") == QLatin1String("postgresql");
+    }
+    // Asked for the server without one, the whole run is skipped: exit status 77, which ctest
+    // counts as skipped.
+    static void SkipRunWithoutServer() {
+        if (EngineIsServer() && !Available()) {
+            std::printf("SKIP: %s\n", Missing);
+            std::exit(77);
+        }
+    }
+    // A database of this test program's own on the server (programs run side by side), fresh.
+    static QString NewOwnDatabase(const QString& name) { return NewDatabase(OwnName(name)); }
+    static QString OwnName(const QString& name) {
+        return (QCoreApplication::applicationName() + QLatin1Char('_') + name).toLower().left(60);
+    }
+    // A fresh, empty database on the engine of this run: a new file in the folder, or a new
+    // database on the server.
+    static void OpenFresh(TDatabase& db, const QString& folder, const QString& name) {
+        if (EngineIsServer())
+            db.OpenServer(NewOwnDatabase(name));
+        else
+            db.OpenFile(folder + QLatin1Char('/') + name + QStringLiteral(".db"));
+    }
+    // A dataset in the folder on the engine of this run; on the server in a database of the
+    // name, new unless again (a second workstation opening the same dataset).
+    static void OpenDataset(TdmDatabase& db, const QString& folder, const QString& name, bool again = false) {
+        if (!EngineIsServer()) {
+            db.OpenDataset(folder);
+            return;
+        }
+        if (!again)
+            NewOwnDatabase(name);
+        db.OpenServerDataset(folder, Location(OwnName(name)));
+    }
+    // Another connection to what that dataset holds, for reading only: neither workstation's
+    // own, which could answer from what it holds itself.
+    static void OpenReader(TDatabase& db, const QString& folder, const QString& name) {
+        if (EngineIsServer())
+            db.OpenServer(Connected(OwnName(name)));
+        else
+            db.OpenFile(TdmDatabase::DatabaseFileName(folder), true);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "QvTest.h"
+#include "QvTestServer.h"
 
 #include "contributions/model/TdmContributions.h"
 #include "core/model/TQVGlobals.h"
@@ -20,6 +21,7 @@ private:
     QVariant scalar(const QString& sql) { return m_db->ScalarQuery(sql); }
 
 private Q_SLOTS:
+    void initTestCase() { qvtest::TTestServer::SkipRunWithoutServer(); }
     void init() {
         ++m_run;
         m_g = TQVGlobals();
@@ -27,7 +29,7 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath(QStringLiteral("set%1").arg(m_run));
         QDir().mkpath(folder);
         m_db = std::make_unique<TdmDatabase>();
-        m_db->OpenDataset(folder);
+        qvtest::TTestServer::OpenDataset(*m_db, folder, QStringLiteral("set%1").arg(m_run));
         m_con = std::make_unique<TdmContributions>(*m_db, m_g);
     }
     void cleanup() {

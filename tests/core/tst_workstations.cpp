@@ -1,4 +1,5 @@
 #include "QvTest.h"
+#include "QvTestServer.h"
 
 #include "core/model/EQvError.h"
 #include "core/model/EQvRecordChanged.h"
@@ -7,8 +8,8 @@
 #include "core/model/TdmDatabase.h"
 #include "people/model/TdmPeople.h"
 
-// Two workstations on one dataset: two connections to one database file, each with its own
-// table objects, as two program instances have them.
+// Two workstations on one dataset: two connections to one database (a file, or a database on
+// the server), each with its own table objects, as two program instances have them.
 class TestWorkstations : public QObject {
     Q_OBJECT
 
@@ -21,13 +22,13 @@ private:
     int m_readers = 0;
     QString m_folder;
 
-    // What the file holds, read through a connection opened for the question: neither
-    // workstation's own connection, which could answer from what it holds itself.
+    // What the dataset holds, read through a connection opened for the question.
     QVariant inFile(const QString& sql) {
         TDatabase reader(QStringLiteral("reader%1").arg(++m_readers));
-        reader.OpenFile(TdmDatabase::DatabaseFileName(m_folder), true);
+        qvtest::TTestServer::OpenReader(reader, m_folder, name());
         return reader.ScalarQuery(sql);
     }
+    QString name() const { return QStringLiteral("set%1").arg(m_run); }
     QVariant stored(const QString& field) {
         return inFile(QStringLiteral("SELECT %1 FROM QVPeople").arg(field));
     }
@@ -39,16 +40,17 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { qvtest::TTestServer::SkipRunWithoutServer(); }
     void init() {
         m_folder = m_dir.filePath(QStringLiteral("set%1").arg(++m_run));
         const QString& folder = m_folder;
         QDir().mkpath(folder);
         m_a = std::make_unique<TdmDatabase>(QStringLiteral("A"));
         m_b = std::make_unique<TdmDatabase>(QStringLiteral("B"));
-        m_a->OpenDataset(folder);
+        qvtest::TTestServer::OpenDataset(*m_a, folder, name());
         m_peopleA = std::make_unique<TdmPeople>(*m_a, m_g);
         m_peopleA->CreateTables();
-        m_b->OpenDataset(folder);
+        qvtest::TTestServer::OpenDataset(*m_b, folder, name(), true);
         m_peopleB = std::make_unique<TdmPeople>(*m_b, m_g);
         m_a->ExecQuery(QStringLiteral("INSERT INTO QVPeople (LASTNAME, FIRSTNAME, FULLNAME, OCCUPATION) "
                                       "VALUES ('Smith', 'John', 'Smith, John', 'Teacher')"));
@@ -124,11 +126,16 @@ private Q_SLOTS:
         QFETCH(bool, movedMeanwhile);
         auto a = openPeople(*m_peopleA);
         auto b = openPeople(*m_peopleB);
+        const quint64 before = m_b->ExternalChangeCount();
         a->Edit();
         (*a)[QStringLiteral("LASTNAME")].SetValue(QStringLiteral("Smyth"));
         a->Post();
-        if (movedMeanwhile)
+        if (movedMeanwhile) {
+            // A move made once the other's save is known here (a server tells of it on its own
+            // time, a moment later).
+            QTRY_VERIFY(m_b->ExternalChangeCount() > before);
             b->First();
+        }
         b->Edit();
         (*b)[QStringLiteral("FIRSTNAME")].SetValue(QStringLiteral("Jon"));
         if (movedMeanwhile) {

@@ -1,4 +1,5 @@
 #include "QvTest.h"
+#include "QvTestServer.h"
 
 #include "core/model/EQvError.h"
 #include "core/model/TQVGlobals.h"
@@ -23,7 +24,7 @@ private:
     void openEmpty() {
         QDir().mkpath(folder());
         m_db = std::make_unique<TdmDatabase>();
-        m_db->OpenDataset(folder());
+        qvtest::TTestServer::OpenDataset(*m_db, folder(), QStringLiteral("set%1").arg(m_run));
     }
     static QVariant scalar(TDatabase& db, const QString& sql) { return db.ScalarQuery(sql); }
 
@@ -39,6 +40,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { qvtest::TTestServer::SkipRunWithoutServer(); }
     void init() {
         ++m_run;
         m_g = TQVGlobals();
