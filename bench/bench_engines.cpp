@@ -1,19 +1,23 @@
 // Storage engines side by side: the same table of 200,000 people opened, moved through, found
 // and walked with table objects on the embedded engine and on a PostgreSQL server over its
-// local socket, beside libpq doing the same reads; ten workstations (processes) saving gifts
-// into one server dataset at once; the large congregation copied to the server and back. The
+// local socket, beside libpq doing the same reads; ten workstations (processes) entering and
+// posting gifts in one server dataset at once; the large congregation copied to the server and back. The
 // server is the one named by --server or by QV_TEST_PG (scripts/pg-server starts one; see the
 // README); --dataset <folder> takes the large congregation made before (else one is made).
 #include "BenchLarge.h"
 #include "BenchPeopleTable.h"
 #include "BenchTable.h"
 
+#include "contributions/model/TContributionPosting.h"
+#include "contributions/model/TdmContributions.h"
 #include "core/model/TBulkInsert.h"
 #include "core/model/TDatabase.h"
 #include "core/model/TDatasetCopy.h"
 #include "core/model/TPgEngine.h"
+#include "core/model/TQVGlobals.h"
 #include "core/model/TTable.h"
 #include "core/model/TdmDatabase.h"
+#include "people/model/TdmPeople.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,6 +54,7 @@ void fill(TDatabase& db) {
 
 struct TFigures {
     double OpenMs = 0;
+    int FirstRead = 0;   // record numbers read by opening
     double MoveMs = 0;   // the slowest of First / Last / Next / Prior, per call
     double LocateMs = 0; // per record found by its number
     int Located = 0;
@@ -65,14 +70,28 @@ template <typename F> double perCallMs(int n, F f) {
     return bench::ms(t) / n;
 }
 
+double median(QVector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
 TFigures measure(TDatabase& db) {
     TFigures f;
     QElapsedTimer t;
-    t.start();
+    // Opening: a new table object each time, the median of five.
+    QVector<double> opens;
+    for (int i = 0; i < 5; ++i) {
+        t.restart();
+        TTable opened(db, QStringLiteral("QVPeople"));
+        opened.SetIndexName(QStringLiteral("NAME"));
+        opened.Open();
+        opens << bench::ms(t);
+        f.FirstRead = opened.FirstRead();
+    }
+    f.OpenMs = median(opens);
     TTable people(db, QStringLiteral("QVPeople"));
     people.SetIndexName(QStringLiteral("NAME"));
     people.Open();
-    f.OpenMs = bench::ms(t);
     people.Last();
     QVector<double> moves{perCallMs(200, [&](int) { people.First(); }),
                           perCallMs(200, [&](int) { people.Last(); })};
@@ -106,8 +125,9 @@ double rawWalkRowsPerS(const QString& server, int* rows) {
     QElapsedTimer t;
     t.start();
     PGresult* r = PQexec(
-        c, "SELECT memberid, lastname, firstname, familyid, birthdate, city, gift, active FROM qvpeople "
-           "ORDER BY lastname COLLATE qvnocase, firstname COLLATE qvnocase, memberid");
+        c,
+        "SELECT memberid, lastname, firstname, familyid, birthdate, city, gift, active FROM qvpeople "
+        "ORDER BY lastname COLLATE qvnocase NULLS FIRST, firstname COLLATE qvnocase NULLS FIRST, memberid");
     *rows = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
     qint64 sum = 0;
     for (int i = 0; i < *rows; ++i)
@@ -118,55 +138,64 @@ double rawWalkRowsPerS(const QString& server, int* rows) {
     return sum >= 0 ? perS : 0;
 }
 
-// libpq doing the read of opening: the first window of numbers in name order.
-double rawOpenMs(const QString& server) {
+// libpq doing the read of opening: the first window of numbers in name order, the median of
+// five on a connection that has read before (as the program's has).
+double rawOpenMs(const QString& server, int window) {
     PGconn* c = PQconnectdb(server.toUtf8().constData());
-    QElapsedTimer t;
-    t.start();
     const QByteArray sql =
-        "SELECT memberid FROM qvpeople ORDER BY lastname COLLATE qvnocase, firstname COLLATE "
-        "qvnocase, memberid LIMIT " +
-        QByteArray::number(TTable::IdWindow());
-    PGresult* r = PQexec(c, sql.constData());
-    const double took = bench::ms(t);
-    PQclear(r);
+        "SELECT memberid FROM qvpeople ORDER BY lastname COLLATE qvnocase NULLS FIRST, firstname "
+        "COLLATE qvnocase NULLS FIRST, memberid LIMIT " +
+        QByteArray::number(window);
+    PQclear(PQexec(c, sql.constData()));
+    QVector<double> took;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        PGresult* r = PQexec(c, sql.constData());
+        QVector<qint64> ids;
+        for (int row = 0; row < PQntuples(r); ++row)
+            ids << QByteArray(PQgetvalue(r, row, 0)).toLongLong();
+        took << bench::ms(t);
+        PQclear(r);
+    }
     PQfinish(c);
-    return took;
+    return median(took);
 }
 
 constexpr int Workstations = 10;
 constexpr int GiftsEach = 1000;
 
-TTableDef giftsDef() {
-    TTableDef d;
-    d.TableName = QStringLiteral("QVCON");
-    d.Add(QStringLiteral("COID"), TFieldType::AutoInc)
-        .Add(QStringLiteral("ENVELOPE"), TFieldType::Integer)
-        .Add(QStringLiteral("CONDATE"), TFieldType::Date)
-        .Add(QStringLiteral("AMOUNT"), TFieldType::Currency)
-        .Add(QStringLiteral("WORKSTATION"), TFieldType::Integer);
-    d.AddIndex(QString(), QStringLiteral("COID"), ixPrimary)
-        .AddIndex(QStringLiteral("ENVELOPE"), QStringLiteral("ENVELOPE;CONDATE"));
-    d.Major = 1;
-    return d;
-}
-
-// One workstation: its gifts saved one by one through a table object, as the Contribution
-// Manager saves them. Exit status 0 when every one was saved.
-int saveGifts(const QString& connection, int workstation) {
+// One workstation, as a treasurer uses it: its gifts typed one by one into the batch of the
+// contributions (with the batch's own rules: stamps, the giver found by envelope), then its
+// batch posted. Exit status 0 when every gift was posted.
+int enterAndPostGifts(const QString& connection, int workstation) {
     try {
-        TDatabase db(QStringLiteral("workstation"));
+        TdmDatabase db(QStringLiteral("workstation"));
         db.OpenServer(connection);
         db.SetBusyTimeout(20000);
-        TTable gifts(db, QStringLiteral("QVCON"));
-        gifts.Open();
+        TQVGlobals g;
+        g.CurrentUserId = workstation;
+        TdmContributions contributions(db, g);
+        auto batch = contributions.NewUnpostedTable();
+        batch->Open();
         for (int i = 0; i < GiftsEach; ++i) {
-            gifts.Insert();
-            gifts[QStringLiteral("ENVELOPE")].SetValue(1000 + i % 300);
-            gifts[QStringLiteral("CONDATE")].SetValue(QDate(2026, 12, 13));
-            gifts[QStringLiteral("AMOUNT")].SetValue(QStringLiteral("%1.25").arg(i % 90 + 1));
-            gifts[QStringLiteral("WORKSTATION")].SetValue(workstation);
-            gifts.Post();
+            batch->Insert();
+            (*batch)[QStringLiteral("ENVELOPE")].SetValue(1000 + i % 300);
+            (*batch)[QStringLiteral("FUNDID")].SetValue(1);
+            (*batch)[QStringLiteral("CONDATE")].SetValue(QDate(2026, 12, 13));
+            (*batch)[QStringLiteral("AMOUNT")].SetValue(QStringLiteral("%1.25").arg(i % 90 + 1));
+            batch->Post();
+        }
+        // This workstation's own gifts: the batch is shared by the office.
+        TTableFilter mine;
+        mine.Root = TFilterNode::MakeGroup(
+            TFilterNode::And,
+            {TFilterNode::MakeCondition(QStringLiteral("ADDEDBY"), TFilterOperator::Equal, {workstation})});
+        batch->SetFilter(mine);
+        const int posted = TContributionPosting(db).Post(*batch);
+        if (posted != GiftsEach) {
+            std::fprintf(stderr, "workstation %d: %d of %d gifts posted\n", workstation, posted, GiftsEach);
+            return 1;
         }
     } catch (const EQvError& e) {
         std::fprintf(stderr, "workstation %d: %s\n", workstation, qPrintable(e.Message()));
@@ -179,8 +208,8 @@ int saveGifts(const QString& connection, int workstation) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--save-gifts")
-        return saveGifts(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 4 && QByteArray(argv[1]) == "--post-gifts")
+        return enterAndPostGifts(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     QString server = qEnvironmentVariable("QV_TEST_PG");
     const QStringList args = app.arguments();
     if (const int at = static_cast<int>(args.indexOf(QStringLiteral("--server")));
@@ -206,7 +235,7 @@ int main(int argc, char* argv[]) {
         admin.Prepare(QStringLiteral("CREATE DATABASE %1").arg(database))->Step();
     }
     const QString onServer = server + QStringLiteral(" dbname=") + database;
-    TDatabase remote(QStringLiteral("server"));
+    TdmDatabase remote(QStringLiteral("server"));
     remote.OpenServer(onServer);
 
     std::printf("Filling %d rows on each engine...\n", Rows);
@@ -222,17 +251,19 @@ int main(int argc, char* argv[]) {
     const TFigures s = measure(remote);
     int rawRows = 0;
     const double rawWalk = rawWalkRowsPerS(onServer, &rawRows);
-    const double rawOpen = rawOpenMs(onServer);
+    const double rawOpen = rawOpenMs(onServer, s.FirstRead);
     const auto versus = [](double embeddedValue, const QString& unit) {
         return QStringLiteral("embedded %1 %2").arg(embeddedValue, 0, 'f', 3).arg(unit);
     };
 
     table.Info(QStringLiteral("fill 200,000 rows, embedded"), fillEmbedded, QStringLiteral("ms"));
     table.Info(QStringLiteral("fill 200,000 rows, server"), fillServer, QStringLiteral("ms"));
-    table.Add(QStringLiteral("server: open with index (first %1 read)").arg(TTable::IdWindow()), s.OpenMs,
-              QStringLiteral("ms"), QStringLiteral("< 3x embedded"), s.OpenMs < 3 * qMax(e.OpenMs, 1.0),
-              versus(e.OpenMs, QStringLiteral("ms")) +
-                  QStringLiteral("; libpq %1 ms").arg(rawOpen, 0, 'f', 1));
+    table.Add(
+        QStringLiteral("server: open with index (first %1 read; embedded %2; median of 5)")
+            .arg(s.FirstRead)
+            .arg(e.FirstRead),
+        s.OpenMs, QStringLiteral("ms"), QStringLiteral("< 3x embedded"), s.OpenMs < 3 * qMax(e.OpenMs, 1.0),
+        versus(e.OpenMs, QStringLiteral("ms")) + QStringLiteral("; libpq %1 ms").arg(rawOpen, 0, 'f', 2));
     table.Add(QStringLiteral("server: First / Last / Next / Prior (slowest, per call)"), s.MoveMs,
               QStringLiteral("ms"), QStringLiteral("< 3x embedded"), s.MoveMs < 3 * qMax(e.MoveMs, 0.01),
               versus(e.MoveMs, QStringLiteral("ms")));
@@ -248,10 +279,23 @@ int main(int argc, char* argv[]) {
                   .arg(rawRows)
                   .arg(e.WalkRowsPerS, 0, 'f', 0));
 
-    // Ten workstations saving gifts into one dataset at once.
-    remote.CreateTable(giftsDef());
+    // Ten workstations entering and posting gifts in one dataset at once: a dataset of its own.
+    remote.Close();
+    const QString postingDatabase = QStringLiteral("qv_bench_posting");
     {
-        std::printf("Ten workstations saving %d gifts each...\n", GiftsEach);
+        TPgEngine admin(server);
+        admin.Prepare(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(postingDatabase))->Step();
+        admin.Prepare(QStringLiteral("CREATE DATABASE %1").arg(postingDatabase))->Step();
+    }
+    const QString posting = server + QStringLiteral(" dbname=") + postingDatabase;
+    remote.OpenServer(posting);
+    {
+        TQVGlobals g;
+        TdmPeople(remote, g).CreateTables();
+        TdmContributions(remote, g).CreateTables();
+    }
+    {
+        std::printf("Ten workstations entering and posting %d gifts each...\n", GiftsEach);
         std::fflush(stdout);
         QVector<QProcess*> clients;
         t.restart();
@@ -259,25 +303,29 @@ int main(int argc, char* argv[]) {
             auto* p = new QProcess(&app);
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--save-gifts"), onServer, QString::number(w)});
+                     {QStringLiteral("--post-gifts"), posting, QString::number(w)});
             clients << p;
         }
         int failed = 0;
         for (QProcess* p : clients)
             if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
                 ++failed;
-        const double savedMs = bench::ms(t);
-        const qint64 saved = remote.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCON")).toLongLong();
+        const double postedMs = bench::ms(t);
+        const qint64 posted = remote.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCOP")).toLongLong();
+        const qint64 left = remote.ScalarQuery(QStringLiteral("SELECT COUNT(*) FROM QVCON")).toLongLong();
         const qint64 keys =
-            remote.ScalarQuery(QStringLiteral("SELECT COUNT(DISTINCT COID) FROM QVCON")).toLongLong();
-        table.Add(QStringLiteral("server: %1 workstations x %2 gifts at once (%3 saved, %4 keys, %5 failed)")
+            remote.ScalarQuery(QStringLiteral("SELECT COUNT(DISTINCT COID) FROM QVCOP")).toLongLong();
+        table.Add(QStringLiteral("server: %1 workstations x %2 gifts entered and posted at once (%3 posted, "
+                                 "%4 keys, %5 left, %6 failed)")
                       .arg(Workstations)
                       .arg(GiftsEach)
-                      .arg(saved)
+                      .arg(posted)
                       .arg(keys)
+                      .arg(left)
                       .arg(failed),
-                  savedMs / 1000.0, QStringLiteral("s"), QStringLiteral("< 30 s, all saved"),
-                  failed == 0 && saved == Workstations * GiftsEach && keys == saved && savedMs < 30000);
+                  postedMs / 1000.0, QStringLiteral("s"), QStringLiteral("< 30 s, all posted"),
+                  failed == 0 && posted == Workstations * GiftsEach && keys == posted && left == 0 &&
+                      postedMs < 30000);
     }
     remote.Close();
 
