@@ -291,8 +291,14 @@ void TTable::ensureAllIds(bool reload) {
 }
 
 bool TTable::readOn() {
-    // Rows another workstation saved since the list was read could come twice: the list is
-    // then read again whole.
+    // A walk reading the ordered rows goes on with its own next row, row by row: nothing else
+    // is asked.
+    if (m_db.Engine().StreamsRows()) {
+        static const TRowSelection walkGoesOn;
+        return m_rows->ReadOn(m_ids, walkGoesOn);
+    }
+    // Read on from the last row: rows another workstation saved since the list was read could
+    // come twice, so the list is then read again whole.
     return isFresh(true) && m_rows->ReadOn(m_ids, selection());
 }
 
